@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the packages, builds the test configuration (AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test, then the threading tests under
+# ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc)
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON -DQV_BENCH=OFF
+cmake --build build/test -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
+if [ -f scripts/tsan-tests.txt ] && grep -q '[^[:space:]]' scripts/tsan-tests.txt; then
+    cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TSAN=ON -DQV_BENCH=OFF
+    targets=$(grep -v '^#' scripts/tsan-tests.txt | awk '{print $1}' | sort -u)
+    cmake --build build/tsan -j "$jobs" --target $targets
+    export TSAN_OPTIONS=halt_on_error=1
+    grep -v '^#' scripts/tsan-tests.txt | while read -r target filter; do
+        [ -n "$target" ] || continue
+        "build/tsan/$target" --gtest_filter="${filter:-*}"
+    done
+fi

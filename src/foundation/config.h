@@ -1,0 +1,39 @@
+// The settings: one global map of wide-string keys and values (gConfig), read once at
+// start-up from the settings file, read through typed getters with the caller's default,
+// and written back one value at a time. Guarded by a lock: the window thread and the
+// application's worker thread both use it. The lobby password never reaches the file: it
+// goes to the secret store.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+class WFConfig {
+public:
+    // An empty path means the default settings file, resolved when it is first needed.
+    explicit WFConfig(std::string settingsPath = {}) : settingsPath_(std::move(settingsPath)) {}
+
+    void setSettingsPath(std::string path);
+    // Fills the map from the settings file; with no file, nothing (not even a default) is put in.
+    void load();
+    void setValue(const std::u16string& key, const std::u16string& value);
+    std::u16string getString(const std::u16string& key, const std::u16string& fallback) const;
+    bool getBool(const std::u16string& key, bool fallback) const;
+    int32_t getInt(const std::u16string& key, int32_t fallback) const;
+    uint32_t getUnsigned(const std::u16string& key, uint32_t fallback) const;
+    // Writes the current value of one key; a key not in the map is written as "1".
+    // 0 on success, non-zero when the value could not be stored.
+    int32_t saveValue(const std::u16string& key);
+    void dumpToLog() const;
+
+private:
+    std::string path() const;
+
+    mutable std::mutex lock_;
+    std::string settingsPath_;
+    std::map<std::u16string, std::u16string> values_;
+};
+
+extern WFConfig gConfig;

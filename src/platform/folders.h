@@ -1,0 +1,16 @@
+// Where the game keeps its files: XDG base folders, each with a "quilvarine" folder, and the
+// read-only data folder beside the program. QUILVARINE_HOME, when set, replaces all three
+// writable roots (tests point it at a fresh temporary folder).
+#pragma once
+
+#include <string>
+
+namespace qv {
+
+std::string stateFolder();   // logs, profiling dump
+std::string configFolder();  // settings
+std::string dataFolder();    // high scores, news, screenshots
+// The "data" folder beside the running program.
+std::string programDataFolder();
+
+}  // namespace qv

@@ -1,0 +1,64 @@
+// A stand-in for libFuzzer when the compiler has none: feeds the target its seed inputs
+// (files named on the command line) and random mutations of them for a fixed time.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+int main(int argc, char** argv) {
+    double seconds = 10.0;
+    std::vector<std::vector<uint8_t>> corpus;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--seconds=", 10) == 0) {
+            seconds = std::atof(argv[i] + 10);
+            continue;
+        }
+        std::ifstream in(argv[i], std::ios::binary);
+        corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (corpus.empty()) {
+        corpus.emplace_back();
+    }
+    std::mt19937 random(12345);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    size_t runs = 0;
+    for (const auto& input : corpus) {
+        LLVMFuzzerTestOneInput(input.data(), input.size());
+        ++runs;
+    }
+    while (std::chrono::steady_clock::now() < end) {
+        std::vector<uint8_t> input = corpus[random() % corpus.size()];
+        const int edits = 1 + random() % 8;
+        for (int e = 0; e < edits; ++e) {
+            switch (random() % 4) {
+                case 0:
+                    if (!input.empty()) input[random() % input.size()] = uint8_t(random());
+                    break;
+                case 1:
+                    input.insert(input.begin() + (input.empty() ? 0 : random() % input.size()),
+                                 uint8_t(random()));
+                    break;
+                case 2:
+                    if (!input.empty()) input.resize(random() % input.size());
+                    break;
+                default:
+                    if (!input.empty()) input[random() % input.size()] ^= uint8_t(1u << (random() % 8));
+            }
+        }
+        LLVMFuzzerTestOneInput(input.data(), input.size());
+        if (input.size() < 4096 && random() % 16 == 0) {
+            corpus.push_back(std::move(input));
+        }
+        ++runs;
+    }
+    std::printf("fuzz driver: %zu runs\n", runs);
+    return 0;
+}
