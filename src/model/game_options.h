@@ -14,9 +14,9 @@ class WFDeserializer;
 struct CMNGameOptions {
     int32_t type = 0;           // the variant played, 0 to 4
     int32_t requestedType = 0;  // the variant asked for; 5 = random
-    int32_t difficulty = eDifficultyNormal;
+    int32_t difficulty = 0;
     uint8_t spareByte = 0;  // carried on the wire, read by nothing
-    int32_t players = 1;
+    int32_t players = 0;
     int32_t opponents = 0;  // players - 1
     bool hasWaste = false;
     bool hasStock = false;

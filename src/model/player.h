@@ -1,0 +1,103 @@
+// A seat in the game: id, name, character, points and Ruvod Adad progress, the player's own
+// layout of piles (owned, released through the game's deletePile), the chain state of Golf and
+// Ruvod Adad, and the questions the rules ask of a layout: gone out, free spaces, final plays.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/pile.h"
+
+class CMNGameInstance;
+
+// A Klondike card that could still have gone to a foundation when a game ended.
+struct CMNFinalPlayRecord {
+    int32_t cardId = -1;
+    int32_t points = 0;
+};
+
+class CMNPlayer {
+public:
+    static constexpr int32_t kMaxProgress = 45;
+    static constexpr int32_t kFinalPlayPoints = 500;
+
+    explicit CMNPlayer(CMNGameInstance* owningGame = nullptr) : game(owningGame) {}
+    CMNPlayer(const CMNPlayer&) = delete;
+    CMNPlayer& operator=(const CMNPlayer&) = delete;
+    // Releases the piles through the game's deletePile; the game must still be alive.
+    virtual ~CMNPlayer();
+
+    // A computer player thinks (its think step belongs to the computer-player pacing).
+    virtual void update(double frameTime);
+    virtual void createPiles();
+    virtual void clearPiles();
+    virtual bool touchTopCard(const CMNCard* card);
+    virtual void clearColumns();
+    virtual void clearFreeCells();
+    virtual void setProgress(int32_t value, int32_t unused = 0);
+    virtual bool canFinish() const { return true; }
+    // The computer player's think step; nothing in this layer.
+    virtual void think() {}
+
+    void setPoints(int32_t value);
+    void setName(const std::u16string& text) { name = text; }
+    void setNextThinkDelay(double seconds);
+    CMNPile* getChainPile();
+    void setChainPile(CMNPile* pile);
+    CMNPile* findPileById(int32_t pileId) const;
+    CMNPile* findPileOfCard(int32_t cardId) const;
+    CMNCard* findCard(int32_t rank, int32_t suit) const;
+    void collectCards();
+    int32_t countFreeSpaces(const CMNPile* target, const CMNPile* stack) const;
+    bool hasGoneOut() const;
+    bool isGoingOutMove(const CMNPile* from, const CMNPile* to, int32_t unused = 0);
+    float getCompletion() const;
+    void evaluateFinalPlays(std::vector<CMNFinalPlayRecord>& plays, int32_t& deduction);
+    void markRunCards();
+    void scatterLowCards(int32_t playerIndex);
+    bool canAutoFinish() const;
+
+    // Bounded look-ups: none for an index outside the list.
+    CMNPile* getColumn(int32_t i) const;
+    CMNPile* getFreeCell(int32_t i) const;
+    int32_t getColumnCount() const { return static_cast<int32_t>(columns.size()); }
+    int32_t getFreeCellCount() const { return static_cast<int32_t>(freeCells.size()); }
+    // Every pile of the layout: deck, stock, waste, thirteen pile, columns, free cells.
+    std::vector<CMNPile*> allPiles() const;
+
+    CMNPile* retainedFrom = nullptr;  // a refused computer move kept for the next think step
+    CMNPile* retainedTo = nullptr;
+    int32_t retainedCount = 0;
+    int8_t seat = -1;  // join position
+    bool winnerMark = false;
+    int32_t id = -1;
+    CMNGameInstance* game = nullptr;
+    std::u16string name;
+    int32_t points = 0;
+    std::vector<std::unique_ptr<CMNPile>> columns;  // tableau, golf or frog columns
+    std::vector<std::unique_ptr<CMNPile>> freeCells;
+    std::unique_ptr<CMNPile> stock;
+    std::unique_ptr<CMNPile> waste;  // the discard in Golf and Ruvod Adad
+    std::unique_ptr<CMNPile> deck;
+    std::unique_ptr<CMNPile> thirteenPile;
+    int32_t index = -1;  // position in the game's player list
+    bool isComputer = false;
+    double pointsTime = 0.0;      // seconds
+    double nextThinkTime = 0.0;   // seconds
+    int32_t foundationCards = 0;  // cards moved onto foundations minus cards moved off
+    int32_t chainCount = 0;
+    int32_t state = 0;  // networked player state as the server sets it
+    bool thinkBusy = false;
+    bool thinkGate = true;
+    int32_t character = 0;
+    int32_t progress = 0;  // Ruvod Adad, 0..45
+    bool hintMode = false;
+
+private:
+    std::unique_ptr<CMNPile> makePile(CMNPileType type, int32_t index);
+
+    CMNPile* chainPile = nullptr;  // pile the player last moved cards onto
+    int32_t chainPileId = -1;
+};
