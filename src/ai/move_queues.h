@@ -1,0 +1,96 @@
+// The planned-move queues and the queue of reported moves that the solver manager owns: one
+// move queue per player index 0-3 (the solver thread appends planned moves, the player's think
+// step takes them from the back), one first-in first-out queue of moves applied to the table
+// (the client game appends, the solver thread drains), the count of work requests and the work
+// event that wakes the solver thread. Everything here is guarded by the re-entrant queue lock,
+// which the manager also holds while it rebuilds or reads the solver's base positions.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
+#include "ai/ai_move.h"
+#include "platform/event.h"
+
+// A planned path as the search lists it: from its deepest move to its first.
+using AIMoveList = std::deque<AIMove>;
+
+class AIMoveQueues {
+public:
+    static constexpr int kMaxPlayers = 4;
+
+    AIMoveQueues() = default;
+    AIMoveQueues(const AIMoveQueues&) = delete;
+    AIMoveQueues& operator=(const AIMoveQueues&) = delete;
+
+    // Main thread: the next planned move of a player, taken from the back of the queue; the
+    // all-255 record when the queue is empty.
+    AIMove getNextMove(uint8_t player);
+    // Solver thread: queues the no-move record {0, 0, 0} unless the search was aborted.
+    void pushNoMove(uint8_t player, bool aborted);
+    // Solver thread: appends the list from its first element to its last and empties it, so
+    // the list's last element (the path's first move) is taken first.
+    void pushMoves(AIMoveList& moves, uint8_t player);
+    void clearPlayerMoves(uint8_t player);
+    // Main thread: a planned move was not playable; plan afresh for the player.
+    void requestMovesForPlayer(uint8_t player);
+    // Sets the work event when this is the first request since the thread collected them and
+    // no game is stopping; counts the request.
+    void signalWork();
+
+    // Main thread: a player's move was applied to the table (pile types and indices as the
+    // game names them; each argument taken modulo 256). Queued for the solver thread; a move
+    // onto or off a shared pile (foundation, frog middle pile) drops the moves planned for
+    // every other player. Ignored while no game is started.
+    void onMakeMove(int32_t player, int32_t sourceType, int32_t sourceIndex, int32_t targetType,
+                    int32_t targetIndex, int32_t cardCount);
+    // Main thread: a shared pile got a new top card without a player's move. A foundation or
+    // frog middle pile drops every player's planned moves, the local player's included.
+    void onMakeMove(int32_t pileType, int32_t pileIndex, uint8_t topCard);
+
+    // Game life cycle, driven by the manager. startGame clears the stop flag and the work
+    // count and accepts reports for `playerCount` players; beginStop sets the stop flag and
+    // resets the work event (the manager then waits until no batch runs); finishStop empties
+    // every queue and stops accepting reports.
+    void startGame(uint8_t playerCount);
+    void beginStop();
+    void finishStop();
+
+    // Solver thread: moves every reported move, front first, to the back of `out`.
+    void takePendingMoves(std::deque<AIPendingMove>& out);
+    // Solver thread, at the start of a batch: clears the work count and tells which of the
+    // game's players have an empty move queue.
+    void collectWork(std::array<bool, kMaxPlayers>& need);
+    // Solver thread, at the end of a batch: resets the work event unless a request arrived
+    // during the batch. Returns true when it was reset.
+    bool finishBatch();
+
+    std::recursive_mutex& queueLock() { return queueLock_; }
+    qv::ManualResetEvent& workEvent() { return workEvent_; }
+    // Read without the lock by the search at every check.
+    bool isStopping() const { return stopping_.load(std::memory_order_acquire); }
+    bool isStarted() const { return started_.load(std::memory_order_acquire); }
+    uint8_t playerCount() const { return playerCount_.load(std::memory_order_acquire); }
+
+    size_t queuedMoveCount(uint8_t player);
+    size_t pendingMoveCount();
+    int32_t pendingWork();
+
+private:
+    static bool isSharedPileType(int32_t type);
+    static bool validPlayer(uint8_t player, const char16_t* operation);
+    void clearPlayerMovesLocked(uint8_t player) { playerMoveQueues_[player].clear(); }
+
+    std::recursive_mutex queueLock_;
+    std::array<std::deque<AIMove>, kMaxPlayers> playerMoveQueues_;  // back in, back out
+    std::deque<AIPendingMove> pendingMoves_;                        // back in, front out
+    int32_t pendingWork_ = 0;
+    qv::ManualResetEvent workEvent_;
+    // Written under the lock, read without it by the search and the reporting fast path.
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> started_{false};
+    std::atomic<uint8_t> playerCount_{0};
+};
