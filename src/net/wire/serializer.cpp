@@ -42,7 +42,9 @@ void WFSerializer::writeField(const void* data, int32_t n) {
     }
 }
 
-void WFSerializer::writeByte(uint8_t value) { writeField(&value, 1); }
+void WFSerializer::writeByte(uint8_t value) {
+    writeField(&value, 1);
+}
 
 void WFSerializer::writeInt(int32_t value) {
     const auto bits = static_cast<uint32_t>(value);
@@ -55,7 +57,8 @@ void WFSerializer::writeDouble(double value) {
     uint64_t bits;
     std::memcpy(&bits, &value, 8);
     uint8_t bytes[8];
-    for (int i = 0; i < 8; ++i) bytes[i] = uint8_t(bits >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = uint8_t(bits >> (8 * i));
     writeField(bytes, 8);
 }
 
@@ -74,6 +77,9 @@ WFDeserializer::WFDeserializer(const void* data, int32_t size)
     : buffer_(static_cast<const uint8_t*>(data)), size_(data ? std::max<int32_t>(size, 0) : 0) {}
 
 int32_t WFDeserializer::peek(void* out, int32_t n) {
+    if (status_ != kOk) {
+        return 0;
+    }
     if (n < 0 || n > size_ - offset_) {
         status_ = kOverrun;
         return 0;
@@ -91,35 +97,43 @@ int32_t WFDeserializer::read(void* out, int32_t n) {
 }
 
 bool WFDeserializer::readByte(uint8_t& value) {
-    if (status_ != kOk) return false;
+    if (status_ != kOk)
+        return false;
     uint8_t byte;
-    if (read(&byte, 1) != 1) return false;
+    if (read(&byte, 1) != 1)
+        return false;
     value = byte;
     return true;
 }
 
 bool WFDeserializer::readFlag(bool& value) {
     uint8_t byte = 0;
-    if (!readByte(byte)) return false;
+    if (!readByte(byte))
+        return false;
     value = byte != 0;
     return true;
 }
 
 bool WFDeserializer::readInt(int32_t& value) {
-    if (status_ != kOk) return false;
+    if (status_ != kOk)
+        return false;
     uint8_t b[4];
-    if (read(b, 4) != 4) return false;
+    if (read(b, 4) != 4)
+        return false;
     value = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
                                  uint32_t(b[3]) << 24);
     return true;
 }
 
 bool WFDeserializer::readDouble(double& value) {
-    if (status_ != kOk) return false;
+    if (status_ != kOk)
+        return false;
     uint8_t b[8];
-    if (read(b, 8) != 8) return false;
+    if (read(b, 8) != 8)
+        return false;
     uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i) bits |= uint64_t(b[i]) << (8 * i);
+    for (int i = 0; i < 8; ++i)
+        bits |= uint64_t(b[i]) << (8 * i);
     std::memcpy(&value, &bits, 8);
     return true;
 }
@@ -129,15 +143,13 @@ void WFDeserializer::readWideString(std::u16string& text) {
     if (!readInt(count) || count < 1) {
         return;
     }
-    // A count larger than the bytes left cannot be satisfied: fail before reserving memory.
-    if (count > remaining() / 2) {
-        status_ = kOverrun;
-        return;
-    }
-    text.reserve(text.size() + count);
+    // Reserve no more than the bytes left can fill: a huge count from outside must not
+    // allocate. A count past the end still appends what is there, then fails at the end.
+    text.reserve(text.size() + std::min(count, remaining() / 2));
     for (int32_t i = 0; i < count; ++i) {
         uint8_t b[2];
-        if (read(b, 2) != 2) return;
+        if (read(b, 2) != 2)
+            return;
         text.push_back(static_cast<char16_t>(b[0] | b[1] << 8));
     }
 }

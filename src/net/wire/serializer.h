@@ -44,13 +44,16 @@ private:
 
 class WFDeserializer {
 public:
-    enum Status : int32_t { kOk = 0, kOverrun = 4 };
+    // kOverrun: a read would have passed the end. kInvalid: a record reader found a count,
+    // length or index outside its limits; the data is refused whole like a short frame.
+    enum Status : int32_t { kOk = 0, kOverrun = 4, kInvalid = 5 };
 
     // The bytes are not owned; the caller keeps them alive while decoding.
     WFDeserializer(const void* data, int32_t size);
     virtual ~WFDeserializer() = default;
 
     // Copies n bytes and advances, or sets status 4 and returns 0 when they are not there.
+    // Once the status is non-zero every read and peek returns 0 and copies nothing.
     int32_t read(void* out, int32_t n);
     int32_t peek(void* out, int32_t n);
     // Each returns false (leaving the value unchanged) once the status is non-zero.
@@ -60,6 +63,12 @@ public:
     bool readDouble(double& value);
     // Appends the counted units to text; a count below 1 leaves it unchanged.
     void readWideString(std::u16string& text);
+
+    // Puts the reader into a failed state; the first failure is the one kept.
+    void fail(Status status) {
+        if (status_ == kOk)
+            status_ = status;
+    }
 
     int32_t status() const { return status_; }
     bool ok() const { return status_ == kOk; }
