@@ -33,6 +33,10 @@ struct Bytes {
         }
         return *this;
     }
+    // A byte length and the units.
+    Bytes& field(std::u16string_view text) {
+        return u16(static_cast<uint16_t>(text.size() * 2)).units(text);
+    }
     Bytes& header(int32_t count) {
         u8(0xCC).u8(0xAA).u8(0xDD).u8(0x00).u8(0xAC).u8(0xCD).u8(0xDA).u8(0x00);
         i32(0x01020304).i32(-1);  // the tool's own 8 bytes: never examined
@@ -125,31 +129,22 @@ TEST(ResourcePackage, EmptyAndOddButValidPackagesLoad) {
         size_t slots;
         std::u16string textOfK;
     };
+    // clang-format off
     const Case cases[] = {
         {"count 0", Bytes().header(0).data, 0, u""},
         {"negative count", Bytes().header(-5).data, 0, u""},
         {"trailing bytes after the entries", Bytes().header(0).i32(77).data, 0, u""},
         {"tags other than 1 are not checked",
-         Bytes()
-             .header(1)
-             .i32(4)
-             .u16(9)
-             .u16(2)
-             .units(u"t")
-             .u16(7)
-             .u16(1)
-             .u16(2)
-             .units(u"k")
-             .u16(2)
-             .units(u"v")
-             .data,
+         Bytes().header(1).i32(4).u16(9).field(u"t").u16(7).u16(1).field(u"k").field(u"v").data,
          1, u"v"},
         // A tool that wrote 40000 pairs: the count reads as negative, so the table is empty.
         {"pair count of 32768 or more",
-         Bytes().header(1).i32(4).u16(1).u16(2).units(u"t").u16(1).u16(40000).data, 1, u""},
+         Bytes().header(1).i32(4).u16(1).field(u"t").u16(1).u16(40000).data, 1, u""},
         {"empty name, key and text",
-         Bytes().header(1).i32(4).u16(1).u16(0).u16(1).u16(1).u16(0).u16(0).data, 1, u""},
+         Bytes().header(1).i32(4).u16(1).field(u"").u16(1).u16(1).field(u"").field(u"").data,
+         1, u""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WFResourceFile file;
@@ -160,11 +155,14 @@ TEST(ResourcePackage, EmptyAndOddButValidPackagesLoad) {
 }
 
 TEST(ResourcePackage, DamagedPackagesFailCleanly) {
-    const std::string tableStart = Bytes().header(1).i32(4).u16(1).u16(2).units(u"t").data;
+    const std::string tableStart = Bytes().header(1).i32(4).u16(1).field(u"t").data;
+    const std::u16string longName(1024, u'n');
+    const std::u16string longField(4096, u'x');
     struct Case {
         const char* what;
         std::string bytes;
     };
+    // clang-format off
     const Case cases[] = {
         {"empty file", ""},
         {"short header", goldenPackage().substr(0, 15)},
@@ -175,40 +173,21 @@ TEST(ResourcePackage, DamagedPackagesFailCleanly) {
         {"count missing", Bytes().header(0).data.substr(0, 16)},
         {"type missing", Bytes().header(1).data},
         {"unknown type", Bytes().header(1).i32(2).i32(1).units(u"a").i32(1).units(u"b").data},
-        {"name over 2046 bytes", Bytes()
-                                     .header(1)
-                                     .i32(4)
-                                     .u16(1)
-                                     .u16(2048)
-                                     .units(std::u16string(1024, u'n'))
-                                     .u16(1)
-                                     .u16(0)
-                                     .data},
-        {"key over 8190 bytes", Bytes{tableStart}
-                                    .u16(1)
-                                    .u16(1)
-                                    .u16(8192)
-                                    .units(std::u16string(4096, u'k'))
-                                    .u16(2)
-                                    .units(u"v")
-                                    .data},
-        {"text over 8190 bytes", Bytes{tableStart}
-                                     .u16(1)
-                                     .u16(1)
-                                     .u16(2)
-                                     .units(u"k")
-                                     .u16(8192)
-                                     .units(std::u16string(4096, u'v'))
-                                     .data},
-        {"more pairs than data",
-         Bytes{tableStart}.u16(1).u16(3).u16(2).units(u"k").u16(2).units(u"v").data},
+        {"name over 2046 bytes",
+         Bytes().header(1).i32(4).u16(1).field(longName).u16(1).u16(0).data},
+        {"key over 8190 bytes", Bytes{tableStart}.u16(1).u16(1).field(longField).field(u"v").data},
+        {"text over 8190 bytes", Bytes{tableStart}.u16(1).u16(1).field(u"k").field(longField).data},
+        {"more pairs than data", Bytes{tableStart}.u16(1).u16(3).field(u"k").field(u"v").data},
         {"key length beyond the end", Bytes{tableStart}.u16(1).u16(1).u16(200).units(u"k").data},
+        {"table tag missing", Bytes{tableStart}.u8(1).data},
         {"pair entry with an empty name", Bytes().header(1).i32(1).i32(0).i32(1).units(u"f").data},
         {"pair entry with a negative count", Bytes().header(1).i32(1).i32(-2).units(u"nn").data},
         {"pair entry count beyond the end",
          Bytes().header(1).i32(1).i32(0x7FFFFFFF).units(u"name").data},
+        {"pair entry without folder", Bytes().header(1).i32(1).i32(1).units(u"a").data},
         {"huge entry count", Bytes().header(0x7FFFFFFF).pair(u"a", u"b").data},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WFResourceFile file;
