@@ -5,15 +5,18 @@
 #include "foundation/app_clock.h"
 #include "foundation/config.h"
 #include "foundation/log.h"
+#include "foundation/resources.h"
 #include "foundation/string_utils.h"
 #include "foundation/trace.h"
 #include "platform/clock.h"
+#include "platform/folders.h"
 #include "platform/random.h"
 
 int main() {
     gTrace.init();
     gDebugLog.start(u"quillog.txt");
     gLog.open();
+    openResourceFile(qv::programDataFolder());
     gConfig.load();
 
     const auto seed = static_cast<uint32_t>(qv::unixTimeNow());
