@@ -1,5 +1,7 @@
 #include "ai/ai_hash.h"
 
+#include <cstring>
+
 namespace {
 
 // A key byte as lookup2 reads it here: signed, sign-extended to 32 bits.
@@ -106,4 +108,16 @@ uint32_t aiSecondaryHash(const uint8_t* bytes, size_t length) {
         h = h * 33u + signedByte(bytes[i]);
     }
     return h + (h >> 5);
+}
+
+void aiPointerHashPair(const void* const* pointers, size_t count, uint32_t& primary,
+                       uint32_t& secondary) {
+    // At most 63 piles in a position.
+    constexpr size_t kMaxPointers = 64;
+    uint8_t bytes[kMaxPointers * sizeof(void*)];
+    if (count > kMaxPointers) {
+        count = kMaxPointers;
+    }
+    std::memcpy(bytes, pointers, count * sizeof(void*));
+    aiHashPair(bytes, count * sizeof(void*), primary, secondary);
 }

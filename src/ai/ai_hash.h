@@ -23,6 +23,12 @@ inline void aiHashPair(const uint8_t* bytes, size_t length, uint32_t& primary,
     secondary = aiSecondaryHash(bytes, length);
 }
 
+// The hash pair over the addresses of interned objects as they lie in memory, at the
+// pointer's full width (order tuples over their keys, positions over their piles): the pair
+// depends only on which interned objects are held.
+void aiPointerHashPair(const void* const* pointers, size_t count, uint32_t& primary,
+                       uint32_t& secondary);
+
 // The key of a table filed by object address: the low 32 bits. Such tables must also compare
 // the address itself, since two 64-bit addresses can share their low half.
 inline uint32_t aiAddressHash(const void* address) {

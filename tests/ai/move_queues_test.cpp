@@ -3,6 +3,7 @@
 
 #include <array>
 #include <deque>
+#include <thread>
 
 #include "ai/ai_move.h"
 #include "ai/move_queues.h"
@@ -217,6 +218,41 @@ TEST(AIMoveQueues, WorkRequestsAndBatches) {
     queues.startGame(3);
     EXPECT_FALSE(queues.isStopping());
     EXPECT_EQ(queues.pendingWork(), 0);
+}
+
+// The solver thread queues paths while the main thread takes moves and reports: no move is
+// lost or duplicated.
+TEST(AIMoveQueues, SolverAndMainThreadsShareTheQueues) {
+    AIMoveQueues queues;
+    queues.startGame(2);
+    constexpr int kPaths = 2000;
+    std::thread solver([&] {
+        for (int i = 0; i < kPaths; ++i) {
+            AIMoveList path{AIMove{0, 0, static_cast<uint8_t>(1 + i % 200)}};
+            queues.pushMoves(path, 1);
+            std::deque<AIPendingMove> taken;
+            queues.takePendingMoves(taken);
+        }
+    });
+    int received = 0;
+    int sum = 0;
+    while (received < kPaths) {
+        const AIMove move = queues.getNextMove(1);
+        if (move.isNothingPlanned()) {
+            queues.onMakeMove(0, ePileColumn, 0, ePileColumn, 1, 1);
+            std::this_thread::yield();
+            continue;
+        }
+        ++received;
+        sum += move.count;
+    }
+    solver.join();
+    int expected = 0;
+    for (int i = 0; i < kPaths; ++i) {
+        expected += 1 + i % 200;
+    }
+    EXPECT_EQ(sum, expected);
+    EXPECT_TRUE(queues.getNextMove(1).isNothingPlanned());
 }
 
 }  // namespace
