@@ -140,9 +140,10 @@ void AIMoveQueues::onMakeMove(int32_t pileType, int32_t pileIndex, uint8_t topCa
     signalWork();
 }
 
-void AIMoveQueues::startGame(uint8_t playerCount) {
+void AIMoveQueues::startGame(uint8_t playerCount, CMNGameType gameType) {
     std::lock_guard guard(queueLock_);
     pendingWork_ = 0;
+    gameType_.store(gameType, std::memory_order_release);
     playerCount_.store(playerCount, std::memory_order_release);
     stopping_.store(false, std::memory_order_release);
     started_.store(true, std::memory_order_release);

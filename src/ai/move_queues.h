@@ -3,7 +3,9 @@
 // step takes them from the back), one first-in first-out queue of moves applied to the table
 // (the client game appends, the solver thread drains), the count of work requests and the work
 // event that wakes the solver thread. Everything here is guarded by the re-entrant queue lock,
-// which the manager also holds while it rebuilds or reads the solver's base positions.
+// which the manager also holds while it rebuilds or reads the solver's base positions. It also
+// keeps the started game's variant for the rule book (canMakeMove) that the move generators
+// consult on the solver thread.
 #pragma once
 
 #include <array>
@@ -13,6 +15,8 @@
 #include <mutex>
 
 #include "ai/ai_move.h"
+#include "ai/move_rules.h"
+#include "model/game_types.h"
 #include "platform/event.h"
 
 // A planned path as the search lists it: from its deepest move to its first.
@@ -51,11 +55,17 @@ public:
     // frog middle pile drops every player's planned moves, the local player's included.
     void onMakeMove(int32_t pileType, int32_t pileIndex, uint8_t topCard);
 
+    // Solver thread: the rule book for the started game's variant (see aiCanMakeMove).
+    bool canMakeMove(const AISnapShotPile& source, const AISnapShotPile& target,
+                     AIMoveCheck& result, int32_t maxCards = -1) const {
+        return aiCanMakeMove(gameType(), source, target, result, maxCards);
+    }
+
     // Game life cycle, driven by the manager. startGame clears the stop flag and the work
-    // count and accepts reports for `playerCount` players; beginStop sets the stop flag and
-    // resets the work event (the manager then waits until no batch runs); finishStop empties
-    // every queue and stops accepting reports.
-    void startGame(uint8_t playerCount);
+    // count and accepts reports for `playerCount` players of a variant; beginStop sets the stop
+    // flag and resets the work event (the manager then waits until no batch runs); finishStop
+    // empties every queue and stops accepting reports.
+    void startGame(uint8_t playerCount, CMNGameType gameType);
     void beginStop();
     void finishStop();
 
@@ -74,6 +84,8 @@ public:
     bool isStopping() const { return stopping_.load(std::memory_order_acquire); }
     bool isStarted() const { return started_.load(std::memory_order_acquire); }
     uint8_t playerCount() const { return playerCount_.load(std::memory_order_acquire); }
+    // Fixed while a game is started.
+    CMNGameType gameType() const { return gameType_.load(std::memory_order_acquire); }
 
     size_t queuedMoveCount(uint8_t player);
     size_t pendingMoveCount();
@@ -93,4 +105,5 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<bool> started_{false};
     std::atomic<uint8_t> playerCount_{0};
+    std::atomic<CMNGameType> gameType_{eGameKlondike};
 };

@@ -62,10 +62,11 @@ bool AISnapShotPile::greaterOrEqual(const AISnapShotPile& other) const {
 
 void AISnapShotPile::hashPair(uint32_t& primary, uint32_t& secondary) const {
     uint8_t key[kMaxHashKey];
+    const uint8_t held = std::min<uint8_t>(length, kMaxHashKey - 2);  // never beyond capacity
     key[0] = type;
-    key[1] = length;
-    std::memcpy(key + 2, cards.get(), length);
-    aiHashPair(key, static_cast<size_t>(length) + 2, primary, secondary);
+    key[1] = held;
+    std::memcpy(key + 2, cards.get(), held);
+    aiHashPair(key, static_cast<size_t>(held) + 2, primary, secondary);
 }
 
 void sortGroup(AISnapShotPile** piles, AIOrderKey& key) {

@@ -131,7 +131,7 @@ TEST(AIMoveQueues, SharedPileChangesDropPlannedMoves) {
     };
     for (const auto& c : cases) {
         AIMoveQueues queues;
-        queues.startGame(c.playerCount);
+        queues.startGame(c.playerCount, eGameRuvodAdad);
         for (uint8_t p = 0; p < 4; ++p) {
             AIMoveList plan{kMoveA};
             queues.pushMoves(plan, p);
@@ -152,7 +152,7 @@ TEST(AIMoveQueues, SharedPileChangesDropPlannedMoves) {
 
 TEST(AIMoveQueues, ReportsAreQueuedInBothForms) {
     AIMoveQueues queues;
-    queues.startGame(4);
+    queues.startGame(4, eGameKlondike);
     queues.onMakeMove(2, ePileColumn, 3, ePileFoundation, 9, 1);
     queues.onMakeMove(ePileFoundation, 9, aiMakeCard(4, 2, true));
     queues.onMakeMove(0, ePileColumn, 16, ePileColumn, 0, 1);  // index beyond four bits: dropped
@@ -176,7 +176,7 @@ TEST(AIMoveQueues, ReportsOutsideAGameAreIgnoredAndWakeNothing) {
     EXPECT_EQ(queues.pendingWork(), 0);
     EXPECT_FALSE(queues.workEvent().isSet());
 
-    queues.startGame(2);
+    queues.startGame(2, eGameKlondike);
     AIMoveList plan{kMoveA};
     queues.pushMoves(plan, 1);
     queues.beginStop();
@@ -189,7 +189,7 @@ TEST(AIMoveQueues, ReportsOutsideAGameAreIgnoredAndWakeNothing) {
 
 TEST(AIMoveQueues, WorkRequestsAndBatches) {
     AIMoveQueues queues;
-    queues.startGame(3);
+    queues.startGame(3, eGameKlondike);
     queues.signalWork();
     EXPECT_TRUE(queues.workEvent().isSet());
     queues.requestMovesForPlayer(1);
@@ -215,7 +215,7 @@ TEST(AIMoveQueues, WorkRequestsAndBatches) {
     queues.signalWork();
     EXPECT_FALSE(queues.workEvent().isSet());
     queues.finishStop();
-    queues.startGame(3);
+    queues.startGame(3, eGameKlondike);
     EXPECT_FALSE(queues.isStopping());
     EXPECT_EQ(queues.pendingWork(), 0);
 }
@@ -224,7 +224,7 @@ TEST(AIMoveQueues, WorkRequestsAndBatches) {
 // lost or duplicated.
 TEST(AIMoveQueues, SolverAndMainThreadsShareTheQueues) {
     AIMoveQueues queues;
-    queues.startGame(2);
+    queues.startGame(2, eGameKlondike);
     constexpr int kPaths = 2000;
     std::thread solver([&] {
         for (int i = 0; i < kPaths; ++i) {

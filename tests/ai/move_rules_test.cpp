@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ai/card_byte.h"
+#include "ai/move_queues.h"
 #include "ai/move_rules.h"
 #include "ai/snap_shot_pile.h"
 #include "model/game_types.h"
@@ -511,6 +512,21 @@ TEST(AIMoveRules, APileDoesNotMoveOntoItself) {
     fill(column, {up(8, 1)});
     AIMoveCheck result;
     EXPECT_FALSE(aiCanMakeMove(eGameFreecell, column, column, result));
+}
+
+TEST(AIMoveRules, TheQueuesApplyTheStartedGamesRules) {
+    AISnapShotPile source(ePileColumn);
+    fill(source, {up(12, 1)});
+    AISnapShotPile emptyColumn(ePileColumn);
+    AIMoveQueues queues;
+    AIMoveCheck result;
+    queues.startGame(2, eGameFreecell);
+    EXPECT_TRUE(queues.canMakeMove(source, emptyColumn, result, 2));
+    EXPECT_TRUE(result.toEmptyColumn);
+    queues.beginStop();
+    queues.finishStop();
+    queues.startGame(2, eGameKlondike);
+    EXPECT_FALSE(queues.canMakeMove(source, emptyColumn, result));
 }
 
 }  // namespace
