@@ -434,3 +434,18 @@ TEST(RecordLimits, SeriesListsAreHeldToFourSeats) {
         EXPECT_EQ(record.read(in), ok) << ids << " ids, " << seats << " seats";
     }
 }
+
+TEST(RecordLists, AListCutInsideItsThirdElementKeepsTheFirstTwo) {
+    Bytes bytes;
+    bytes.i32(3)
+        .add(nettest::lobbyPlayerBytes(1, u"ab"))
+        .add(nettest::lobbyPlayerBytes(2, u"cd"))
+        .add(nettest::lobbyPlayerBytes(3, u"ef"));
+    bytes.v.pop_back();
+    WFDeserializer in(bytes.v.data(), static_cast<int32_t>(bytes.v.size()));
+    CMNLobbyPlayerList list;
+    EXPECT_FALSE(list.read(in));
+    EXPECT_EQ(in.status(), WFDeserializer::kOverrun);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.records[1]->name, u"cd");
+}
