@@ -24,6 +24,20 @@ void CMNGameInstance::removePlayer(int32_t playerId) {
             if (winner == gone.get()) {
                 winner = nullptr;
             }
+            // Piles and cards that stay must not keep a link to the deleted player.
+            for (const auto* list : {&foundations, &middlePiles, &sharedDecks}) {
+                for (const auto& pile : *list) {
+                    pile->forgetPlayer(gone.get());
+                }
+            }
+            if (frogPile) {
+                frogPile->forgetPlayer(gone.get());
+            }
+            for (const auto& p : players) {
+                for (CMNPile* pile : p->allPiles()) {
+                    pile->forgetPlayer(gone.get());
+                }
+            }
             return;
         }
     }

@@ -215,6 +215,17 @@ CMNPlayer* CMNPile::getOwner() {
     return owner;
 }
 
+void CMNPile::forgetPlayer(const CMNPlayer* gone) {
+    if (owner == gone) {
+        owner = nullptr;
+    }
+    for (CMNCard* c : cards) {
+        if (c->lastPlayer == gone) {
+            c->lastPlayer = nullptr;
+        }
+    }
+}
+
 void CMNPile::setCardsOwnerId(int32_t newOwnerId) {
     for (CMNCard* c : cards) {
         c->ownerId = newOwnerId;

@@ -68,6 +68,9 @@ public:
     void setOwner(CMNPlayer* player);
     CMNPlayer* getOwner();
     int32_t getOwnerId() const { return ownerId; }
+    // Drops every reference this pile and its cards hold to a player that is going away; the
+    // owner id stays, so getOwner answers none from then on.
+    void forgetPlayer(const CMNPlayer* player);
     void setCardsOwnerId(int32_t ownerId);
 
     void buildDeck(int32_t decks, bool jokers);

@@ -328,8 +328,13 @@ TEST(GameInstance, LookupsAnswerNoneOutsideTheirLists) {
     EXPECT_EQ(found->holder->player, p);
     game.removePlayer(1234);
     EXPECT_EQ(game.getPlayerCount(), 2);
+    // A player who leaves leaves no link behind on the piles it played onto.
+    CMNPlayer* leaving = game.getPlayer(0);
+    game.foundations[0]->setOwner(leaving);
     game.removePlayer(0);
     EXPECT_EQ(game.getPlayerCount(), 1);
+    EXPECT_EQ(game.foundations[0]->getOwnerId(), 0);
+    EXPECT_EQ(game.foundations[0]->getOwner(), nullptr);
     game.renumberPlayers();
     EXPECT_EQ(p->index, 0);
 }
