@@ -638,4 +638,21 @@ TEST(Moves, FoundationClosesWhenFullAndColumnTurnsUp) {
     EXPECT_EQ(p->foundationCards, 1);
 }
 
+TEST(Moves, FindAcceptingPileLooksAtTheOtherSharedPiles) {
+    ScoringTable table(eGameKlondike, eDifficultyNormal);
+    CMNGameInstance& g = table.game();
+    HandBuilt hb(g);
+    hb.add(g.foundations[0].get(), 1, 3);
+    hb.add(g.foundations[1].get(), 1, 1);
+    CMNPile* stack = hb.pile(ePileColumn);
+    hb.add(stack, 2, 1);
+    EXPECT_EQ(g.findAcceptingPile(stack, g.foundations[0].get()), g.foundations[1].get());
+    EXPECT_EQ(g.findAcceptingPile(stack, g.foundations[1].get()), g.foundations[1].get());
+    EXPECT_EQ(g.findAcceptingPile(stack, g.getPlayer(0)->getColumn(0)), nullptr);
+    EXPECT_EQ(g.findAcceptingPile(nullptr, g.foundations[0].get()), nullptr);
+    for (const auto& f : g.foundations) {
+        hb.pile(ePileDeck)->moveAllFrom(*f);
+    }
+}
+
 }  // namespace
