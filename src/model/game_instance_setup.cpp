@@ -80,7 +80,7 @@ bool CMNGameInstance::addPlayer(int32_t playerId, const std::u16string& name, in
 
 void CMNGameInstance::addFoundations() {
     const int32_t before = static_cast<int32_t>(foundations.size());
-    for (int32_t i = 0; i < options.foundationCount; ++i) {
+    for (int32_t i = 0; i < CMNGameOptions::boundedPileCount(options.foundationCount); ++i) {
         std::unique_ptr<CMNPile> pile = createPile();
         pile->type = ePileFoundation;
         pile->player = nullptr;
@@ -157,7 +157,7 @@ void CMNGameInstance::setupFrogPiles() {
     if (options.type != eGameRuvodAdad) {
         return;
     }
-    for (int32_t i = 0; i < options.middlePileCount; ++i) {
+    for (int32_t i = 0; i < CMNGameOptions::boundedPileCount(options.middlePileCount); ++i) {
         std::unique_ptr<CMNPile> pile = createPile();
         pile->type = ePileFrogMiddle;
         pile->pileIndex = static_cast<uint8_t>(i);

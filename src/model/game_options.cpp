@@ -2,8 +2,17 @@
 // options' wire form.
 #include "model/game_options.h"
 
+#include "foundation/log.h"
 #include "net/wire/serializer.h"
 #include "platform/random.h"
+
+int32_t CMNGameOptions::boundedPileCount(int32_t count) {
+    if (count < 0 || count > kMaxPilesOfAKind) {
+        gLog.log(1, u"CMNGameOptions::boundedPileCount--> pile count %d out of range", count);
+        return count < 0 ? 0 : kMaxPilesOfAKind;
+    }
+    return count;
+}
 
 void CMNGameOptions::assign(const CMNGameOptions& other) {
     if (this != &other) {

@@ -39,6 +39,10 @@ struct CMNGameOptions {
     double middlePileDealSeconds = 0.0;
 
     static constexpr int32_t kWireSize = 59;
+    // No layout has more piles of one kind than this; a count from outside input beyond it
+    // (or below 0) builds this many (or none) instead of exhausting memory.
+    static constexpr int32_t kMaxPilesOfAKind = 16;
+    static int32_t boundedPileCount(int32_t count);
 
     void assign(const CMNGameOptions& other);
     // Reads the wire form field by field; stops at the first field that does not fit and leaves

@@ -67,7 +67,7 @@ void CMNPlayer::createPiles() {
         waste = makePile(ePileDiscard, 0);
     }
     if (o.hasColumns) {
-        for (int32_t i = 0; i < o.columnCount; ++i) {
+        for (int32_t i = 0; i < CMNGameOptions::boundedPileCount(o.columnCount); ++i) {
             auto pile = makePile(ePileColumn, i);
             if (o.type == eGameFreecell || o.type == eGameThirteen) {
                 pile->kingsOnly = false;
@@ -76,19 +76,19 @@ void CMNPlayer::createPiles() {
         }
     }
     if (o.hasGolfColumns) {
-        for (int32_t i = 0; i < o.golfColumnCount; ++i) {
+        for (int32_t i = 0; i < CMNGameOptions::boundedPileCount(o.golfColumnCount); ++i) {
             columns.push_back(makePile(ePileGolfColumn, i));
         }
     }
     if (o.hasFrogColumns) {
-        for (int32_t i = 0; i < o.frogColumnCount; ++i) {
+        for (int32_t i = 0; i < CMNGameOptions::boundedPileCount(o.frogColumnCount); ++i) {
             auto pile = makePile(ePileFrogColumn, i);
             pile->frogColumn = true;
             columns.push_back(std::move(pile));
         }
     }
     if (o.hasFreeCells) {
-        for (int32_t i = 0; i < o.freeCellCount; ++i) {
+        for (int32_t i = 0; i < CMNGameOptions::boundedPileCount(o.freeCellCount); ++i) {
             freeCells.push_back(makePile(ePileFreeCell, i));
         }
     }

@@ -171,6 +171,18 @@ TEST(GameSetup, RandomRequestGetsTheLayoutOfTheVariantPlayed) {
     }
 }
 
+TEST(GameSetup, PileCountsFromOutsideAreBounded) {
+    CMNBasicGameInstance game;
+    initGameOptions(eGameFreecell, game.options);
+    game.options.freeCellCount = 0x7fffffff;
+    game.options.columnCount = -5;
+    game.options.foundationCount = 1000;
+    ASSERT_TRUE(game.addPlayer(1, u"P", 0, false));
+    EXPECT_EQ(game.getPlayer(0)->getFreeCellCount(), CMNGameOptions::kMaxPilesOfAKind);
+    EXPECT_EQ(game.getPlayer(0)->getColumnCount(), 0);
+    EXPECT_EQ(game.foundations.size(), size_t(CMNGameOptions::kMaxPilesOfAKind));
+}
+
 TEST(GameSetup, DuplicatePlayerIdRefused) {
     CMNBasicGameInstance game;
     initGameOptions(eGameKlondike, game.options);
