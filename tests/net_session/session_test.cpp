@@ -3,6 +3,8 @@
 // dispatch of queued messages.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "foundation/log.h"
 #include "net/lobby_messages.h"
 #include "net_session/session_fixture.h"
@@ -187,6 +189,37 @@ TEST_F(SessionTest, NothingIsDispatchedWhileTheTableLoadsAndOrderIsKept) {
     game.idle = true;
     session.processIncomingMessages();
     EXPECT_EQ(app.events, (Events{"onPlayerWantsRestart 5", "onPlayerWantsRestart 6"}));
+}
+
+// Messages may be queued from another thread while the window thread dispatches; the look-up
+// of the master server runs on a worker thread at the same time.
+TEST_F(SessionTest, ConcurrentPushLookUpAndDispatchKeepOrder) {
+    constexpr int kCount = 2000;
+    CLINetSession lookUp;
+    lookUp.createClient();
+    static_cast<WFClientTCP2*>(lookUp.client())->setMasterServerHost(u"127.0.0.", u"");
+    std::thread worker([&] {
+        std::u16string address;
+        EXPECT_TRUE(lookUp.getMasterServerIP(address, 1));
+    });
+    std::thread producer([&] {
+        for (int i = 0; i < kCount; ++i) {
+            auto message = std::make_unique<CMNPlayerWantsRestartMsg>();
+            message->value = i;
+            session.pushIncomingMessage(std::move(message));
+        }
+    });
+    for (int frame = 0; frame < 1000000 && app.events.size() < kCount; ++frame) {
+        session.processIncomingMessages();
+        EXPECT_LE(lookUp.sessionState(), kSessionResolving);
+    }
+    producer.join();
+    worker.join();
+    ASSERT_EQ(app.events.size(), static_cast<size_t>(kCount));
+    for (int i = 0; i < kCount; ++i) {
+        ASSERT_EQ(app.events[i], "onPlayerWantsRestart " + std::to_string(i));
+    }
+    EXPECT_EQ(lookUp.sessionState(), kSessionResolving);
 }
 
 TEST_F(SessionTest, KeptMessagesBelongToTheirHandler) {

@@ -54,6 +54,22 @@ private:
     Bytes pending_;  // received bytes not yet cut into frames
 };
 
+// A listener on 127.0.0.1 whose queue of unaccepted connections is full, so that a further
+// connect stays unanswered (its handshake is dropped) for as long as the object lives.
+class FullListener {
+public:
+    FullListener();
+    ~FullListener();
+    FullListener(const FullListener&) = delete;
+    FullListener& operator=(const FullListener&) = delete;
+    int port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int filler_ = -1;
+    int port_ = 0;
+};
+
 // A port on 127.0.0.1 where nothing listens.
 int refusedPort();
 // Waits until the socket has something to read (or an error or the close).

@@ -405,6 +405,18 @@ TEST_F(TransportTest, UnansweredLogInEndsAtTheLocalDeadline) {
     EXPECT_EQ(owner.queuedResults.size(), 1u);
 }
 
+TEST_F(TransportTest, ConnectNeverAnsweredFailsAtTheDeadline) {
+    qvtest::FullListener full;
+    client.setLoginDeadline(30.0);
+    ASSERT_TRUE(client.connectToServer(2, u"127.0.0.1", full.port()));
+    client.pump();
+    EXPECT_EQ(client.state(), WFClientTCP2::kConnecting);
+    gCurrentTime = 130.5;
+    client.pump();
+    EXPECT_EQ(owner.connectResults, std::vector<int32_t>{1});
+    EXPECT_EQ(client.state(), WFClientTCP2::kFailed);
+}
+
 TEST_F(TransportTest, AnsweredLogInHasNoDeadline) {
     connect();
     owner.state = kSessionLoggedIn;
