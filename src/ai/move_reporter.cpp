@@ -1,0 +1,42 @@
+#include "ai/move_reporter.h"
+
+#include "ai/card_byte.h"
+#include "ai/move_queues.h"
+#include "model/pile.h"
+#include "model/player.h"
+
+namespace {
+
+bool isSharedPile(const CMNPile* pile) {
+    return pile->type == ePileFoundation || pile->type == ePileFrogMiddle;
+}
+
+}  // namespace
+
+void AIMoveReporter::onMoveApplied(CMNPlayer* player, CMNPile* from, CMNPile* to, int32_t cardCount,
+                                   bool) {
+    if (from == nullptr || to == nullptr) {
+        return;
+    }
+    auto reportTop = [this](const CMNPile* pile) {
+        if (const CMNCard* top = pile->topCard()) {
+            queues_.onMakeMove(pile->type, pile->pileIndex, cardByte(*top));
+        }
+    };
+    if (player == nullptr) {
+        if (isSharedPile(to)) {
+            reportTop(to);
+        }
+        return;
+    }
+    queues_.onMakeMove(player->index, from->type, from->pileIndex, to->type, to->pileIndex,
+                       cardCount);
+    // The solver's shared pile keeps only its top card: the card below the one taken is news.
+    if (isSharedPile(from) && !from->isEmpty()) {
+        reportTop(from);
+    }
+    // A foundation the game closed shows a face-down card where the solver put the played one.
+    if (to->type == ePileFoundation && to->topCard() != nullptr && !to->topCard()->faceUp) {
+        reportTop(to);
+    }
+}

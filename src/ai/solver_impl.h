@@ -1,0 +1,493 @@
+// The member definitions of AISolver. Included only by the files that instantiate the solver
+// for a position class (solver_<variant>.cpp), so the search is compiled once per variant.
+#pragma once
+
+#include <algorithm>
+#include <mutex>
+
+#include "ai/ai_hash.h"
+#include "ai/ai_trace.h"
+#include "ai/card_byte.h"
+#include "ai/snap_shot_pile.h"
+#include "ai/solver.h"
+#include "foundation/log.h"
+#include "model/game_instance.h"
+
+namespace aisolver_detail {
+
+constexpr uint32_t kSnapShotBatch = 100;
+constexpr uint32_t kNodeBatch = 200;
+constexpr uint8_t kMaxRunLength = 63;
+constexpr uint8_t kMaxRunSlot = 3;
+
+inline bool isStockClick(uint8_t sourceType, uint8_t targetType) {
+    return (sourceType == ePileStock && targetType == ePileWaste) ||
+           (sourceType == ePileWaste && targetType == ePileStock);
+}
+
+inline bool isSharedPileType(uint8_t type) {
+    return type == ePileFoundation || type == ePileFrogMiddle;
+}
+
+}  // namespace aisolver_detail
+
+template <typename Position>
+AISolver<Position>::AISolver(AISolverHost& host)
+    : host_(host),
+      layout_(Position::makeLayout(host.gameOptions)),
+      nodeTable_(this, &AISolver::releaseNode),
+      snapShotTable_(this, &AISolver::releaseSnapShot) {
+    for (auto& position : basePositions_) {
+        position = std::make_unique<Position>(layout_);
+    }
+}
+
+template <typename Position>
+AISolver<Position>::~AISolver() {
+    if (initialized_) {
+        reset();
+    }
+}
+
+template <typename Position>
+void AISolver<Position>::initForGame(const CMNGameInstance& game) {
+    using namespace aisolver_detail;
+    if (initialized_) {
+        return;
+    }
+    if (game.options.type != Position::kGameType) {
+        gLog.log(1, u"AISolver::initForGame--> game type %d is not this solver's %d",
+                 game.options.type, static_cast<int32_t>(Position::kGameType));
+    }
+    initialized_ = true;
+    nodePool_.resetCreatedCount();
+    snapShotPool_.resetCreatedCount();
+    nodePool_.refill(kNodeBatch);
+    nodeTable_.init(AISolverStore::kTableBuckets);
+    snapShotTable_.init(AISolverStore::kTableBuckets);
+    snapShotPool_.refill(kSnapShotBatch, [this] { return new Position(layout_); });
+    store_.initForGame(host_.gameOptions);
+    for (int seat = 0; seat < kSeats; ++seat) {
+        baseOrderTuples_[seat] = basePositions_[seat]->takePiles(store_);
+    }
+}
+
+template <typename Position>
+void AISolver<Position>::reset() {
+    if (!initialized_) {
+        return;
+    }
+    initialized_ = false;
+    for (int seat = 0; seat < kSeats; ++seat) {
+        basePositions_[seat]->releasePiles(baseOrderTuples_[seat], store_);
+    }
+    openQueue_.clear();
+    nodeTable_.destroy();
+    snapShotTable_.destroy();
+    store_.reset();
+    nodePool_.freeAll();
+    snapShotPool_.freeAll();
+    bestNode_ = rootNode_ = currentNode_ = nullptr;
+    rootPosition_ = nullptr;
+    rootOrderTuple_ = nullptr;
+    rootCounter_ = nullptr;
+}
+
+template <typename Position>
+AINode* AISolver<Position>::takeNode() {
+    AINode* node = nodePool_.take(aisolver_detail::kNodeBatch);
+    *node = AINode{};
+    return node;
+}
+
+template <typename Position>
+Position* AISolver<Position>::takeSnapShot() {
+    return snapShotPool_.take(aisolver_detail::kSnapShotBatch,
+                              [this] { return new Position(layout_); });
+}
+
+template <typename Position>
+bool AISolver<Position>::validSeat(uint8_t seat) const {
+    return seat < kSeats && seat < host_.gameOptions.players;
+}
+
+template <typename Position>
+void AISolver<Position>::buildSnapShots(const CMNGameInstance& game) {
+    using namespace aisolver_detail;
+    if (!initialized_) {
+        return;
+    }
+    AIHotPathSample sample(u"AISolver::buildSnapShotsForPlayers");
+    std::lock_guard guard(host_.queues.queueLock());
+    const int32_t players = std::min(game.getPlayerCount(), kSeats);
+    for (int32_t i = 0; i < players; ++i) {
+        CMNPlayer* player = game.getPlayer(i);
+        basePositions_[i]->buildFromGame(*player, *baseOrderTuples_[i]);
+        AIRunCounter& counter = seatCounters_[i];
+        if (Position::kGameType == eGameGolf) {
+            counter.value = static_cast<uint8_t>(player->chainCount);
+        } else if (Position::kGameType == eGameRuvodAdad) {
+            counter.value = 0;
+            CMNPile* chainPile = player->getChainPile();
+            if (player->chainCount > 0 && chainPile != nullptr && chainPile->getOwner() == player) {
+                uint8_t slot = 0;
+                for (size_t m = 0; m < game.middlePiles.size(); ++m) {
+                    if (game.middlePiles[m].get() == chainPile) {
+                        slot = static_cast<uint8_t>(std::min<size_t>(m, kMaxRunSlot));
+                    }
+                }
+                counter.setRun(static_cast<uint8_t>(
+                    std::min<int32_t>(player->chainCount & 0xff, kMaxRunLength)));
+                counter.setPile(slot);
+            }
+        }
+    }
+}
+
+template <typename Position>
+void AISolver<Position>::applyPendingMove(const AIPendingMove& move) {
+    using namespace aisolver_detail;
+    if (!initialized_) {
+        return;
+    }
+    const uint8_t players =
+        static_cast<uint8_t>(std::min<int32_t>(host_.gameOptions.players, kSeats));
+    if (move.isNewTopCard()) {
+        const uint8_t type = aiPileByteType(move.pile());
+        const uint8_t index = aiPileByteIndex(move.pile());
+        for (uint8_t s = 0; s < players; ++s) {
+            AISnapShotPile* pile = basePositions_[s]->getPile(type, index, *baseOrderTuples_[s]);
+            if (pile == nullptr) {
+                gLog.log(1, u"AISolver::applyPendingMove--> no pile of type %d", type);
+                return;
+            }
+            pushCard(move.card(), *pile);
+            basePositions_[s]->sortAfterPendingMove(*baseOrderTuples_[s]);
+        }
+        applyToSeatCounters(move);
+        return;
+    }
+    const uint8_t q = move.player;
+    if (!validSeat(q)) {
+        gLog.log(1, u"AISolver::applyPendingMove--> player %d outside the game", q);
+        return;
+    }
+    Position& mover = *basePositions_[q];
+    AIOrderTuple& moverTuple = *baseOrderTuples_[q];
+    const uint8_t sourceType = aiPileByteType(move.source);
+    const uint8_t targetType = aiPileByteType(move.target);
+    AISnapShotPile* source = mover.getPile(sourceType, aiPileByteIndex(move.source), moverTuple);
+    AISnapShotPile* target = mover.getPile(targetType, aiPileByteIndex(move.target), moverTuple);
+    if (source == nullptr || target == nullptr || source == target) {
+        gLog.log(1, u"AISolver::applyPendingMove--> no such move %d to %d in the position",
+                 move.source, move.target);
+        return;
+    }
+    if (isStockClick(sourceType, targetType)) {
+        AISnapShotPile& stock = sourceType == ePileStock ? *source : *target;
+        AISnapShotPile& waste = sourceType == ePileStock ? *target : *source;
+        clickStock(stock, waste, move.count);
+        return;
+    }
+    moveCards(*source, *target, move.count);
+    mover.sortAfterPendingMove(moverTuple);
+    if (isSharedPileType(sourceType) || isSharedPileType(targetType)) {
+        for (uint8_t s = 0; s < players; ++s) {
+            if (s != q) {
+                basePositions_[s]->copySharedPile(mover, moverTuple, *baseOrderTuples_[s]);
+            }
+        }
+    }
+    applyToSeatCounters(move);
+}
+
+template <typename Position>
+void AISolver<Position>::applyToSeatCounters(const AIPendingMove& move) {
+    using namespace aisolver_detail;
+    const uint8_t players =
+        static_cast<uint8_t>(std::min<int32_t>(host_.gameOptions.players, kSeats));
+    if (Position::kGameType == eGameGolf) {
+        if (move.isNewTopCard()) {
+            const bool discard = aiPileByteType(move.pile()) == ePileDiscard;
+            for (uint8_t s = 0; s < players; ++s) {
+                seatCounters_[s].value =
+                    discard ? static_cast<uint8_t>(seatCounters_[s].value + 1) : 0;
+            }
+        }
+    } else if (Position::kGameType == eGameRuvodAdad) {
+        if (move.isNewTopCard()) {
+            const uint8_t slot = aiPileByteIndex(move.pile());
+            for (uint8_t s = 0; s < players; ++s) {
+                if (seatCounters_[s].pile() == slot) {
+                    seatCounters_[s].setRun(0);
+                }
+            }
+        } else if (isSharedPileType(aiPileByteType(move.source)) ||
+                   isSharedPileType(aiPileByteType(move.target))) {
+            const uint8_t j = aiPileByteIndex(move.target);
+            AIRunCounter& mover = seatCounters_[move.player];
+            if (mover.pile() == j) {
+                mover.setRun(static_cast<uint8_t>(std::min<int>(mover.run() + 1, kMaxRunLength)));
+            } else {
+                mover.setRun(1);
+                mover.setPile(j);
+            }
+            for (uint8_t s = 0; s < players; ++s) {
+                if (s != move.player && seatCounters_[s].pile() == j) {
+                    seatCounters_[s].setRun(0);
+                }
+            }
+        }
+    }
+}
+
+template <typename Position>
+void AISolver<Position>::applyPendingMoves() {
+    if (!host_.queues.isStarted()) {
+        return;
+    }
+    host_.queues.takePendingMoves(appliedMoves_);
+    while (!appliedMoves_.empty()) {
+        applyPendingMove(appliedMoves_.front());
+        appliedMoves_.pop_front();
+    }
+}
+
+template <typename Position>
+void AISolver<Position>::getNextMovesForPlayer(uint8_t player) {
+    AIHotPathSample whole(u"AISolver::getNextMovesForPlayer");
+    lastSearchExpansions_ = 0;
+    if (!prepareSearchForPlayer(player)) {
+        host_.queues.pushNoMove(player, false);
+        return;
+    }
+    bool aborted = false;
+    bool solved = false;
+    {
+        AIHotPathSample loop(u"AISolver::getNextMovesForPlayer--> inner loop");
+        const bool local = player == 0;
+        const uint32_t passes = host_.getSearchPasses(player);
+        const uint32_t limit = host_.getExpansionsPerRound(player);
+        passesDone_ = 0;
+        const AIMoveQueues& queues = host_.queues;
+        while (passesDone_ < passes && !aborted) {
+            // A computer player's search gives way to a hint; a hint ends when withdrawn.
+            if (host_.isLocalPlayerRequested() != local) {
+                aborted = true;
+                break;
+            }
+            uint32_t pops = 0;
+            while (!openQueue_.empty()) {
+                if (expansionsThisPass_ >= limit || queues.isStopping()) {
+                    break;
+                }
+                ++pops;
+                currentNode_ = openQueue_.pop();
+                if (!local) {
+                    if (host_.isLocalPlayerRequested()) {
+                        aborted = true;
+                        break;
+                    }
+                    host_.pace(AISolverHost::kComputerSleepMs);
+                    if (host_.isLocalPlayerRequested()) {
+                        aborted = true;
+                        break;
+                    }
+                } else {
+                    if (!host_.isLocalPlayerRequested()) {
+                        aborted = true;
+                        break;
+                    }
+                    if (pops == AISolverHost::kHintPopsPerSleep) {
+                        pops = 0;
+                        host_.pace(AISolverHost::kHintSleepMs);
+                        if (!host_.isLocalPlayerRequested()) {
+                            aborted = true;
+                            break;
+                        }
+                    }
+                }
+                {
+                    AIHotPathSample expand(u"AISolver::getNextMovesForPlayer--> evaluateChildren");
+                    const Position& position =
+                        *static_cast<const Position*>(currentNode_->snapshot);
+                    if (position.evaluateChildren(*this, currentNode_)) {
+                        solved = true;
+                    }
+                }
+                if (solved) {
+                    break;
+                }
+                currentNode_->setOpen(false);
+                ++expansionsThisPass_;
+                ++lastSearchExpansions_;
+                ++totalExpansions_;
+            }
+            if (aborted || bestNode_ != rootNode_) {
+                break;
+            }
+            if (expansionsThisPass_ < limit || solved || queues.isStopping()) {
+                break;
+            }
+            expansionsThisPass_ = 0;
+            ++passesDone_;
+        }
+    }
+    loadMovesForPlayer(player, aborted);
+}
+
+template <typename Position>
+bool AISolver<Position>::prepareSearchForPlayer(uint8_t player) {
+    seatCount_ = static_cast<uint8_t>(host_.gameOptions.players);
+    searchPlayer_ = player;
+    if (!initialized_ || !validSeat(player)) {
+        gLog.log(1, u"AISolver::prepareSearchForPlayer--> no position for player %d", player);
+        return false;
+    }
+    {
+        std::lock_guard guard(host_.queues.queueLock());
+        basePositions_[player]->internOrder(rootOrderTuple_, *baseOrderTuples_[player], store_);
+        Position* root = takeSnapShot();
+        root->internPiles(*basePositions_[player], store_);
+        uint32_t primary, secondary;
+        root->hash(primary, secondary);
+        snapShotTable_.insertItem(root, primary, secondary);
+        rootPosition_ = root;
+        AIRunCounter* counter = store_.takeCounter();
+        if (Position::kUsesRunCounter) {
+            counter->value = seatCounters_[player].value;
+        }
+        store_.internCounter(counter);
+        rootCounter_ = counter;
+    }
+    host_.searchSeat.store(host_.playerSeats[player], std::memory_order_relaxed);
+    if (rootPosition_->isSolved()) {
+        return false;
+    }
+    AINode* root = takeNode();
+    root->orderTuple = rootOrderTuple_;
+    root->counter = rootCounter_;
+    root->snapshot = rootPosition_;
+    root->h = rootPosition_->calculateCostToEnd(*root);
+    bestCost_ = root->f();
+    bestNode_ = root;
+    nodeTable_.insertItem(root, aiAddressHash(rootPosition_), 0);
+    openQueue_.push(root);
+    rootNode_ = currentNode_ = root;
+    expansionsThisPass_ = 0;
+    passesDone_ = 0;
+    return true;
+}
+
+template <typename Position>
+bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnapShotPile* target,
+                                  uint8_t count, int32_t cost, AIRunCounter* counter) {
+    using namespace aisolver_detail;
+    AIHotPathSample sample(u"AISolver::makeMove");
+    const Position& parentPosition = *static_cast<const Position*>(parent->snapshot);
+    Position* child = takeSnapShot();
+    child->copy(parentPosition);
+
+    AISnapShotPile* newSource = store_.takePile(source->type);
+    newSource->copyFrom(*source);
+    AISnapShotPile* newTarget = store_.takePile(target->type);
+    newTarget->copyFrom(*target);
+    if (isStockClick(source->type, target->type)) {
+        if (source->type == ePileStock) {
+            clickStock(*newSource, *newTarget, count);
+        } else {
+            clickStock(*newTarget, *newSource, count);
+        }
+    } else {
+        moveCards(*newSource, *newTarget, count);
+    }
+    store_.internPile(newSource);
+    store_.internPile(newTarget);
+
+    const AIOrderTuple& parentTuple = *parent->orderTuple;
+    const uint8_t sourceIndex = child->replacePile(source, newSource, parentTuple, kNoSkip);
+    const uint8_t targetIndex = child->replacePile(
+        target, newTarget, parentTuple, source->type == target->type ? sourceIndex : kNoSkip);
+    AIOrderTuple* tuple = child->canonicalizeOrder(parentTuple, store_);
+
+    uint32_t primary, secondary;
+    child->hash(primary, secondary);
+    snapShotTable_.insertItem(child, primary, secondary);
+
+    const int32_t g = parent->g + cost;
+    AINode* existing = nodeTable_.getFirstItemWithPrimaryHashValue(
+        aiAddressHash(child), [child](const AINode& node) { return node.snapshot == child; });
+
+    AINode* fresh = takeNode();
+    fresh->parent = parent;
+    fresh->orderTuple = tuple;
+    fresh->counter = counter;
+    fresh->snapshot = child;
+    fresh->g = g;
+    fresh->h = child->calculateCostToEnd(*fresh);
+
+    AINode* node = fresh;
+    if (existing != nullptr) {
+        // Equal cost never replaces a known path.
+        if (existing->f() <= fresh->f()) {
+            releaseNode(fresh);
+            return false;
+        }
+        existing->counter = fresh->counter;
+        existing->g = fresh->g;
+        existing->parent = fresh->parent;
+        existing->h = fresh->h;
+        existing->orderTuple = fresh->orderTuple;
+        if (existing->closed != 0) {
+            existing->setOpen(true);
+            openQueue_.push(existing);
+        } else {
+            openQueue_.resift(existing);
+        }
+        releaseNode(fresh);
+        node = existing;
+    } else {
+        nodeTable_.insertItem(fresh, aiAddressHash(child), 0);
+        openQueue_.push(fresh);
+    }
+    node->move.source = static_cast<uint8_t>(sourceIndex * 16 + newSource->type);
+    node->move.target = static_cast<uint8_t>(targetIndex * 16 + newTarget->type);
+    node->move.count = count;
+
+    const bool solved = child->isSolved();
+    // A solved child becomes the best node even when its f is higher.
+    if (node->f() < bestCost_ || solved) {
+        bestCost_ = node->f();
+        bestNode_ = node;
+    }
+    return solved;
+}
+
+template <typename Position>
+void AISolver<Position>::loadMovesForPlayer(uint8_t player, bool aborted) {
+    if (bestNode_ == nullptr || bestNode_->parent == nullptr || aborted) {
+        host_.queues.pushNoMove(player, aborted);
+    } else {
+        AIMoveList plan;
+        aiExtractPlannedPath(bestNode_, player, host_.budget.keptMoves, host_.queues, plan);
+        if (!plan.empty()) {
+            host_.queues.pushMoves(plan, player);
+        } else {
+            host_.queues.pushNoMove(player, false);
+        }
+    }
+    AIHotPathSample sample(u"AISolver::loadMovesForPlayer--> clearNodes");
+    clearNodes();
+}
+
+template <typename Position>
+void AISolver<Position>::clearNodes() {
+    openQueue_.clear();
+    nodeTable_.clear();
+    snapShotTable_.clear();
+    store_.clearSearchTables();
+    bestNode_ = rootNode_ = currentNode_ = nullptr;
+    rootPosition_ = nullptr;
+    rootOrderTuple_ = nullptr;
+    rootCounter_ = nullptr;
+}
