@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class CMNCardRecord;
 class CMNGameInstance;
 class CMNPile;
 class CMNPlayer;
@@ -56,6 +57,11 @@ public:
         columnScored = record.columnScored;
         foundationScored = record.foundationScored;
     }
+
+    // Rank, suit, both ids, the face and the three scoring marks.
+    void writeRecord(CMNCardRecord& record) const;
+    // Through the virtual setters, so the client can update the card it shows.
+    void readRecord(const CMNCardRecord& record);
 
     // Clears the cached appearance; returns whether it was valid.
     bool invalidateCache();

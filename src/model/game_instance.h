@@ -4,7 +4,9 @@
 // client derives from it and replaces cards, piles and players through the virtual factory
 // operations. Implementation split by topic: game_instance.cpp (structure and look-ups),
 // game_instance_setup.cpp (set-up and deal), game_instance_moves.cpp (moves and scoring),
-// game_instance_state.cpp (game state and shot clock). Everything runs on the window thread.
+// game_instance_state.cpp (game state and shot clock), game_instance_snapshot.cpp (writing and
+// restoring snapshots), game_instance_end.cpp (end of game, results, series and high-score
+// entry). Everything runs on the window thread.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,10 @@
 #include "model/move_listener.h"
 #include "model/pile.h"
 #include "model/player.h"
+#include "net/game_messages.h"
+#include "net/game_snapshot.h"
+#include "net/high_score_table.h"
+#include "net/series_record.h"
 
 enum CMNGameState : int32_t {
     eGameStateNone = 0,
@@ -63,7 +69,10 @@ public:
     virtual void closeFoundation(CMNPile* pile, bool flag);
     virtual void turnUpTopCard(CMNPile* pile);
     virtual void setGameState(int32_t state);
-    // Closes the game: state 6 and the end time. Results and high scores are added on top.
+    // Closes the game: state 6 and the end time; sets every player's final points, ranks
+    // them, names the winner, builds resultMessage with the high-score table of the game's
+    // kind (inserting a human winner's entry when insertHighScore is set) and adds the game to
+    // the series.
     virtual void endGame(int32_t reason);
     virtual int32_t getGameId() const { return gameId; }
     virtual void setGameId(int32_t id) { gameId = id; }
@@ -72,6 +81,12 @@ public:
     virtual std::unique_ptr<CMNPlayer> createPlayer();
     // Takes the pile; the model deletes it at once, the client may defer the release.
     virtual void deletePile(std::unique_ptr<CMNPile> pile);
+    // The whole game, times made relative to now. The flag is the client's (cards in flight).
+    virtual void writeSnapshot(CMNGameSnapshot& snapshot, bool flag);
+    // Checks the snapshot whole, then rebuilds the game from it with its clocks continuing
+    // from now and the id counter raised above every restored id. A snapshot that fails the
+    // check is refused (false) and the game is left unchanged.
+    virtual bool readSnapshot(const CMNGameSnapshot& snapshot);
     virtual void renumberPlayers();
     virtual bool isPaused() const { return paused; }
     virtual bool isOnHold() const { return false; }
@@ -121,6 +136,13 @@ public:
     bool setupLocalGame(int32_t requestedType, int32_t difficulty, int32_t playerCount,
                         int32_t seriesMode = 0);
 
+    // End of game and series.
+    // Inserts highScoreEntry into the high-score file for the result's table; stores the
+    // answer and the position in resultMessage and returns the answer.
+    bool writeHighScores();
+    // Empties the series and records every player's name, id, character and no wins.
+    void startSeries(int32_t seriesMode, int32_t playerCount);
+
     // Moves and scoring.
     void dealFromStock(CMNPlayer* player, bool immediate);
     void settlePiles(CMNPile* from, CMNPile* to);
@@ -150,14 +172,17 @@ public:
     std::vector<std::unique_ptr<CMNPile>> sharedDecks;
     int32_t objectCounter = -1;  // last id handed out; never reset
     int32_t gameState = eGameStateNone;
+    std::unique_ptr<CMNGameResultMsg> resultMessage;  // result of the last ended game
     CMNPlayer* winner = nullptr;
     int32_t endReason = 0;
     CMNGameOptions options;
     bool insertHighScore = true;
+    CMNHighScoreEntry highScoreEntry;  // a human winner's entry
     bool firstMovePending = true;
     double settleInterval = 1.0;  // seconds both piles of a computer move must be untouched
     int32_t gameIndex = 0;
     int32_t pot = 0;
+    CMNSeriesRecord series;
     bool paused = false;
     bool pausedSecondary = false;
     int32_t lateMoveCount = 0;

@@ -32,12 +32,6 @@ void CMNGameInstance::resetSharedPileTimes() {
     }
 }
 
-void CMNGameInstance::endGame(int32_t reason) {
-    gameState = eGameStateOver;
-    endReason = reason;
-    endTime = gCurrentTime.load();
-}
-
 double CMNGameInstance::getLaterMoveSeconds() const {
     const double base = shotClockBaseSeconds(options.type, options.difficulty, options.players);
     const int32_t div = shotClockDivisor(options.type, options.difficulty, options.players);

@@ -13,6 +13,7 @@
 #include "model/game_types.h"
 
 class CMNGameInstance;
+class CMNPileRecord;
 class CMNPlayer;
 
 // Cards a pile of the type can hold as written by encodeCards (1: only the top card is kept).
@@ -66,6 +67,11 @@ public:
     void setMoveLockId(int32_t lockId) { moveLockId = lockId; }
     int32_t getMoveLockId() const { return moveLockId; }
     void setOwner(CMNPlayer* player);
+    // Only the id; the player is looked up when first asked for (a restored pile).
+    void setOwnerId(int32_t id) {
+        owner = nullptr;
+        ownerId = id;
+    }
     CMNPlayer* getOwner();
     int32_t getOwnerId() const { return ownerId; }
     // Drops every reference this pile and its cards hold to a player that is going away; the
@@ -78,6 +84,11 @@ public:
     bool isOrderedRun() const;
     // The accept rule of this pile's type for card placed on below (none: an empty pile).
     bool acceptsCardOn(const CMNCard* below, const CMNCard* card, bool& foundationFlag) const;
+    // The pile's age is written as seconds since it was last touched.
+    void writeRecord(CMNPileRecord& record) const;
+    // Restores id, flags, the cards (made by createCard), the owner id and the base card's
+    // id; the pile counts as touched now, its recorded age kept in restoredAge.
+    void readRecord(const CMNPileRecord& record);
     // Writes the pile as card bytes into out (at most out.size() cards) and returns the count.
     int32_t encodeCards(std::span<uint8_t> out) const;
 

@@ -9,14 +9,11 @@
 #include <vector>
 
 #include "model/pile.h"
+#include "net/player_result_record.h"
 
 class CMNGameInstance;
 
-// A Klondike card that could still have gone to a foundation when a game ended.
-struct CMNFinalPlayRecord {
-    int32_t cardId = -1;
-    int32_t points = 0;
-};
+class CMNPlayerRecord;
 
 class CMNPlayer {
 public:
@@ -46,6 +43,12 @@ public:
     void setNextThinkDelay(double seconds);
     CMNPile* getChainPile();
     void setChainPile(CMNPile* pile);
+    int32_t getChainPileId() const { return chainPileId; }
+    // Only the id; the pile is looked up when first asked for (a restored player).
+    void setChainPileId(int32_t pileId) {
+        chainPile = nullptr;
+        chainPileId = pileId;
+    }
     CMNPile* findPileById(int32_t pileId) const;
     CMNPile* findPileOfCard(int32_t cardId) const;
     CMNCard* findCard(int32_t rank, int32_t suit) const;
@@ -54,10 +57,16 @@ public:
     bool hasGoneOut() const;
     bool isGoingOutMove(const CMNPile* from, const CMNPile* to, int32_t unused = 0);
     float getCompletion() const;
+    // Klondike: every card that could still have gone to a foundation, as (card id, 500),
+    // found by playing the cards and taking them back; the table ends as it began.
     void evaluateFinalPlays(std::vector<CMNFinalPlayRecord>& plays, int32_t& deduction);
     void markRunCards();
     void scatterLowCards(int32_t playerIndex);
     bool canAutoFinish() const;
+    void writeRecord(CMNPlayerRecord& record) const;
+    // Replaces the player's piles and fields by the record's; the pile kinds follow the
+    // game's variant (discards in Golf and Ruvod Adad, golf or frog columns).
+    void readRecord(const CMNPlayerRecord& record);
 
     // Bounded look-ups: none for an index outside the list.
     CMNPile* getColumn(int32_t i) const;

@@ -493,9 +493,9 @@ TEST(Player, EvaluateFinalPlaysCountsAndRestores) {
     p->evaluateFinalPlays(plays, deduction);
     EXPECT_EQ(deduction, 1000);
     ASSERT_EQ(plays.size(), 2u);
-    EXPECT_EQ(plays[0].cardId, ace->cardId);
-    EXPECT_EQ(plays[1].cardId, two->cardId);
-    EXPECT_EQ(plays[1].points, 500);
+    EXPECT_EQ(plays[0].first, ace->cardId);
+    EXPECT_EQ(plays[1].first, two->cardId);
+    EXPECT_EQ(plays[1].second, 500);
     EXPECT_EQ(modeltest::fingerprint(game), before);
     EXPECT_FALSE(two->faceUp);
     for (const auto& c : p->columns) {

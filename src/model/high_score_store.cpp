@@ -1,6 +1,6 @@
 // Seeding of the default high-score tables: the ladder of fixed scores per variant and rank
 // and the random assignment of the ten computer players to the ranks.
-#include "game/high_score_store.h"
+#include "model/high_score_store.h"
 
 #include <array>
 

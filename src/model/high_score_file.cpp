@@ -1,6 +1,6 @@
 // The high-score file: its fixed layout read and written field by field, table look-up with
 // recovery from a damaged file, ranking and insertion.
-#include "game/high_score_file.h"
+#include "model/high_score_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

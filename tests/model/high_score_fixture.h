@@ -13,7 +13,7 @@
 
 #include "foundation/resources.h"
 #include "foundation/string_table_entry.h"
-#include "game/high_score_file.h"
+#include "model/high_score_file.h"
 #include "platform/folders.h"
 #include "platform/random.h"
 #include "support/temp_home.h"

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/high_score_store.h"
+#include "model/high_score_store.h"
 
 class HighScoreFile : public HighScoreStore {
 public:

@@ -1,0 +1,187 @@
+// Checking a snapshot whole before anything of the game changes.
+#include "model/snapshot_check.h"
+
+#include <cmath>
+#include <set>
+
+#include "foundation/string_utils.h"
+#include "model/game_instance.h"
+#include "model/game_types.h"
+
+namespace {
+
+constexpr int32_t kMaxPlayers = 4;
+constexpr size_t kCardsPerDeck = 52;
+// Times and ages a sound game can carry, in seconds.
+constexpr double kMaxSeconds = 1.0e7;
+
+class SnapshotChecker {
+public:
+    explicit SnapshotChecker(std::u16string& fault) : fault_(fault) {}
+
+    bool fail(const std::u16string& what) {
+        if (fault_.empty()) {
+            fault_ = what;
+        }
+        return false;
+    }
+
+    bool time(double seconds, const char16_t* what) {
+        return (std::isfinite(seconds) && std::fabs(seconds) <= kMaxSeconds) ||
+               fail(std::u16string(what) + u" is not a sound time");
+    }
+
+    bool id(int32_t value, const char16_t* what) {
+        if (value < 0 || value >= kMaxRestoredObjectId) {
+            return fail(std::u16string(what) + u" id " + intToWString(value) + u" out of range");
+        }
+        return ids_.insert(value).second ||
+               fail(std::u16string(what) + u" id " + intToWString(value) + u" used twice");
+    }
+
+    bool card(const CMNCardRecord& c) {
+        const bool normal = c.rank >= kRankAce && c.rank <= kRankKing && c.suit >= 1 && c.suit <= 4;
+        const bool joker = c.rank == kRankJoker && c.suit == kSuitJoker;
+        if (!normal && !joker) {
+            return fail(u"card " + intToWString(c.rank) + u"/" + intToWString(c.suit));
+        }
+        ++cards_;
+        return id(c.cardId, u"card");
+    }
+
+    // A pile that must exist (wanted) or must not (its record at the defaults, id -1).
+    bool pile(const CMNPileRecord& p, bool wanted, const char16_t* what) {
+        if (!wanted) {
+            return (p.pileId == -1 && p.cards.empty()) ||
+                   fail(std::u16string(what) + u" present where the variant has none");
+        }
+        if (!id(p.pileId, what) || !time(p.age, u"pile age")) {
+            return false;
+        }
+        if (p.baseCardId != -1 && !id(p.baseCardId, u"base card")) {
+            return false;
+        }
+        for (const auto& c : p.cards) {
+            if (!card(*c)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    template <typename List>
+    bool piles(const List& list, size_t count, const char16_t* what) {
+        if (list.size() != count) {
+            return fail(std::u16string(what) + u": " + intToWString(int32_t(list.size())) +
+                        u" where the variant has " + intToWString(int32_t(count)));
+        }
+        for (const auto& p : list) {
+            if (!pile(*p, true, what)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    size_t cards() const { return cards_; }
+
+private:
+    std::u16string& fault_;
+    std::set<int32_t> ids_;
+    size_t cards_ = 0;
+};
+
+// The pile kinds and fixed counts of the variant; the free-cell count follows the difficulty
+// and is checked against the layout instead.
+bool sameLayout(const CMNGameOptions& a, const CMNGameOptions& b) {
+    return a.hasWaste == b.hasWaste && a.hasStock == b.hasStock && a.hasColumns == b.hasColumns &&
+           a.hasFreeCells == b.hasFreeCells && a.hasThirteenPile == b.hasThirteenPile &&
+           a.hasDiscard == b.hasDiscard && a.hasGolfColumns == b.hasGolfColumns &&
+           a.hasFrogColumns == b.hasFrogColumns && a.hasFrogPiles == b.hasFrogPiles &&
+           a.foundationCount == b.foundationCount && a.columnCount == b.columnCount &&
+           a.golfColumnCount == b.golfColumnCount && a.frogColumnCount == b.frogColumnCount &&
+           a.middlePileCount == b.middlePileCount;
+}
+
+}  // namespace
+
+bool checkGameSnapshot(const CMNGameSnapshot& s, std::u16string& fault) {
+    fault.clear();
+    SnapshotChecker check(fault);
+    const CMNGameOptions& o = s.options;
+    CMNGameOptions variant;
+    if (o.type < eGameKlondike || o.type > eGameRuvodAdad || !initGameOptions(o.type, variant)) {
+        return check.fail(u"game type " + intToWString(o.type));
+    }
+    if (!sameLayout(o, variant)) {
+        return check.fail(u"options do not match the variant's layout");
+    }
+    if (o.hasFreeCells ? (o.freeCellCount < 1 || o.freeCellCount > CMNPlayerRecord::kMaxFreeCells)
+                       : o.freeCellCount != 0) {
+        return check.fail(u"free-cell count " + intToWString(o.freeCellCount));
+    }
+    const int32_t state = s.gameState;
+    if (state != eGameStateNone && state != eGameStateCountDown && state != eGameStatePlay &&
+        state != eGameStateOver) {
+        return check.fail(u"game state " + intToWString(state));
+    }
+    if (!check.time(s.countDownLeft, u"count-down") ||
+        !check.time(s.shotClockLeft, u"shot clock")) {
+        return false;
+    }
+    if (s.lateMoveCount < 0) {
+        return check.fail(u"late-move count " + intToWString(s.lateMoveCount));
+    }
+    const size_t players = s.players.size();
+    if (players > kMaxPlayers || (players == 0 && state != eGameStateNone)) {
+        return check.fail(u"player count " + intToWString(int32_t(players)));
+    }
+
+    const size_t columns = o.hasColumns       ? size_t(o.columnCount)
+                           : o.hasGolfColumns ? size_t(o.golfColumnCount)
+                           : o.hasFrogColumns ? size_t(o.frogColumnCount)
+                                              : 0;
+    const size_t freeCells = o.hasFreeCells ? size_t(o.freeCellCount) : 0;
+    std::set<int32_t> playerIds;
+    for (const auto& p : s.players) {
+        if (!playerIds.insert(p->playerId).second) {
+            return check.fail(u"player id " + intToWString(p->playerId) + u" used twice");
+        }
+        if (p->progress < 0 || p->progress > CMNPlayer::kMaxProgress) {
+            return check.fail(u"progress " + intToWString(p->progress));
+        }
+        const size_t before = check.cards();
+        // Every layout has a deck, though a snapshot may leave it out.
+        if ((p->deck.pileId != -1 && !check.pile(p->deck, true, u"deck")) ||
+            !check.pile(p->stock, o.hasStock, u"stock") ||
+            !check.pile(p->waste, o.hasWaste || o.hasDiscard, u"waste") ||
+            !check.pile(p->thirteenPile, o.hasThirteenPile, u"thirteen pile") ||
+            !check.piles(p->columns, columns, u"columns") ||
+            !check.piles(p->freeCells, freeCells, u"free cells")) {
+            return false;
+        }
+        if (check.cards() - before > kCardsPerDeck) {
+            return check.fail(u"a player holds more than one deck");
+        }
+    }
+
+    const bool ruvod = o.type == eGameRuvodAdad;
+    const size_t foundations = ruvod || o.type == eGameGolf ? 0 : size_t(o.foundationCount);
+    if (s.foundations.size() > foundations * kMaxPlayers) {
+        return check.fail(u"foundation count " + intToWString(int32_t(s.foundations.size())));
+    }
+    for (const auto& f : s.foundations) {
+        if (!check.pile(*f, true, u"foundation")) {
+            return false;
+        }
+    }
+    if (!check.piles(s.middlePiles, ruvod ? size_t(o.middlePileCount) : 0, u"middle piles") ||
+        !check.pile(s.frogPile, ruvod, u"frog pile")) {
+        return false;
+    }
+    // Each player brings one deck; Ruvod Adad adds the shared one.
+    if (check.cards() > kCardsPerDeck * (players + (ruvod ? 1 : 0))) {
+        return check.fail(u"more cards than the decks of the game hold");
+    }
+    return true;
+}
