@@ -6,7 +6,8 @@
 // game_instance_setup.cpp (set-up and deal), game_instance_moves.cpp (moves and scoring),
 // game_instance_state.cpp (game state and shot clock), game_instance_snapshot.cpp (writing and
 // restoring snapshots), game_instance_end.cpp (end of game, results, series and high-score
-// entry). Everything runs on the window thread.
+// entry), game_instance_pacing.cpp (computer players' pacing). Everything runs on the window
+// thread.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "model/card.h"
+#include "model/computer_moves.h"
 #include "model/game_options.h"
 #include "model/game_types.h"
 #include "model/move_listener.h"
@@ -122,6 +124,7 @@ public:
                            int32_t playerIndex) const;
     int32_t getGameState() const { return gameState; }
     void setMoveListener(CMNMoveListener* listener) { moveListener = listener; }
+    void setComputerMoveSource(CMNComputerMoveSource* source) { computerMoves = source; }
 
     // Set-up and deal.
     void applyDifficulty();
@@ -130,6 +133,14 @@ public:
     void dealPlayer(CMNPlayer* player);
     void setupFrogPiles();
     void delayComputerPlayers(double seconds);
+
+    // Computer players (game_instance_pacing.cpp). The delay a computer player waits after a
+    // move, in seconds, by variant, difficulty, its standing and the first player's completion.
+    double getComputerThinkDelay(const CMNPlayer* player, bool stockClick) const;
+    // The player's lead over the first player, normalised by variant; not a number in Golf.
+    float getStanding(const CMNPlayer* player) const;
+    // Both piles were last touched more than settleInterval ago.
+    bool havePilesSettled(const CMNPile* a, const CMNPile* b) const;
     // Runs the whole local set-up of a game (options for the requested type, difficulty,
     // players with their deals, frog piles, low-card scatter); the first player is the local
     // one. Leaves the game in state 0; false for a request outside 0..5 or a bad player count.
@@ -187,7 +198,8 @@ public:
     bool pausedSecondary = false;
     int32_t lateMoveCount = 0;
     bool finalPhase = false;
-    CMNMoveListener* moveListener = nullptr;  // not owned
+    CMNMoveListener* moveListener = nullptr;         // not owned
+    CMNComputerMoveSource* computerMoves = nullptr;  // not owned; planned computer moves
 
 private:
     void reportMove(CMNPlayer* player, CMNPile* from, CMNPile* to, int32_t count);

@@ -35,8 +35,12 @@ public:
     virtual void clearFreeCells();
     virtual void setProgress(int32_t value, int32_t unused = 0);
     virtual bool canFinish() const { return true; }
-    // The computer player's think step; nothing in this layer.
-    virtual void think() {}
+    // The computer player's think step: once its think time has come, plays the next planned
+    // move and waits the paced delay (computer_player.cpp).
+    virtual void think();
+    // Takes the next planned (or retained) move and plays it. noPlan: the hint search found no
+    // move; stockClick: the move made was a planned stock click. True when a move was made.
+    bool buildMovesList(bool& noPlan, bool& stockClick);
 
     void setPoints(int32_t value);
     void setName(const std::u16string& text) { name = text; }

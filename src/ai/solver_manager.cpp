@@ -1,0 +1,264 @@
+#include "ai/solver_manager.h"
+
+#include "ai/ai_trace.h"
+#include "foundation/log.h"
+#include "model/game_instance.h"
+
+AISolverManager gAISolverManager;
+
+namespace {
+
+// The thread waits for work without a time limit; the wait is cut into long slices only to
+// keep the deadline arithmetic of the event wait finite.
+constexpr std::chrono::milliseconds kWaitSlice{std::chrono::hours(1)};
+
+bool validIndex(int32_t playerIndex, const char16_t* operation) {
+    if (playerIndex >= 0 && playerIndex < AIMoveQueues::kMaxPlayers) {
+        return true;
+    }
+    gLog.log(1, u"AISolverManager::%ls--> player index %d out of range", operation, playerIndex);
+    return false;
+}
+
+}  // namespace
+
+AISolverManager::AISolverManager()
+    : host_(aiSleepMilliseconds), plannerFactory_(aiMakeSolverPlanner) {}
+
+AISolverManager::~AISolverManager() {
+    // Normally shutdown has run already and both calls return at once.
+    stopGame();
+    stopThread();
+}
+
+void AISolverManager::shutdown() {
+    stopGame();
+    stopThread();
+}
+
+bool AISolverManager::startThread() {
+    std::lock_guard guard(threadLock_);
+    if (threadRunning_.load(std::memory_order_acquire)) {
+        gLog.log(1, u"AISolverManager::startThread--> the solver thread runs already");
+        return false;
+    }
+    if (thread_.joinable()) {
+        // A thread left behind by an earlier stop that timed out.
+        thread_.detach();
+    }
+    quitEvent_.reset();
+    threadEnded_.reset();
+    threadRunning_.store(true, std::memory_order_release);
+    thread_ = std::thread([this] { initAIThreadProc(); });
+    return true;
+}
+
+bool AISolverManager::stopThread() {
+    std::lock_guard guard(threadLock_);
+    if (!threadRunning_.load(std::memory_order_acquire)) {
+        return true;
+    }
+    quitEvent_.set();
+    const bool ended = threadEnded_.wait(kThreadStopTimeout);
+    if (ended) {
+        thread_.join();
+    } else {
+        gLog.log(1,
+                 u"AISolverManager::stopThread--> the solver thread did not end within %d ms; "
+                 u"left running detached",
+                 static_cast<int32_t>(kThreadStopTimeout.count()));
+        thread_.detach();
+    }
+    threadRunning_.store(false, std::memory_order_release);
+    return ended;
+}
+
+void AISolverManager::initAIThreadProc() {
+    for (;;) {
+        const int which = qv::waitForAny({&quitEvent_, &host_.queues.workEvent()}, kWaitSlice);
+        if (which < 0) {
+            continue;
+        }
+        // Both set: quit wins.
+        if (quitEvent_.isSet()) {
+            gLog.log(4, u"AISolverManager::initAIThreadProc() quit event notified");
+            break;
+        }
+        runBatchBody();
+    }
+    threadEnded_.set();
+}
+
+AIGamePlanner* AISolverManager::beginBatch() {
+    // Under the queue lock, against stopGame's beginStop: either the batch is marked running
+    // before the stop flag is set (and stopGame waits for it), or it sees the flag and never
+    // begins.
+    std::lock_guard guard(host_.queues.queueLock());
+    if (host_.queues.isStopping() || planner_ == nullptr) {
+        // No game to work for: drop the request instead of waking again at once.
+        host_.queues.workEvent().reset();
+        return nullptr;
+    }
+    doneEvent_.reset();
+    return planner_.get();
+}
+
+void AISolverManager::endBatch() {
+    std::lock_guard guard(host_.queues.queueLock());
+    host_.queues.finishBatch();
+    doneEvent_.set();
+}
+
+bool AISolverManager::runBatchBody() {
+    AIGamePlanner* planner = beginBatch();
+    if (planner == nullptr) {
+        return false;
+    }
+    {
+        AIHotPathSample sample(u"AISolverManager::initAIThreadProc--> calculating next moves");
+        AIMoveQueues& queues = host_.queues;
+        std::array<bool, AIMoveQueues::kMaxPlayers> need{};
+        queues.collectWork(need);
+        const uint8_t players = queues.playerCount();
+        uint8_t p = 0;
+        while (p < players && p < AIMoveQueues::kMaxPlayers) {
+            if (queues.isStopping()) {
+                break;
+            }
+            if (!need[p]) {
+                ++p;
+                continue;
+            }
+            const bool hint = host_.isLocalPlayerRequested();
+            if (hint != (p == 0)) {
+                // While a hint is wanted only the local player is served; without one the
+                // local player is never searched.
+                if (hint || p == 0) {
+                    ++p;
+                    continue;
+                }
+            }
+            if (p != 0) {
+                host_.pace(kHintGraceMs);
+                if (queues.isStopping()) {
+                    break;
+                }
+                if (host_.isLocalPlayerRequested()) {
+                    // A hint arrived: the local player's queue has just been emptied.
+                    queues.collectWork(need);
+                    p = 0;
+                    continue;
+                }
+            }
+            planner->applyPendingMoves();
+            planner->getNextMovesForPlayer(p);
+            if (p == 0) {
+                host_.requestLocalPlayerMoves(false);  // the hint is served
+            }
+            if (queues.isStopping()) {
+                break;
+            }
+            if (host_.isLocalPlayerRequested()) {
+                queues.collectWork(need);
+                p = 0;
+                continue;
+            }
+            ++p;
+        }
+    }
+    endBatch();
+    return true;
+}
+
+bool AISolverManager::runBatch() {
+    if (isThreadRunning()) {
+        gLog.log(1, u"AISolverManager::runBatch--> the solver thread runs the batches");
+        return false;
+    }
+    if (!hasWork()) {
+        return false;
+    }
+    return runBatchBody();
+}
+
+void AISolverManager::startGame(const CMNGameInstance& game) {
+    std::lock_guard lifecycle(lifecycleLock_);
+    if (started_.load(std::memory_order_acquire)) {
+        return;
+    }
+    {
+        // Held across the set-up so that no batch begins on a half-built solver; reports from
+        // the window thread wait for the base positions.
+        std::lock_guard guard(host_.queues.queueLock());
+        host_.startGame(game);
+        planner_ = plannerFactory_ ? plannerFactory_(host_, game) : nullptr;
+        if (planner_ == nullptr) {
+            gLog.log(1,
+                     u"AISolverManager::startGame--> no planner for game type %d; computer "
+                     u"players will not move",
+                     game.options.type);
+        }
+        started_.store(true, std::memory_order_release);
+    }
+    updateSnapShots(game);
+}
+
+void AISolverManager::updateSnapShots(const CMNGameInstance& game) {
+    if (!isStarted()) {
+        return;
+    }
+    AIHotPathSample sample(u"AISolverManager::updateSnapShots");
+    {
+        std::lock_guard guard(host_.queues.queueLock());
+        if (planner_ != nullptr) {
+            planner_->buildSnapShots(game);
+        }
+    }
+    host_.queues.signalWork();
+}
+
+void AISolverManager::stopGame() {
+    std::lock_guard lifecycle(lifecycleLock_);
+    if (!started_.load(std::memory_order_acquire)) {
+        return;
+    }
+    host_.queues.beginStop();
+    // A batch checks the stop flag between players and before every expansion.
+    while (!doneEvent_.wait(kWaitSlice)) {
+    }
+    std::unique_ptr<AIGamePlanner> planner;
+    {
+        std::lock_guard guard(host_.queues.queueLock());
+        host_.queues.finishStop();
+        planner = std::move(planner_);
+    }
+    if (planner != nullptr) {
+        planner->reset();
+    }
+    planner.reset();
+    started_.store(false, std::memory_order_release);
+}
+
+void AISolverManager::requestHint() {
+    host_.queues.clearPlayerMoves(0);
+    host_.requestLocalPlayerMoves(true);
+}
+
+CMNPlannedMove AISolverManager::nextPlannedMove(int32_t playerIndex) {
+    if (!validIndex(playerIndex, u"getNextMove")) {
+        return {255, 255, 255};
+    }
+    const AIMove move = getNextMove(static_cast<uint8_t>(playerIndex));
+    return {move.source, move.target, move.count};
+}
+
+void AISolverManager::replanForPlayer(int32_t playerIndex) {
+    if (validIndex(playerIndex, u"requestMovesForPlayer")) {
+        requestMovesForPlayer(static_cast<uint8_t>(playerIndex));
+    }
+}
+
+void AISolverManager::setPlannerFactory(AIPlannerFactory factory) {
+    std::lock_guard lifecycle(lifecycleLock_);
+    plannerFactory_ = std::move(factory);
+}
