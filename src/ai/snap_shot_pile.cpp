@@ -99,6 +99,11 @@ void moveCards(AISnapShotPile& source, AISnapShotPile& destination, uint8_t coun
         if (destination.type == ePileDiscard || destination.type == ePileFrogMiddle) {
             card = aiCardFaceUp(card);
         }
+        if (destination.type == ePileFoundation && aiCardRank(card) == kAIRankKing) {
+            // The king completes the foundation, which the game then closes by turning it
+            // over: its ace shows face down and nothing leaves it any more.
+            card = aiMakeCard(kAIRankAce, aiCardSuit(card), false);
+        }
         destination.cards[0] = card;
         destination.length = 1;
     } else {
@@ -115,6 +120,16 @@ void moveCards(AISnapShotPile& source, AISnapShotPile& destination, uint8_t coun
         }
     }
     source.length = static_cast<uint8_t>(s - n);
+    if (source.type == ePileFoundation && s == 1 && aiCardIsFaceUp(source.cards[0]) &&
+        aiCardRank(source.cards[0]) > kAIRankAce) {
+        // A foundation builds up in suit from the ace, so the card below its top is known:
+        // the next lower card of the suit. Leaving the pile empty would let the search plan
+        // moves onto a foundation that still holds cards.
+        const AICardByte top = source.cards[0];
+        source.cards[0] =
+            aiMakeCard(static_cast<uint8_t>(aiCardRank(top) - 1), aiCardSuit(top), true);
+        source.length = 1;
+    }
     if (source.type == ePileColumn && source.length > 0) {
         source.cards[source.length - 1] = aiCardFaceUp(source.cards[source.length - 1]);
     }

@@ -54,7 +54,9 @@ void sortGroup(AISnapShotPile** piles, AIOrderKey& key);
 
 // Moves the top `count` cards (source and destination are not a stock and waste pair). A
 // single-card destination receives only the source's top card; a column source turns its new
-// top card face up. Legality is the caller's business.
+// top card face up; a foundation source then shows the next lower card of its suit (nothing
+// after an ace), and a foundation completed by its king is closed (its ace face down), as the
+// game does. Legality is the caller's business.
 void moveCards(AISnapShotPile& source, AISnapShotPile& destination, uint8_t count);
 // Deals up to `count` cards from the stock to the waste face up, or turns the whole waste back
 // into an empty stock face down.

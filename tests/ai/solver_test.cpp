@@ -243,7 +243,7 @@ std::vector<std::vector<AIMove>> playRounds(int players, uint32_t seed, int roun
 TEST(SolverGameTest, PlannedMovesAreLegalAndPositionsStayInStep) {
     for (int players : {1, 2, 4}) {
         for (uint32_t seed : {11u, 12u, 13u}) {
-            const auto plans = playRounds(players, seed, 6);
+            const auto plans = playRounds(players, seed, 15);
             ASSERT_FALSE(::testing::Test::HasFailure()) << players << " players, seed " << seed;
             size_t moves = 0;
             for (const auto& plan : plans) {
@@ -267,6 +267,38 @@ TEST(SolverGameTest, ReportsNamingNoPileAreSkipped) {
     table.solver->applyPendingMove(AIPendingMove::gameMove(0x05, 0x12, 1, 1));  // no free cell
     table.solver->applyPendingMove(AIPendingMove::newTopCard(0x05, aiMakeCard(3, 1, true)));
     aitest::expectInStepWithGame(table, "after bad reports");
+}
+
+TEST(SolverGameTest, FoundationsClosedOrTakenFromStayInStep) {
+    KlondikeTable table(2);
+    table.clearLayout(1);
+    CMNPlayer& p = table.player(1);
+    std::vector<aitest::CardSpec> hearts;
+    for (int rank = 1; rank <= 12; ++rank) {
+        hearts.push_back(up(rank, kRed));
+    }
+    table.fill(*table.game.foundations[5], hearts);
+    table.fill(*table.game.foundations[2], {up(1, kBlack), up(2, kBlack), up(3, kBlack)});
+    table.fill(*p.waste, {up(13, kRed)});
+    table.fill(*p.getColumn(0), {up(4, kRed)});
+    table.rebuild();
+
+    ASSERT_TRUE(table.play(1, {0x04, 0x53, 1}));  // the king closes foundation 5
+    table.solver->applyPendingMoves();
+    aitest::expectInStepWithGame(table, "closed");
+    const AISnapShotPile* closed =
+        table.solver->basePosition(0).getPile(ePileFoundation, 5, table.solver->baseOrderTuple(0));
+    EXPECT_EQ(closed->top(), aiMakeCard(1, kRed, false));
+
+    ASSERT_TRUE(table.play(1, {0x23, 0x02, 1}));  // the black three onto the red four
+    table.solver->applyPendingMoves();
+    aitest::expectInStepWithGame(table, "taken from");
+
+    // The search sees the two left under the three, and plans nothing onto a closed pile.
+    for (const AIMove& m : table.plan(1)) {
+        EXPECT_NE(m.target, 0x53);
+        EXPECT_NE(m.source, 0x53);
+    }
 }
 
 TEST(SolverGameTest, StockClicksAndTurnsBackStayInStep) {
