@@ -14,6 +14,7 @@
 class AIOrderKey;
 class AIOrderTuple;
 class AISnapShotPile;
+class AISolverHost;
 class AISolverStore;
 class CMNPile;
 class CMNPlayer;
@@ -65,6 +66,9 @@ struct AIPositionLayout {
     uint8_t singleCount = 0;
     uint8_t groupCount = 0;
     uint8_t pileCount = 0;
+    // The host of the solver that owns the layout (set by the solver), for the estimates that
+    // depend on the searched seat. Null in a layout no solver owns.
+    const AISolverHost* host = nullptr;
 };
 
 class AIGameSnapShotFrame {

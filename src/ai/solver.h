@@ -102,6 +102,9 @@ public:
     // Expansions of the last search, all passes together, and in total since construction.
     uint32_t lastSearchExpansions() const { return lastSearchExpansions_; }
     uint64_t totalExpansions() const { return totalExpansions_; }
+    // Nodes and positions the last search held when it ended (0 when its root was solved).
+    uint32_t lastSearchNodes() const { return lastSearchNodes_; }
+    uint32_t lastSearchPositions() const { return lastSearchPositions_; }
 
 private:
     void clearNodes();
@@ -125,6 +128,8 @@ private:
     AINode* currentNode_ = nullptr;
     uint32_t lastSearchExpansions_ = 0;
     uint64_t totalExpansions_ = 0;
+    uint32_t lastSearchNodes_ = 0;
+    uint32_t lastSearchPositions_ = 0;
 
     bool initialized_ = false;
     std::array<std::unique_ptr<Position>, kSeats> basePositions_;

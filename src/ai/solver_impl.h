@@ -34,7 +34,11 @@ inline bool isSharedPileType(uint8_t type) {
 template <typename Position>
 AISolver<Position>::AISolver(AISolverHost& host)
     : host_(host),
-      layout_(Position::makeLayout(host.gameOptions)),
+      layout_([&host] {
+          AIPositionLayout layout = Position::makeLayout(host.gameOptions);
+          layout.host = &host;
+          return layout;
+      }()),
       nodeTable_(this, &AISolver::releaseNode),
       snapShotTable_(this, &AISolver::releaseSnapShot) {
     for (auto& position : basePositions_) {
@@ -179,8 +183,16 @@ void AISolver<Position>::applyPendingMove(const AIPendingMove& move) {
     AISnapShotPile* source = mover.getPile(sourceType, aiPileByteIndex(move.source), moverTuple);
     AISnapShotPile* target = mover.getPile(targetType, aiPileByteIndex(move.target), moverTuple);
     if (source == nullptr || target == nullptr || source == target) {
-        gLog.log(1, u"AISolver::applyPendingMove--> no such move %d to %d in the position",
-                 move.source, move.target);
+        // A position may lack some of the player's piles (Ruvod Adad holds no stock, discard
+        // or frog pile): a stock click there changes none of its piles, and a card played from
+        // such a pile onto a shared pile arrives as that pile's new top card, reported right
+        // after the move. Only the run counters follow the move itself.
+        if (source == nullptr && target != nullptr && isSharedPileType(targetType)) {
+            applyToSeatCounters(move);
+        } else if (source != nullptr || target != nullptr) {
+            gLog.log(1, u"AISolver::applyPendingMove--> no such move %d to %d in the position",
+                     move.source, move.target);
+        }
         return;
     }
     if (isStockClick(sourceType, targetType)) {
@@ -257,6 +269,8 @@ template <typename Position>
 void AISolver<Position>::getNextMovesForPlayer(uint8_t player) {
     AIHotPathSample whole(u"AISolver::getNextMovesForPlayer");
     lastSearchExpansions_ = 0;
+    lastSearchNodes_ = 0;
+    lastSearchPositions_ = 0;
     if (!prepareSearchForPlayer(player)) {
         host_.queues.pushNoMove(player, false);
         return;
@@ -476,6 +490,8 @@ void AISolver<Position>::loadMovesForPlayer(uint8_t player, bool aborted) {
             host_.queues.pushNoMove(player, false);
         }
     }
+    lastSearchNodes_ = nodeTable_.itemCount();
+    lastSearchPositions_ = snapShotTable_.itemCount();
     AIHotPathSample sample(u"AISolver::loadMovesForPlayer--> clearNodes");
     clearNodes();
 }

@@ -123,6 +123,23 @@ TEST(KlondikePositionTest, TwoPlayerGameStartsWithItsPools) {
     EXPECT_EQ(table.solver->snapShotPool().idleCount(), 100u);
 }
 
+TEST(KlondikePositionTest, ResetFreesEverythingOnce) {
+    KlondikeTable table(2);
+    table.plan(1);  // the pile table keeps the search's piles until the reset
+    table.solver->reset();
+    EXPECT_FALSE(table.solver->initialized());
+    EXPECT_EQ(table.solver->nodePool().objectsCreated(), 0);
+    EXPECT_EQ(table.solver->snapShotPool().objectsCreated(), 0);
+    AISolverStore& store = table.solver->store();
+    for (int type = 0; type < kPileTypeCount; ++type) {
+        EXPECT_EQ(store.pilePools.pool(type).objectsCreated(), 0) << type;
+    }
+    EXPECT_EQ(store.orderTuplePool.objectsCreated(), 0);
+    EXPECT_EQ(store.counterPool.objectsCreated(), 0);
+    table.solver->reset();  // a second reset does nothing; destruction does not reset again
+    table.solver.reset();
+}
+
 TEST(KlondikePositionTest, SharedFoundationsAreCopiedNotShared) {
     KlondikeTable table(2);
     table.clearLayout(1);
