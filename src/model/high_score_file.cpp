@@ -169,11 +169,16 @@ void HighScoreFile::setFolder(const std::u16string& folder) {
 }
 
 int32_t HighScoreFile::tableKey(const CMNHighScoreTable& table) {
-    return table.gameType + table.difficulty * 1000 + table.playerCount * 10000;
+    // Unsigned arithmetic: a damaged table's fields may be any value, and wrap-around keys
+    // simply fail to match their slot.
+    return static_cast<int32_t>(static_cast<uint32_t>(table.gameType) +
+                                static_cast<uint32_t>(table.difficulty) * 1000u +
+                                static_cast<uint32_t>(table.playerCount) * 10000u);
 }
 
 bool HighScoreFile::open() {
     std::lock_guard guard(lock_);
+    opened_ = true;
     image_.clear();
     headerLoaded_ = false;
     cache_.clear();
@@ -292,6 +297,9 @@ CMNHighScoreTable* HighScoreFile::findOrLoadTable(const CMNHighScoreTable& key) 
         if (sameKey(*cached, key)) {
             return cached.get();
         }
+    }
+    if (!opened_) {
+        open();  // never judge (and rebuild) a file that was not read
     }
     if (!headerLoaded_) {
         loadHeader();
@@ -427,6 +435,7 @@ void HighScoreFile::localizeName(std::u16string_view identity, std::u16string& n
 int HighScoreFile::deleteFile() {
     std::lock_guard guard(lock_);
     // Nothing of the file is held open; the tables in memory go with it.
+    opened_ = false;
     image_.clear();
     headerLoaded_ = false;
     slots_ = {};

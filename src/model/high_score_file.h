@@ -45,6 +45,7 @@ public:
                       uint8_t& position) override;
     void localizeName(std::u16string_view identity, std::u16string& name, int32_t& id) override;
     // Forgets the tables and removes the file; the next access builds a fresh seeded file.
+    // A table access before open opens the file first.
     int deleteFile() override;
 
     // Path = folder + "\" + "quilhigscores.dat" (the file layer turns "\" into "/").
@@ -88,6 +89,7 @@ private:
     std::array<Slot, kSlotCount> slots_{};
     int32_t usedSlots_ = 0;
     std::vector<std::unique_ptr<CMNHighScoreTable>> cache_;
+    bool opened_ = false;  // the file was read (or found missing) by open
     bool writable_ = true;
     bool deferWrites_ = false;  // set while seeding: the seeded file is written once
     bool recreating_ = false;

@@ -120,6 +120,9 @@ bool checkGameSnapshot(const CMNGameSnapshot& s, std::u16string& fault) {
                        : o.freeCellCount != 0) {
         return check.fail(u"free-cell count " + intToWString(o.freeCellCount));
     }
+    if (o.difficulty < eDifficultyEasy || o.difficulty > eDifficultyHard) {
+        return check.fail(u"difficulty " + intToWString(o.difficulty));
+    }
     const int32_t state = s.gameState;
     if (state != eGameStateNone && state != eGameStateCountDown && state != eGameStatePlay &&
         state != eGameStateOver) {

@@ -403,6 +403,7 @@ TEST(GameSnapshotTest, BadSnapshotIsRefusedAndTheGameIsUnchanged) {
         {"layout flags of another variant", [](auto& s) { s.options.hasFreeCells = true; }},
         {"column count off", [](auto& s) { s.options.columnCount = 8; }},
         {"unknown state", [](auto& s) { s.gameState = 3; }},
+        {"difficulty 0", [](auto& s) { s.options.difficulty = 0; }},
         {"NaN shot clock", [nan](auto& s) { s.shotClockLeft = nan; }},
         {"endless count-down", [](auto& s) { s.countDownLeft = 1e300; }},
         {"negative late moves", [](auto& s) { s.lateMoveCount = -1; }},

@@ -283,6 +283,7 @@ TEST_F(HighScoreTest, DamagedFilesAreRebuiltWithTheDefaults) {
         {"table key differs from its slot", withByte(good, 1612, 2)},
         {"slot offset past the end", withByte(good, 13, 0x7F)},
         {"slot offset inside the header", intoHeader},
+        {"difficulty far out of range", withByte(withByte(good, 1612 + 7, 0x7F), 1612 + 4, 1)},
         {"oversized file", good + std::string(HighScoreFile::kMaxFileBytes, '\0')},
     };
     for (const Case& c : cases) {
@@ -389,6 +390,15 @@ TEST_F(HighScoreTest, LocalizeNameOnlyTranslatesDefaultIdentities) {
     file.localizeName(u"Nikki", name, id);
     EXPECT_EQ(name, u"Nikki");
     EXPECT_EQ(id, -1);
+}
+
+TEST_F(HighScoreTest, TableAccessBeforeOpenReadsTheFileFirst) {
+    writeDisk(fileBytes({fullTable(0, 1, 1, {9, 8, 7})}));
+    HighScoreFile file;
+    CMNHighScoreTable t;
+    file.getTable(t, key(0, 1, 1));
+    EXPECT_EQ(t.entryCount, 3);
+    EXPECT_EQ(t.entries[0].points, 9);
 }
 
 TEST_F(HighScoreTest, TableKeyAndFolder) {
