@@ -1,0 +1,263 @@
+// Whole Klondike games played to their end by computer players alone, without a screen: the
+// solver manager plans one batch at a time on the test's thread (no solver thread, no sleeps),
+// the clock is virtual and the seed fixed. The local player plays the hints it asks for, the
+// others their planned moves. Every move is checked against Klondike's rules before the game
+// applies it, every card is accounted for after it, and the game must end with a result.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "ai/solver_manager.h"
+#include "foundation/app_clock.h"
+#include "model/basic_game_instance.h"
+#include "platform/random.h"
+#include "support/temp_home.h"
+
+namespace {
+
+constexpr double kFrameSeconds = 0.25;
+constexpr int kMaxFrames = 40000;  // 10000 s of game time; a game ends long before
+constexpr int kMaxBatchesPerFrame = 20;
+
+bool redClass(const CMNCard* card) {
+    return card->suit == 1 || card->suit == 2;
+}
+
+// Every pile of the game that can hold cards.
+std::vector<CMNPile*> gamePiles(const CMNGameInstance& game) {
+    std::vector<CMNPile*> out;
+    for (const auto& p : game.players) {
+        for (CMNPile* pile : p->allPiles()) {
+            out.push_back(pile);
+        }
+    }
+    for (const auto& f : game.foundations) {
+        out.push_back(f.get());
+    }
+    return out;
+}
+
+// A headless Klondike game that checks each move by the rules written out here (not the
+// model's own accept rules) and, like the client, refuses a move whose piles have not settled.
+class CheckedKlondike : public CMNBasicGameInstance {
+public:
+    bool playMove(CMNPlayer* player, CMNPile* from, CMNPile* to, std::unique_ptr<CMNPile> stack,
+                  bool reverse) override {
+        if (!havePilesSettled(from, to)) {
+            ++refusedUnsettled;
+            from->moveAllFrom(*stack);
+            deletePile(std::move(stack));
+            return false;
+        }
+        checkMove(player, from, to, stack.get());
+        const bool ok = CMNBasicGameInstance::playMove(player, from, to, std::move(stack), reverse);
+        EXPECT_TRUE(ok) << "a legal move was refused";
+        ++moves;
+        return ok;
+    }
+    void clickStock(CMNPlayer* player) override {
+        ++stockClicks;
+        CMNBasicGameInstance::clickStock(player);
+    }
+
+    int moves = 0;
+    int stockClicks = 0;
+    int refusedUnsettled = 0;
+
+private:
+    void checkMove(const CMNPlayer* player, const CMNPile* from, const CMNPile* to,
+                   const CMNPile* stack) {
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(stack, nullptr);
+        ASSERT_FALSE(stack->isEmpty());
+        const bool fromShared = from->type == ePileFoundation;
+        EXPECT_TRUE(fromShared || from->player == player) << "took from another's pile";
+        EXPECT_TRUE(from->type == ePileColumn || from->type == ePileWaste || fromShared)
+            << "source type " << from->type;
+        for (const CMNCard* c : stack->cards) {
+            EXPECT_TRUE(c->faceUp) << "moved a face-down card";
+        }
+        for (size_t i = 1; i < stack->cards.size(); ++i) {
+            const CMNCard* below = stack->cards[i - 1];
+            const CMNCard* above = stack->cards[i];
+            EXPECT_EQ(above->rank, below->rank - 1) << "stack out of order";
+            EXPECT_NE(redClass(above), redClass(below)) << "stack colours do not alternate";
+        }
+        const CMNCard* bottom = stack->bottomCard();
+        const CMNCard* top = to->topCard();
+        if (to->type == ePileFoundation) {
+            EXPECT_EQ(stack->getNumCards(), 1);
+            if (top == nullptr) {
+                EXPECT_EQ(bottom->rank, 1) << "foundation must start with an ace";
+            } else {
+                EXPECT_EQ(bottom->suit, top->suit);
+                EXPECT_EQ(bottom->rank, top->rank + 1);
+            }
+        } else if (to->type == ePileColumn) {
+            EXPECT_EQ(to->player, player) << "played onto another's column";
+            if (from->type != ePileColumn) {
+                EXPECT_EQ(stack->getNumCards(), 1);
+            }
+            if (top == nullptr) {
+                EXPECT_EQ(bottom->rank, 13) << "an empty column takes only a king";
+            } else {
+                EXPECT_TRUE(top->faceUp);
+                EXPECT_EQ(bottom->rank, top->rank - 1);
+                EXPECT_NE(redClass(bottom), redClass(top));
+            }
+        } else {
+            ADD_FAILURE() << "target type " << to->type;
+        }
+    }
+};
+
+// Passes every applied move on to the solver and checks the cards after it.
+class CheckingListener : public CMNMoveListener {
+public:
+    CheckingListener(const CMNGameInstance& game, CMNMoveListener& next, int decks)
+        : game_(game), next_(next), decks_(decks) {}
+
+    void onMoveApplied(CMNPlayer* player, CMNPile* from, CMNPile* to, int32_t cardCount,
+                       bool stockClick) override {
+        ++applied;
+        if (!everyCardOnce()) {
+            ++cardFaults;
+        }
+        next_.onMoveApplied(player, from, to, cardCount, stockClick);
+    }
+
+    int applied = 0;
+    int cardFaults = 0;
+
+private:
+    // Each deck's 52 cards exactly once, each held by the pile that lists it.
+    bool everyCardOnce() const {
+        std::map<std::pair<int, int>, int> seen;
+        for (CMNPile* pile : gamePiles(game_)) {
+            for (CMNCard* c : pile->cards) {
+                if (c->holder != pile) {
+                    return false;
+                }
+                ++seen[{c->rank, c->suit}];
+            }
+        }
+        if (seen.size() != 52) {
+            return false;
+        }
+        for (const auto& [card, n] : seen) {
+            if (card.first < 1 || card.first > 13 || card.second < 1 || card.second > 4 ||
+                n != decks_) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    const CMNGameInstance& game_;
+    CMNMoveListener& next_;
+    int decks_;
+};
+
+struct ComputerGame {
+    int endReason = 0;
+    int frames = 0;
+    int moves = 0;
+    int stockClicks = 0;
+    int foundationCards = 0;
+    int refusedUnsettled = 0;
+};
+
+ComputerGame playComputerKlondike(int players, int difficulty, uint32_t seed) {
+    ComputerGame out;
+    qv::wfSrand(seed);
+    gCurrentTime = 1000.0;
+    CheckedKlondike game;
+    EXPECT_TRUE(game.setupLocalGame(eGameKlondike, difficulty, players));
+    for (const auto& p : game.players) {
+        p->isComputer = true;  // the local player plays its hints
+    }
+    AISolverManager manager;
+    manager.setSleepFunction(nullptr);
+    CheckingListener listener(game, manager.moveReporter(), players);
+    game.setMoveListener(&listener);
+    game.setComputerMoveSource(&manager);
+
+    game.setGameState(eGameStateCountDown);
+    gCurrentTime = gCurrentTime.load() + CMNGameInstance::kCountDownSeconds;
+    game.setGameState(eGameStatePlay);
+    manager.startGame(game);
+
+    int frame = 0;
+    for (; frame < kMaxFrames && game.getGameState() == eGameStatePlay; ++frame) {
+        if (manager.host().queues.queuedMoveCount(0) == 0 && !manager.isLocalPlayerRequested()) {
+            manager.requestHint();
+        }
+        for (int b = 0; b < kMaxBatchesPerFrame && manager.runBatch(); ++b) {
+        }
+        gCurrentTime = gCurrentTime.load() + kFrameSeconds;
+        // The client ticks the players in alternating order from frame to frame.
+        for (int i = 0; i < players && game.getGameState() == eGameStatePlay; ++i) {
+            CMNPlayer* p = game.getPlayer(frame % 2 == 0 ? i : players - 1 - i);
+            p->thinkGate = false;
+            p->update(kFrameSeconds);
+        }
+        game.update();
+    }
+    manager.stopGame();
+    game.setMoveListener(nullptr);
+
+    EXPECT_EQ(game.getGameState(), eGameStateOver) << "the game did not end";
+    EXPECT_NE(game.resultMessage, nullptr);
+    EXPECT_EQ(listener.cardFaults, 0);
+    // Every move is reported; a click on an empty stock and waste applies nothing.
+    EXPECT_GE(listener.applied, game.moves);
+    EXPECT_LE(listener.applied, game.moves + game.stockClicks);
+    out.endReason = game.endReason;
+    out.frames = frame;
+    out.moves = game.moves;
+    out.stockClicks = game.stockClicks;
+    out.refusedUnsettled = game.refusedUnsettled;
+    for (const auto& f : game.foundations) {
+        out.foundationCards += f->getNumCards();
+    }
+    return out;
+}
+
+class ComputerKlondike : public ::testing::TestWithParam<int> {
+protected:
+    qvtest::TempHome home_;
+};
+
+TEST_P(ComputerKlondike, WholeGameEndsWithEveryMoveLegalAndEveryCardAccountedFor) {
+    const int players = GetParam();
+    int foundationCards = 0;
+    for (int difficulty = eDifficultyEasy; difficulty <= eDifficultyHard; ++difficulty) {
+        SCOPED_TRACE(testing::Message() << players << " players, difficulty " << difficulty);
+        const ComputerGame game =
+            playComputerKlondike(players, difficulty, 1000u + 10u * players + difficulty);
+        EXPECT_TRUE(game.endReason == eEndWentOut || game.endReason == eEndShotClock)
+            << game.endReason;
+        EXPECT_GT(game.moves, 0);
+        foundationCards += game.foundationCards;
+    }
+    // The computer players got somewhere: a deal may defeat them, but not all three.
+    EXPECT_GT(foundationCards, 12 * players);
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, ComputerKlondike, ::testing::Values(1, 2, 3, 4));
+
+// The same seed plays the same game: the planning is deterministic.
+TEST(ComputerKlondikeReplay, SameSeedSameGame) {
+    qvtest::TempHome home;
+    const ComputerGame a = playComputerKlondike(3, eDifficultyHard, 5);
+    const ComputerGame b = playComputerKlondike(3, eDifficultyHard, 5);
+    EXPECT_EQ(a.frames, b.frames);
+    EXPECT_EQ(a.moves, b.moves);
+    EXPECT_EQ(a.stockClicks, b.stockClicks);
+    EXPECT_EQ(a.foundationCards, b.foundationCards);
+    EXPECT_EQ(a.endReason, b.endReason);
+}
+
+}  // namespace
