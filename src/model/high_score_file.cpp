@@ -337,8 +337,10 @@ CMNHighScoreTable* HighScoreFile::findOrLoadTable(const CMNHighScoreTable& key) 
 
 bool HighScoreFile::writeTable(CMNHighScoreTable& table) {
     if (table.fileOffset == 0) {
-        if (usedSlots_ >= kSlotCount) {
-            gLog.log(1, u"HighScoreFile::writeTable--> no free slot for table %d", tableKey(table));
+        // The file never grows past what a reader accepts (bytes after the last table of a
+        // damaged file count against it).
+        if (usedSlots_ >= kSlotCount || image_.size() + kTableBytes > kMaxFileBytes) {
+            gLog.log(1, u"HighScoreFile::writeTable--> no room for table %d", tableKey(table));
             return false;
         }
         table.fileOffset = static_cast<int32_t>(image_.size());

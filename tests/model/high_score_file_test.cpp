@@ -392,6 +392,35 @@ TEST_F(HighScoreTest, LocalizeNameOnlyTranslatesDefaultIdentities) {
     EXPECT_EQ(id, -1);
 }
 
+TEST_F(HighScoreTest, TwoHundredFirstTableIsRefused) {
+    std::vector<GoldenTable> tables;
+    for (int32_t players = 1; tables.size() < 200; ++players) {
+        for (int32_t difficulty = 1; difficulty <= 3; ++difficulty) {
+            for (int32_t type = 0; type < 5 && tables.size() < 200; ++type) {
+                if (type != 0 || difficulty != 1 || players != 2) {
+                    tables.push_back(fullTable(type, difficulty, players, {10}));
+                }
+            }
+        }
+    }
+    const std::string full = fileBytes(tables);
+    ASSERT_EQ(full.size(), HighScoreFile::kMaxFileBytes);
+    writeDisk(full);
+    HighScoreFile file;
+    file.open();
+    CMNHighScoreTable k = key(0, 1, 2);
+    uint8_t position = 9;
+    EXPECT_TRUE(file.insertEntry(k, entry(5), position));  // kept for this run only
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(k.fileOffset, 0);
+    EXPECT_EQ(readDisk(), full);
+    CMNHighScoreTable t;
+    const GoldenTable& last = tables.back();
+    file.getTable(t, key(last.type, last.difficulty, last.players));
+    EXPECT_EQ(t.entryCount, 1);  // the last stored table still loads
+    EXPECT_EQ(t.fileOffset, int32_t(HighScoreFile::kMaxFileBytes - 2820));
+}
+
 TEST_F(HighScoreTest, TableAccessBeforeOpenReadsTheFileFirst) {
     writeDisk(fileBytes({fullTable(0, 1, 1, {9, 8, 7})}));
     HighScoreFile file;
