@@ -1,6 +1,10 @@
 #include "ai/game_planner.h"
 
+#include "ai/game_snap_shot_freecell.h"
+#include "ai/game_snap_shot_golf.h"
 #include "ai/game_snap_shot_klondike.h"
+#include "ai/game_snap_shot_ruvod.h"
+#include "ai/game_snap_shot_thirteen.h"
 #include "ai/solver.h"
 #include "foundation/log.h"
 #include "model/game_instance.h"
@@ -38,6 +42,14 @@ std::unique_ptr<AIGamePlanner> aiMakeSolverPlanner(AISolverHost& host,
     switch (game.options.type) {
         case eGameKlondike:
             return makePlanner<AIGameSnapShotKlondike>(host, game);
+        case eGameFreecell:
+            return makePlanner<AIGameSnapShotFreecell>(host, game);
+        case eGameThirteen:
+            return makePlanner<AIGameSnapShot13InMiddle>(host, game);
+        case eGameGolf:
+            return makePlanner<AIGameSnapShotGolf>(host, game);
+        case eGameRuvodAdad:
+            return makePlanner<AIGameSnapShotSpeedFrog>(host, game);
         default:
             gLog.log(1, u"AISolverManager::startGame--> no solver for game type %d",
                      game.options.type);
