@@ -150,10 +150,11 @@ bool AISolverManager::runBatchBody() {
                     continue;
                 }
             }
+            const uint64_t serial = hintSerial_.load(std::memory_order_acquire);
             planner->applyPendingMoves();
             planner->getNextMovesForPlayer(p);
             if (p == 0) {
-                host_.requestLocalPlayerMoves(false);  // the hint is served
+                finishHint(serial);
             }
             if (queues.isStopping()) {
                 break;
@@ -240,8 +241,21 @@ void AISolverManager::stopGame() {
 }
 
 void AISolverManager::requestHint() {
+    std::lock_guard guard(hintRequestLock_);
+    hintSerial_.fetch_add(1, std::memory_order_acq_rel);
     host_.queues.clearPlayerMoves(0);
     host_.requestLocalPlayerMoves(true);
+}
+
+void AISolverManager::finishHint(uint64_t serial) {
+    std::lock_guard guard(hintRequestLock_);
+    if (hintSerial_.load(std::memory_order_acquire) == serial) {
+        host_.requestLocalPlayerMoves(false);  // the hint is served
+    } else {
+        // A newer request emptied the queue before this plan landed or while it lay there;
+        // it gets a search of its own from the position as it is now.
+        host_.queues.clearPlayerMoves(0);
+    }
 }
 
 CMNPlannedMove AISolverManager::nextPlannedMove(int32_t playerIndex) {

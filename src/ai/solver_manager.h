@@ -72,7 +72,8 @@ public:
     // Window thread: a planned move was not playable; plan afresh for the player.
     void requestMovesForPlayer(uint8_t player) { host_.queues.requestMovesForPlayer(player); }
     // The client game's hint request: empties the local player's queue, then sets the hint
-    // flag, which makes every computer player's search end at its next check.
+    // flag, which makes every computer player's search end at its next check. A request that
+    // arrives while a hint is being searched is served by a search of its own.
     void requestHint();
     // Sets or clears the hint flag and signals work.
     void requestLocalPlayerMoves(bool requested) { host_.requestLocalPlayerMoves(requested); }
@@ -114,6 +115,9 @@ private:
     // Under the queue lock: a batch may begin; marks it running.
     AIGamePlanner* beginBatch();
     void endBatch();
+    // After a hint search begun at request `serial`: clears the hint flag, or, when a newer
+    // request has arrived meanwhile, drops the superseded plan and keeps the flag set.
+    void finishHint(uint64_t serial);
 
     AISolverHost host_;
     AIMoveReporter reporter_{host_.queues};
@@ -124,6 +128,11 @@ private:
     std::atomic<bool> started_{false};
     // Serialises startGame and stopGame.
     std::mutex lifecycleLock_;
+    // Hint requests counted, so that the end of a hint search cannot clear the flag of a
+    // request that came after it began. hintRequestLock_ pairs each count with its flag
+    // change; it is taken before (never inside) the queue lock and the hint lock.
+    std::mutex hintRequestLock_;
+    std::atomic<uint64_t> hintSerial_{0};
 
     std::thread thread_;
     std::mutex threadLock_;  // serialises startThread and stopThread

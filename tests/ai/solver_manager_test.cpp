@@ -222,6 +222,25 @@ TEST_F(SolverManagerTest, HintReplacesTheLocalPlayersStalePlan) {
     EXPECT_FALSE(manager_.hasWork());
 }
 
+// A second hint request while the first is searched: the first plan is dropped and the
+// second request gets a search of its own; the flag is cleared only once that one is done.
+TEST_F(SolverManagerTest, HintAskedAgainDuringItsSearchIsNotLost) {
+    auto game = makeGame(eGameKlondike, 2);
+    manager_.startGame(*game);
+    runBatches();
+    int hints = 0;
+    log_.duringSearch = [&](uint8_t player) {
+        if (player == 0 && ++hints == 1) {
+            manager_.requestHint();
+        }
+    };
+    manager_.requestHint();
+    EXPECT_TRUE(manager_.runBatch());
+    EXPECT_EQ(log_.searches(), (std::vector<int>{1, 0, 0}));
+    EXPECT_FALSE(manager_.isLocalPlayerRequested());
+    EXPECT_EQ(manager_.host().queues.queuedMoveCount(0), 1u);
+}
+
 TEST_F(SolverManagerTest, StopRightAfterStartEmptiesEverythingAndIgnoresLaterReports) {
     auto game = makeGame(eGameKlondike, 2);
     manager_.startGame(*game);
