@@ -1,6 +1,7 @@
-// Whole games of Golf, Ruvod Adad, 13 Do Daz Uzavud and Freecell played by the search alone:
-// one to four players at every difficulty on fixed seeds, every planned move accepted by the
-// model, every card still on the table at the end.
+// Whole games of Golf, Ruvod Adad, 13 Do Daz Uzavud and Freecell played by the search alone,
+// each player replanned before every move, with the solver's base positions compared with a
+// fresh build from the table after every move (Ruvod Adad's frog pile feeding the middle piles
+// when play stalls): every planned move accepted by the model, every card still on the table.
 #include <gtest/gtest.h>
 
 #include "ai/ai_trace.h"
@@ -24,19 +25,17 @@ using Positions = ::testing::Types<AIGameSnapShotGolf, AIGameSnapShotSpeedFrog,
                                    AIGameSnapShot13InMiddle, AIGameSnapShotFreecell>;
 TYPED_TEST_SUITE(PositionGameTest, Positions);
 
-TYPED_TEST(PositionGameTest, EveryPlayerCountAndDifficultyPlaysToTheEnd) {
+TYPED_TEST(PositionGameTest, PositionsStayInStepWithTheTableMoveByMove) {
     constexpr int kMoveCap = 1000;  // far above the longest game seen
-    for (int players = 1; players <= 4; ++players) {
+    for (int players : {2, 3}) {
         for (int difficulty : {eDifficultyEasy, eDifficultyNormal, eDifficultyHard}) {
-            // The solver's positions are compared with the table after every move in the
-            // two-player games.
+            SCOPED_TRACE(testing::Message() << players << " players, difficulty " << difficulty);
             const postest::GameRun run = postest::playWholeGame<TypeParam>(
                 players, difficulty, static_cast<uint32_t>(7 + players * 3 + difficulty), kMoveCap,
-                players == 2);
-            ASSERT_FALSE(::testing::Test::HasFailure())
-                << players << " players, difficulty " << difficulty;
-            EXPECT_GT(run.moves, players * 10) << players << " players, difficulty " << difficulty;
-            EXPECT_NE(run.endReason, 0) << players << " players, difficulty " << difficulty;
+                true);
+            ASSERT_FALSE(::testing::Test::HasFailure());
+            EXPECT_GT(run.moves, players * 10);
+            EXPECT_NE(run.endReason, 0);
         }
     }
 }

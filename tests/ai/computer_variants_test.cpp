@@ -1,0 +1,328 @@
+// Whole games of Golf, Ruvod Adad, 13 Do Daz Uzavud and Freecell played to their end by
+// computer players alone, without a screen, as the Klondike games are: the solver manager plans
+// one batch at a time on the test's thread (no solver thread, no sleeps), the clock is virtual
+// and the seed fixed; the local player plays the hints it asks for, the others their planned
+// moves through their think steps. Every move is checked against the variant's rules, written
+// out here, before the game applies it; every card is accounted for after it; the game must
+// end with a result.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "ai/ai_trace.h"
+#include "ai/solver_manager.h"
+#include "foundation/app_clock.h"
+#include "model/basic_game_instance.h"
+#include "platform/random.h"
+#include "support/temp_home.h"
+
+namespace {
+
+constexpr double kFrameSeconds = 0.25;
+constexpr int kMaxFrames = 40000;  // 10000 s of game time; a game ends long before
+constexpr int kMaxBatchesPerFrame = 20;
+
+bool redClass(const CMNCard* card) {
+    return card->suit == 1 || card->suit == 2;
+}
+
+// Every pile of the game that can hold cards.
+std::vector<CMNPile*> gamePiles(const CMNGameInstance& game) {
+    std::vector<CMNPile*> out;
+    for (const auto& p : game.players) {
+        for (CMNPile* pile : p->allPiles()) {
+            out.push_back(pile);
+        }
+    }
+    for (const auto* list : {&game.foundations, &game.middlePiles, &game.sharedDecks}) {
+        for (const auto& pile : *list) {
+            out.push_back(pile.get());
+        }
+    }
+    if (game.frogPile) {
+        out.push_back(game.frogPile.get());
+    }
+    return out;
+}
+
+// One rank away, without a wrap between king and ace; a discard's ace takes only a 2 and a
+// king goes only onto a queen; a middle pile's king also takes only a queen.
+bool oneRankAway(int onto, int played, bool middlePile) {
+    if (onto == 1) {
+        return played == 2;
+    }
+    if (middlePile && onto == 13) {
+        return played == 12;
+    }
+    if (played == 13) {
+        return onto == 12;
+    }
+    return played == onto + 1 || played + 1 == onto;
+}
+
+// A headless game that checks each move by the variant's rules written out here (not the
+// model's accept rules) and, like the client, refuses a move whose piles have not settled.
+class CheckedGame : public CMNBasicGameInstance {
+public:
+    bool playMove(CMNPlayer* player, CMNPile* from, CMNPile* to, std::unique_ptr<CMNPile> stack,
+                  bool reverse) override {
+        if (!havePilesSettled(from, to)) {
+            ++refusedUnsettled;
+            from->moveAllFrom(*stack);
+            deletePile(std::move(stack));
+            return false;
+        }
+        checkMove(player, from, to, stack.get());
+        const bool ok = CMNBasicGameInstance::playMove(player, from, to, std::move(stack), reverse);
+        EXPECT_TRUE(ok) << "a legal move was refused";
+        ++moves;
+        return ok;
+    }
+    void clickStock(CMNPlayer* player) override {
+        ++stockClicks;
+        CMNBasicGameInstance::clickStock(player);
+    }
+
+    int moves = 0;
+    int stockClicks = 0;
+    int refusedUnsettled = 0;
+
+private:
+    void checkMove(const CMNPlayer* player, const CMNPile* from, const CMNPile* to,
+                   const CMNPile* stack) {
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(stack, nullptr);
+        ASSERT_FALSE(stack->isEmpty());
+        const bool fromShared = from->type == ePileFoundation;
+        EXPECT_TRUE(fromShared || from->player == player) << "took from another's pile";
+        if (from->type != ePileStock) {
+            for (const CMNCard* c : stack->cards) {
+                EXPECT_TRUE(c->faceUp) << "moved a face-down card";
+            }
+        }
+        const CMNCard* bottom = stack->bottomCard();
+        const CMNCard* top = to->topCard();
+        switch (options.type) {
+            case eGameGolf:
+                EXPECT_EQ(to, player->waste.get()) << "Golf plays onto the own discard only";
+                EXPECT_EQ(stack->getNumCards(), 1);
+                if (from->type == ePileGolfColumn) {
+                    ASSERT_NE(top, nullptr);
+                    EXPECT_TRUE(oneRankAway(top->rank, bottom->rank, false))
+                        << bottom->rank << " onto " << top->rank;
+                } else {
+                    EXPECT_EQ(from, player->stock.get()) << "source type " << from->type;
+                }
+                break;
+            case eGameRuvodAdad:
+                EXPECT_EQ(from->type, ePileFrogColumn);
+                EXPECT_EQ(to->type, ePileFrogMiddle);
+                EXPECT_EQ(stack->getNumCards(), 1);
+                ASSERT_NE(top, nullptr);
+                EXPECT_TRUE(top->faceUp);
+                EXPECT_TRUE(oneRankAway(top->rank, bottom->rank, true))
+                    << bottom->rank << " onto " << top->rank;
+                break;
+            case eGameThirteen:
+            case eGameFreecell:
+                checkFoundationOrColumnMove(player, from, to, stack);
+                break;
+            default:
+                ADD_FAILURE() << "variant " << options.type;
+        }
+    }
+
+    // 13 Do Daz Uzavud and Freecell: foundations built up by suit from the ace; columns built
+    // down in alternating colour classes, any card into an empty column; Freecell's free cells
+    // take one card and stacks are limited by the free space.
+    void checkFoundationOrColumnMove(const CMNPlayer* player, const CMNPile* from,
+                                     const CMNPile* to, const CMNPile* stack) {
+        const CMNCard* bottom = stack->bottomCard();
+        const CMNCard* top = to->topCard();
+        for (size_t i = 1; i < stack->cards.size(); ++i) {
+            EXPECT_EQ(stack->cards[i]->rank, stack->cards[i - 1]->rank - 1) << "out of order";
+            EXPECT_NE(redClass(stack->cards[i]), redClass(stack->cards[i - 1]))
+                << "stack colours do not alternate";
+        }
+        if (to->type == ePileFoundation) {
+            EXPECT_EQ(stack->getNumCards(), 1);
+            if (top == nullptr) {
+                EXPECT_EQ(bottom->rank, 1) << "foundation must start with an ace";
+            } else {
+                EXPECT_TRUE(top->faceUp) << "a closed foundation takes nothing";
+                EXPECT_EQ(bottom->suit, top->suit);
+                EXPECT_EQ(bottom->rank, top->rank + 1);
+            }
+            return;
+        }
+        if (to->type == ePileFreeCell) {
+            EXPECT_EQ(options.type, eGameFreecell);
+            EXPECT_EQ(to->player, player);
+            EXPECT_EQ(top, nullptr) << "a free cell holds one card";
+            EXPECT_EQ(stack->getNumCards(), 1);
+            return;
+        }
+        ASSERT_EQ(to->type, ePileColumn) << "target type " << to->type;
+        EXPECT_EQ(to->player, player) << "played onto another's column";
+        if (from->type != ePileColumn) {
+            EXPECT_EQ(stack->getNumCards(), 1);
+        }
+        if (top != nullptr) {
+            EXPECT_TRUE(top->faceUp);
+            EXPECT_EQ(bottom->rank, top->rank - 1);
+            EXPECT_NE(redClass(bottom), redClass(top));
+        }
+        if (options.type == eGameFreecell && from->type == ePileColumn) {
+            // Empty cells and columns before the move (the source was not empty then); the
+            // target counts itself when empty.
+            int free = 0;
+            for (const auto& c : player->freeCells) {
+                free += c->isEmpty() ? 1 : 0;
+            }
+            for (const auto& c : player->columns) {
+                free += c->isEmpty() && c.get() != from ? 1 : 0;
+            }
+            const int limit = top == nullptr ? free : free + 1;
+            EXPECT_LE(stack->getNumCards(), limit) << "beyond the free space";
+        }
+    }
+};
+
+// Passes every applied move on to the solver and checks the cards after it.
+class CheckingListener : public CMNMoveListener {
+public:
+    CheckingListener(const CMNGameInstance& game, CMNMoveListener& next)
+        : game_(game), next_(next), dealt_(cardsOnTable()) {}
+
+    void onMoveApplied(CMNPlayer* player, CMNPile* from, CMNPile* to, int32_t cardCount,
+                       bool stockClick) override {
+        ++applied;
+        if (cardsOnTable() != dealt_) {
+            ++cardFaults;
+        }
+        next_.onMoveApplied(player, from, to, cardCount, stockClick);
+    }
+
+    int applied = 0;
+    int cardFaults = 0;
+
+private:
+    // Every card, each held by the pile that lists it; a card listed twice or held elsewhere
+    // makes the set differ from the deal's.
+    std::multiset<const CMNCard*> cardsOnTable() const {
+        std::multiset<const CMNCard*> cards;
+        for (CMNPile* pile : gamePiles(game_)) {
+            for (CMNCard* c : pile->cards) {
+                cards.insert(c->holder == pile ? c : nullptr);
+            }
+        }
+        return cards;
+    }
+
+    const CMNGameInstance& game_;
+    CMNMoveListener& next_;
+    std::multiset<const CMNCard*> dealt_;
+};
+
+struct ComputerGame {
+    int endReason = 0;
+    int frames = 0;
+    int moves = 0;
+    int stockClicks = 0;
+};
+
+ComputerGame playComputerGame(int type, int players, int difficulty, uint32_t seed) {
+    ComputerGame out;
+    qv::wfSrand(seed);
+    gCurrentTime = 1000.0;
+    CheckedGame game;
+    EXPECT_TRUE(game.setupLocalGame(type, difficulty, players));
+    for (const auto& p : game.players) {
+        p->isComputer = true;  // the local player plays its hints
+    }
+    AISolverManager manager;
+    manager.setSleepFunction(nullptr);
+    CheckingListener listener(game, manager.moveReporter());
+    game.setMoveListener(&listener);
+    game.setComputerMoveSource(&manager);
+
+    game.setGameState(eGameStateCountDown);
+    gCurrentTime = gCurrentTime.load() + CMNGameInstance::kCountDownSeconds;
+    game.setGameState(eGameStatePlay);
+    manager.startGame(game);
+    EXPECT_TRUE(manager.isStarted());
+
+    int frame = 0;
+    for (; frame < kMaxFrames && game.getGameState() == eGameStatePlay; ++frame) {
+        if (manager.host().queues.queuedMoveCount(0) == 0 && !manager.isLocalPlayerRequested()) {
+            manager.requestHint();
+        }
+        for (int b = 0; b < kMaxBatchesPerFrame && manager.runBatch(); ++b) {
+        }
+        gCurrentTime = gCurrentTime.load() + kFrameSeconds;
+        // The client ticks the players in alternating order from frame to frame.
+        for (int i = 0; i < players && game.getGameState() == eGameStatePlay; ++i) {
+            CMNPlayer* p = game.getPlayer(frame % 2 == 0 ? i : players - 1 - i);
+            p->thinkGate = false;
+            p->update(kFrameSeconds);
+        }
+        game.update();
+    }
+    manager.stopGame();
+    game.setMoveListener(nullptr);
+
+    EXPECT_EQ(game.getGameState(), eGameStateOver) << "the game did not end";
+    EXPECT_NE(game.resultMessage, nullptr);
+    EXPECT_EQ(listener.cardFaults, 0);
+    EXPECT_GE(listener.applied, game.moves);
+    out.endReason = game.endReason;
+    out.frames = frame;
+    out.moves = game.moves;
+    out.stockClicks = game.stockClicks;
+    return out;
+}
+
+struct VariantCase {
+    int type;
+    const char* name;
+};
+
+class ComputerVariant : public ::testing::TestWithParam<VariantCase> {
+protected:
+    // The profiler's samples would only slow the searches down here.
+    void SetUp() override { gAIHotPathSamples = false; }
+    void TearDown() override { gAIHotPathSamples = true; }
+
+    qvtest::TempHome home_;
+};
+
+TEST_P(ComputerVariant, WholeGamesEndWithEveryMoveLegalAndEveryCardAccountedFor) {
+    const VariantCase& variant = GetParam();
+    for (int players = 1; players <= 4; ++players) {
+        for (int difficulty = eDifficultyEasy; difficulty <= eDifficultyHard; ++difficulty) {
+            SCOPED_TRACE(testing::Message() << variant.name << ", " << players
+                                            << " players, difficulty " << difficulty);
+            const ComputerGame game = playComputerGame(variant.type, players, difficulty,
+                                                       2000u + 10u * players + difficulty);
+            EXPECT_TRUE(game.endReason == eEndWentOut || game.endReason == eEndShotClock)
+                << game.endReason;
+            EXPECT_GT(game.moves, players) << "the computer players barely moved";
+            if (::testing::Test::HasFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, ComputerVariant,
+                         ::testing::Values(VariantCase{eGameGolf, "Golf"},
+                                           VariantCase{eGameRuvodAdad, "RuvodAdad"},
+                                           VariantCase{eGameThirteen, "Thirteen"},
+                                           VariantCase{eGameFreecell, "Freecell"}),
+                         [](const testing::TestParamInfo<VariantCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
