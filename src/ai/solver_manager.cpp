@@ -49,7 +49,7 @@ bool AISolverManager::startThread() {
     quitEvent_.reset();
     threadEnded_.reset();
     threadRunning_.store(true, std::memory_order_release);
-    thread_ = std::thread([this] { initAIThreadProc(); });
+    thread_ = std::thread(&AISolverManager::aiThreadStart, this);
     return true;
 }
 
@@ -71,6 +71,11 @@ bool AISolverManager::stopThread() {
     }
     threadRunning_.store(false, std::memory_order_release);
     return ended;
+}
+
+int AISolverManager::aiThreadStart(AISolverManager* manager) {
+    manager->initAIThreadProc();
+    return 0;
 }
 
 void AISolverManager::initAIThreadProc() {

@@ -109,6 +109,9 @@ public:
     const AISolverHost& host() const { return host_; }
 
 private:
+    // The thread's start routine: runs the thread body of the manager it is given.
+    static int aiThreadStart(AISolverManager* manager);
+    // The thread body: waits for work or quit and runs a batch for each wake-up.
     void initAIThreadProc();
     // The body of one batch; false when none could begin (stopping, or no game).
     bool runBatchBody();
