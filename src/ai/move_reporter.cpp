@@ -35,6 +35,11 @@ void AIMoveReporter::onMoveApplied(CMNPlayer* player, CMNPile* from, CMNPile* to
     if (isSharedPile(from) && !from->isEmpty()) {
         reportTop(from);
     }
+    // A frog middle pile fed from a pile the solver's position lacks (the discard, the frog
+    // pile): the move alone does not tell the solver which card arrived.
+    if (to->type == ePileFrogMiddle && from->type != ePileFrogColumn) {
+        reportTop(to);
+    }
     // A foundation the game closed shows a face-down card where the solver put the played one.
     if (to->type == ePileFoundation && to->topCard() != nullptr && !to->topCard()->faceUp) {
         reportTop(to);

@@ -1,8 +1,9 @@
 // Reports the moves the game applies to the solver's queue of reported moves, in the compact
 // form the solver applies to its base positions: the player's move, and a new top card for a
 // shared pile whose top the move alone does not tell (a foundation a card was taken from, a
-// foundation the game closed by turning it over). Runs on the window thread; the game calls it
-// through its move listener after the piles have settled.
+// foundation the game closed by turning it over, a frog middle pile fed from the discard).
+// Runs on the window thread; the game calls it through its move listener after the piles have
+// settled.
 #pragma once
 
 #include <cstdint>
