@@ -1,5 +1,7 @@
 #include "ai/game_snap_shot_ruvod.h"
 
+#include <algorithm>
+
 AIPositionLayout AIGameSnapShotSpeedFrog::makeLayout(const CMNGameOptions& options) {
     AIPositionLayout layout;
     layout.addGroup(ePileFrogMiddle, static_cast<uint8_t>(options.middlePileCount), 0,

@@ -5,7 +5,6 @@
 // pile, and the solved test.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "ai/game_snap_shot.h"
