@@ -26,13 +26,7 @@ AISolverManager::AISolverManager()
     : host_(aiSleepMilliseconds), plannerFactory_(aiMakeSolverPlanner) {}
 
 AISolverManager::~AISolverManager() {
-    // Normally shutdown has run already and both calls return at once.
-    stopGame();
-    stopThread();
-}
-
-void AISolverManager::shutdown() {
-    stopGame();
+    // Normally shutdown has run already and this returns at once.
     stopThread();
 }
 
@@ -42,9 +36,10 @@ bool AISolverManager::startThread() {
         gLog.log(1, u"AISolverManager::startThread--> the solver thread runs already");
         return false;
     }
-    if (thread_.joinable()) {
-        // A thread left behind by an earlier stop that timed out.
-        thread_.detach();
+    if (!threadEnded_.isSet()) {
+        // A thread left behind by an earlier stop that timed out still uses the events.
+        gLog.log(1, u"AISolverManager::startThread--> an earlier solver thread has not ended");
+        return false;
     }
     quitEvent_.reset();
     threadEnded_.reset();
@@ -54,6 +49,7 @@ bool AISolverManager::startThread() {
 }
 
 bool AISolverManager::stopThread() {
+    stopGame();
     std::lock_guard guard(threadLock_);
     if (!threadRunning_.load(std::memory_order_acquire)) {
         return true;

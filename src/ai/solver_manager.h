@@ -44,14 +44,16 @@ public:
     AISolverManager(const AISolverManager&) = delete;
     AISolverManager& operator=(const AISolverManager&) = delete;
 
-    // Starts the solver thread; false (and a log line) when it runs already.
+    // Starts the solver thread; false (and a log line) when it runs already, or when a thread
+    // left behind by a stop that timed out has still not ended.
     bool startThread();
-    // Asks the thread to end and joins it within kThreadStopTimeout. A thread that has not
-    // ended by then is logged and left detached, never killed. Returns true when it ended.
+    // Stops the game (a running search ends only on the game's stop flag), then asks the
+    // thread to end and joins it within kThreadStopTimeout. A thread that has not ended by
+    // then is logged and left detached, never killed. Returns true when it ended.
     bool stopThread();
     bool isThreadRunning() const { return threadRunning_.load(std::memory_order_acquire); }
-    // Stops the game and then the thread.
-    void shutdown();
+    // Stops the game and then the thread; the program calls it before it exits.
+    void shutdown() { stopThread(); }
 
     // Sets the computer opponents up for a game that has been dealt and laid out: takes its
     // options and seats, builds the solver of its variant with its budget, fills the base

@@ -358,6 +358,24 @@ TEST_F(SolverManagerTest, StopGameEndsARunningSearch) {
     EXPECT_TRUE(manager_.stopThread());
 }
 
+// Stopping the thread while a search runs stops the game first, which ends the search.
+TEST_F(SolverManagerTest, StopThreadDuringASearchEndsItAndTheGame) {
+    qv::ManualResetEvent searching;
+    log_.duringSearch = [&](uint8_t) {
+        searching.set();
+        while (!manager_.host().queues.isStopping()) {
+            std::this_thread::yield();
+        }
+    };
+    ASSERT_TRUE(manager_.startThread());
+    auto game = makeGame(eGameKlondike, 2);
+    manager_.startGame(*game);
+    ASSERT_TRUE(searching.wait(kGenerous));
+    EXPECT_TRUE(manager_.stopThread());
+    EXPECT_FALSE(manager_.isStarted());
+    EXPECT_EQ(log_.alive, 0);
+}
+
 // Games started and stopped over and over while another thread keeps reporting moves and
 // asking for plans: no batch may use a planner after stopGame has returned (the planner is
 // destroyed then, which the sanitizers would catch) or run while no game is started.
