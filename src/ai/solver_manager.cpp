@@ -134,10 +134,8 @@ bool AISolverManager::runBatchBody() {
             if (hint != (p == 0)) {
                 // While a hint is wanted only the local player is served; without one the
                 // local player is never searched.
-                if (hint || p == 0) {
-                    ++p;
-                    continue;
-                }
+                ++p;
+                continue;
             }
             if (p != 0) {
                 host_.pace(kHintGraceMs);
@@ -189,8 +187,8 @@ void AISolverManager::startGame(const CMNGameInstance& game) {
         return;
     }
     {
-        // Held across the set-up so that no batch begins on a half-built solver; reports from
-        // the window thread wait for the base positions.
+        // Held across the set-up so that no batch begins before the solver and its base
+        // positions are built; reports from the window thread wait for them.
         std::lock_guard guard(host_.queues.queueLock());
         host_.startGame(game);
         planner_ = plannerFactory_ ? plannerFactory_(host_, game) : nullptr;
@@ -201,8 +199,10 @@ void AISolverManager::startGame(const CMNGameInstance& game) {
                      game.options.type);
         }
         started_.store(true, std::memory_order_release);
+        // Still under the lock: a batch woken by an early report must not apply moves to the
+        // base positions while they are built.
+        updateSnapShots(game);
     }
-    updateSnapShots(game);
 }
 
 void AISolverManager::updateSnapShots(const CMNGameInstance& game) {

@@ -65,7 +65,8 @@ public:
     void stopGame();
     bool isStarted() const { return started_.load(std::memory_order_acquire); }
     // Rebuilds every player's base position from the game and signals work; called by
-    // startGame. Nothing unless a game is started.
+    // startGame, and only ever while no batch runs (a batch changes the base positions without
+    // the lock). Nothing unless a game is started.
     void updateSnapShots(const CMNGameInstance& game);
 
     // Window thread: the next planned move of a player (see AIMoveQueues::getNextMove).
