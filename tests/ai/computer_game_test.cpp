@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "ai/solver_manager.h"
@@ -169,7 +170,12 @@ struct ComputerGame {
     int refusedUnsettled = 0;
 };
 
-ComputerGame playComputerKlondike(int players, int difficulty, uint32_t seed) {
+// Plans one batch at a time on this thread, or, threaded, on the solver thread while this
+// thread plays: each frame starts once the thread has caught up, and the frame's moves and
+// reports then run beside the batches they wake (the game is not repeatable then, but every
+// check holds all the same).
+ComputerGame playComputerKlondike(int players, int difficulty, uint32_t seed,
+                                  bool threaded = false) {
     ComputerGame out;
     qv::wfSrand(seed);
     gCurrentTime = 1000.0;
@@ -183,6 +189,9 @@ ComputerGame playComputerKlondike(int players, int difficulty, uint32_t seed) {
     CheckingListener listener(game, manager.moveReporter(), players);
     game.setMoveListener(&listener);
     game.setComputerMoveSource(&manager);
+    if (threaded) {
+        EXPECT_TRUE(manager.startThread());
+    }
 
     game.setGameState(eGameStateCountDown);
     gCurrentTime = gCurrentTime.load() + CMNGameInstance::kCountDownSeconds;
@@ -194,7 +203,14 @@ ComputerGame playComputerKlondike(int players, int difficulty, uint32_t seed) {
         if (manager.host().queues.queuedMoveCount(0) == 0 && !manager.isLocalPlayerRequested()) {
             manager.requestHint();
         }
-        for (int b = 0; b < kMaxBatchesPerFrame && manager.runBatch(); ++b) {
+        if (threaded) {
+            // Let the solver thread catch up (not a time-out: the thread always gets there).
+            while (!manager.isIdle() || manager.hasWork()) {
+                std::this_thread::yield();
+            }
+        } else {
+            for (int b = 0; b < kMaxBatchesPerFrame && manager.runBatch(); ++b) {
+            }
         }
         gCurrentTime = gCurrentTime.load() + kFrameSeconds;
         // The client ticks the players in alternating order from frame to frame.
@@ -206,6 +222,7 @@ ComputerGame playComputerKlondike(int players, int difficulty, uint32_t seed) {
         game.update();
     }
     manager.stopGame();
+    EXPECT_TRUE(manager.stopThread());
     game.setMoveListener(nullptr);
 
     EXPECT_EQ(game.getGameState(), eGameStateOver) << "the game did not end";
@@ -258,6 +275,15 @@ TEST(ComputerKlondikeReplay, SameSeedSameGame) {
     EXPECT_EQ(a.stockClicks, b.stockClicks);
     EXPECT_EQ(a.foundationCards, b.foundationCards);
     EXPECT_EQ(a.endReason, b.endReason);
+}
+
+// The same games with the planning on the real solver thread while the players take and play
+// the moves on this one: start, reports, hints and stop across the two threads.
+TEST(ComputerKlondikeThreaded, GameEndsWithEveryMoveLegal) {
+    qvtest::TempHome home;
+    const ComputerGame game = playComputerKlondike(3, eDifficultyHard, 503u, /*threaded=*/true);
+    EXPECT_TRUE(game.endReason == eEndWentOut || game.endReason == eEndShotClock) << game.endReason;
+    EXPECT_GT(game.moves, 0);
 }
 
 }  // namespace
