@@ -1,33 +1,120 @@
 // The program's entry: brings the services up in the game's start-up order. Until the
-// application frame exists, it stops after the foundation services and says so.
+// application frame exists, it then plays one match between computer players without a
+// screen, prints its result and exits.
+//
+//   quilvarine [--variant klondike|freecell|thirteen|golf|ruvod|random] [--players 1-4]
+//              [--difficulty 1-3] [--seed N]
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
 
+#include "ai/solver_manager.h"
+#include "app/headless_match.h"
 #include "foundation/app_clock.h"
 #include "foundation/config.h"
 #include "foundation/log.h"
 #include "foundation/resources.h"
 #include "foundation/string_utils.h"
 #include "foundation/trace.h"
+#include "model/game_types.h"
+#include "model/high_score_file.h"
+#include "net/session/news_manager.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/random.h"
+#include "platform/text.h"
 
-int main() {
+namespace {
+
+struct CommandLine {
+    HeadlessMatchOptions match;
+    bool seeded = false;
+    uint32_t seed = 0;
+    bool ok = true;
+};
+
+int32_t variantByName(const std::string& name) {
+    const std::pair<const char*, int32_t> names[] = {
+        {"klondike", eGameKlondike}, {"freecell", eGameFreecell}, {"thirteen", eGameThirteen},
+        {"golf", eGameGolf},         {"ruvod", eGameRuvodAdad},   {"random", eGameRandom},
+    };
+    for (const auto& [text, type] : names) {
+        if (name == text) return type;
+    }
+    return -1;
+}
+
+CommandLine parseCommandLine(int argc, char** argv) {
+    CommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (value == nullptr) {
+            line.ok = false;
+            break;
+        }
+        ++i;
+        const int number = std::atoi(value);
+        if (option == "--variant") {
+            line.match.gameType = variantByName(value);
+            line.ok = line.ok && line.match.gameType >= 0;
+        } else if (option == "--players") {
+            line.match.players = number;
+            line.ok = line.ok && number >= 1 && number <= 4;
+        } else if (option == "--difficulty") {
+            line.match.difficulty = number;
+            line.ok = line.ok && number >= 1 && number <= 3;
+        } else if (option == "--seed") {
+            line.seeded = true;
+            line.seed = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
+        } else {
+            line.ok = false;
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const CommandLine line = parseCommandLine(argc, argv);
+    if (!line.ok) {
+        std::fprintf(stderr,
+                     "usage: quilvarine [--variant klondike|freecell|thirteen|golf|ruvod|random]"
+                     " [--players 1-4] [--difficulty 1-3] [--seed N]\n");
+        return 2;
+    }
+
     gTrace.init();
     gDebugLog.start(u"quillog.txt");
     gLog.open();
+    auto highScores = std::make_unique<HighScoreFile>();
+    gHighScoreFile = highScores.get();
+    const std::u16string dataFolder = qv::utf8ToUtf16(qv::dataFolder());
+    gHighScoreFile->setFolder(dataFolder);
+    gNewsManager.setFolder(dataFolder);
     openResourceFile(qv::programDataFolder());
     gConfig.load();
+    gNewsManager.load();
 
-    const auto seed = static_cast<uint32_t>(qv::unixTimeNow());
+    const uint32_t seed = line.seeded ? line.seed : static_cast<uint32_t>(qv::unixTimeNow());
     qv::wfSrand(seed);
     gLog.log(1, u"Random seed: %u", seed);
     gCurrentTime = WFGetTime();
+    gHighScoreFile->open();
+    gAISolverManager.startThread();
 
-    std::printf("Quilvarine: the foundation services are up (log, settings, profiler).\n"
-                "The game's window, table and menus are not built yet.\n");
+    std::printf("Quilvarine: the window, table and menus are not built yet; here is a match "
+                "between computer players (seed %u).\n",
+                seed);
+    const std::string report = playHeadlessMatch(line.match);
+    std::printf("%s", report.empty() ? "The game could not be set up.\n" : report.c_str());
 
+    gAISolverManager.shutdown();
     gTrace.dump();
     gDebugLog.stop();
-    return 0;
+    gHighScoreFile = nullptr;
+    return report.empty() ? 1 : 0;
 }

@@ -9,8 +9,38 @@ CMNBasicGameInstance::~CMNBasicGameInstance() {
 }
 
 void CMNBasicGameInstance::update() {
-    if (gameState == eGameStatePlay && !isOnHold() && gCurrentTime.load() > shotClockDeadline) {
+    if (gameState != eGameStatePlay || isOnHold()) {
+        return;
+    }
+    if (gCurrentTime.load() > shotClockDeadline) {
         endGame(eEndShotClock);
+        return;
+    }
+    feedMiddlePiles();
+}
+
+void CMNBasicGameInstance::feedMiddlePiles() {
+    if (options.type != eGameRuvodAdad || !frogPile) {
+        return;
+    }
+    const double now = gCurrentTime.load();
+    for (const auto& middle : middlePiles) {
+        CMNCard* top = frogPile->topCard();
+        if (top == nullptr) {
+            return;
+        }
+        if (now - middle->lastTouched <= options.middlePileDealSeconds ||
+            middle->getMoveLockId() != -1) {  // held by a network move
+            continue;
+        }
+        top->setFaceUp(true);  // the dealt card lands face up
+        int32_t points = 0;
+        int32_t chain = 0;
+        std::u16string text;
+        if (!moveTopCards(nullptr, frogPile.get(), middle.get(), 1, 0.0, points, chain, text,
+                          false, true)) {
+            top->setFaceUp(false);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // A game instance with no client behind it, for headless use (tests, tools, the solver's own
 // tests): cards come from a pool that this object owns and takes back on release, and the
-// per-frame update only ends a running game when its shot clock has passed.
+// per-frame update ends a running game when its shot clock has passed and, in Ruvod Adad, deals
+// the frog pile's top card onto every middle pile left unplayed for the options' feed interval.
 #pragma once
 
 #include <memory>
@@ -13,7 +14,8 @@ public:
     CMNBasicGameInstance() = default;
     ~CMNBasicGameInstance() override;
 
-    // During play, ends the game (reason 2) once gCurrentTime passes the shot-clock deadline.
+    // During play, ends the game (reason 2) once gCurrentTime passes the shot-clock deadline,
+    // and otherwise feeds idle Ruvod Adad middle piles.
     void update() override;
     CMNCard* createCard() override;
     void releaseCard(CMNCard* card) override;
@@ -22,6 +24,8 @@ public:
     int32_t cardsInUse() const { return static_cast<int32_t>(allCards_.size() - free_.size()); }
 
 private:
+    void feedMiddlePiles();
+
     std::vector<std::unique_ptr<CMNCard>> allCards_;  // every card ever made; owned here
     std::vector<CMNCard*> free_;                      // released cards ready for reuse
 };

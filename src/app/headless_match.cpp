@@ -1,0 +1,90 @@
+#include "app/headless_match.h"
+
+#include <sstream>
+
+#include "ai/solver_manager.h"
+#include "foundation/app_clock.h"
+#include "model/basic_game_instance.h"
+#include "net/game_messages.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr double kFrameSeconds = 0.25;
+constexpr int kMaxFrames = 40000;  // 10000 s of game time; the shot clock ends a game long before
+constexpr int kMaxBatchesPerFrame = 20;
+
+const char* variantName(int32_t type) {
+    switch (type) {
+        case eGameKlondike: return "Klondike";
+        case eGameFreecell: return "Freecell";
+        case eGameThirteen: return "13 Do Daz Uzavud";
+        case eGameGolf: return "Golf";
+        case eGameRuvodAdad: return "Ruvod Adad";
+        default: return "?";
+    }
+}
+
+const char* endReasonText(int32_t reason) {
+    switch (reason) {
+        case 1: return "a player went out";
+        case 2: return "the shot clock ran out";
+        case 3: return "unanimous vote";
+        case 4: return "everyone quit";
+        case 5: return "ended on request";
+        default: return "not ended";
+    }
+}
+
+}  // namespace
+
+std::string playHeadlessMatch(const HeadlessMatchOptions& options) {
+    CMNBasicGameInstance game;
+    if (!game.setupLocalGame(options.gameType, options.difficulty, options.players)) {
+        return {};
+    }
+    for (const auto& player : game.players) {
+        player->isComputer = true;  // the local seat plays the hints it asks for
+    }
+    AISolverManager manager;
+    manager.setSleepFunction(nullptr);
+    game.setMoveListener(&manager.moveReporter());
+    game.setComputerMoveSource(&manager);
+
+    game.setGameState(eGameStateCountDown);
+    gCurrentTime = gCurrentTime.load() + CMNGameInstance::kCountDownSeconds;
+    game.setGameState(eGameStatePlay);
+    manager.startGame(game);
+
+    const int32_t seats = static_cast<int32_t>(game.players.size());
+    for (int frame = 0; frame < kMaxFrames && game.getGameState() == eGameStatePlay; ++frame) {
+        if (manager.host().queues.queuedMoveCount(0) == 0 && !manager.isLocalPlayerRequested()) {
+            manager.requestHint();
+        }
+        for (int b = 0; b < kMaxBatchesPerFrame && manager.runBatch(); ++b) {
+        }
+        gCurrentTime = gCurrentTime.load() + kFrameSeconds;
+        // Players tick in alternating order from frame to frame, as on the table.
+        for (int32_t i = 0; i < seats && game.getGameState() == eGameStatePlay; ++i) {
+            CMNPlayer* player = game.getPlayer(frame % 2 == 0 ? i : seats - 1 - i);
+            player->thinkGate = false;
+            player->update(kFrameSeconds);
+        }
+        game.update();
+    }
+    manager.stopGame();
+    game.setMoveListener(nullptr);
+    game.setComputerMoveSource(nullptr);
+
+    std::ostringstream report;
+    report << variantName(game.options.type) << ", " << seats << " computer players: "
+           << endReasonText(game.endReason) << ".\n";
+    if (game.resultMessage != nullptr) {
+        for (const auto& result : game.resultMessage->playerResults) {
+            const CMNPlayer* player = game.getPlayerById(result->playerId);
+            report << "  " << (player ? qv::utf16ToUtf8(player->name) : std::string("?")) << ": "
+                   << result->points << " points\n";
+        }
+    }
+    return report.str();
+}
