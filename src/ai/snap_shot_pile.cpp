@@ -7,6 +7,7 @@
 #include "ai/order_key.h"
 #include "foundation/log.h"
 #include "model/game_types.h"
+#include "model/pile.h"
 
 namespace {
 
@@ -19,21 +20,7 @@ AISnapShotPile::AISnapShotPile(uint8_t pileType)
     : cards(new AICardByte[pileCapacityForType(pileType)]()), type(pileType) {}
 
 uint8_t AISnapShotPile::pileCapacityForType(int32_t pileType) {
-    switch (pileType) {
-        case ePileDeck:
-        case ePileStock:
-        case ePileWaste:
-            return 52;
-        case ePileColumn:
-            return 20;
-        case ePileThirteen:
-            return 13;
-        case ePileGolfColumn:
-        case ePileFrogColumn:
-            return 7;
-        default:
-            return 1;
-    }
+    return static_cast<uint8_t>(::pileCapacityForType(pileType));
 }
 
 void AISnapShotPile::copyFrom(const AISnapShotPile& source) {
