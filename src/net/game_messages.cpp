@@ -56,8 +56,9 @@ bool CMNGameResultMsg::read(WFDeserializer& in) {
         !in.readByte(tablePosition)) {
         return false;
     }
-    // When the entry made the table, the position picks one of the table's valid entries.
-    return madeTable == 0 || checkRange(in, tablePosition, 0, highScores.entryCount - 1,
+    // When the entry made the table, the position is a slot of the ten. It may equal the
+    // entry count: a table sent when the rank was only asked for does not hold the entry yet.
+    return madeTable == 0 || checkRange(in, tablePosition, 0, CMNHighScoreTable::kMaxEntries - 1,
                                         u"high-score table position");
 }
 

@@ -96,7 +96,7 @@ public:
     int32_t pot = 0;
     CMNHighScoreTable highScores;
     uint8_t madeTable = 0;      // 1 when the winner's entry entered the table
-    uint8_t tablePosition = 0;  // the entry's place in the table when it did
+    uint8_t tablePosition = 0;  // the entry's slot (0 to 9) when it did
 };
 
 class CMNNewGameRequestMsg : public CMNEmptyMsg {  // type 21
