@@ -297,6 +297,27 @@ std::vector<GoldenFrame> buildFrames() {
                           EXPECT_EQ(snapshot.frogPile.pileId, -1);
                           EXPECT_EQ(snapshot.series.gamesPlayed, 1);
                       }});
+    // An unresolved random type (5) carries no shared piles either, as Golf.
+    frames.push_back({"game setup random", kMsgGameSetup,
+                      Bytes()
+                          .header(kMsgGameSetup, 15)
+                          .i32(504)
+                          .u8(0)
+                          .f64(0.0)
+                          .f64(0.0)
+                          .i32(0)
+                          .add(optionsBytes(5, 1, 4, 7, 0, 0))
+                          .i32(1)
+                          .add(playerBytes(u"Ed", 15, {}))
+                          .add(seriesBytes()),
+                      [](const CMNNetMsg& m) {
+                          const auto& snapshot = as<CMNGameSetupMsg>(m).snapshot;
+                          EXPECT_EQ(snapshot.options.type, 5);
+                          EXPECT_TRUE(snapshot.foundations.empty());
+                          EXPECT_TRUE(snapshot.middlePiles.empty());
+                          EXPECT_EQ(snapshot.frogPile.pileId, -1);
+                          EXPECT_EQ(snapshot.series.seatCount, 2);
+                      }});
     frames.push_back(emptyFrame("game loaded", kMsgGameLoaded));
     frames.push_back(intFrame("game started", kMsgGameStarted, 501));
     frames.push_back({"game result", kMsgGameResult,
