@@ -140,6 +140,19 @@ TEST_F(SessionTest, LogInReplySetsKeepAliveAndTimeOut) {
     EXPECT_FALSE(session.isSocketOpen());
 }
 
+// The reply's interval, time-out and factor are unsigned: all-ones bytes are the largest values.
+TEST_F(SessionTest, LogInReplySettingsAreUnsigned) {
+    logIn();
+    serve(cat({header(28, 1), le32(0), le32(0), le32(-1), le32(20), le32(-1)}));
+    EXPECT_EQ(tcp()->keepAliveInterval(), 0xffffffffu);
+    EXPECT_EQ(tcp()->timeoutFactor(), 0xffffffffu);
+    gCurrentTime = 50.0 + 1000.0;
+    session.pumpClient();
+    session.processIncomingMessages();
+    EXPECT_EQ(session.sessionState(), kSessionLoggedIn);
+    EXPECT_FALSE(peer.hasData());  // no keep-alive either
+}
+
 TEST_F(SessionTest, SecondLogInReplyReplacesTheKeptOne) {
     logIn();
     const Bytes reply = cat({header(28, 1), le32(0), le32(0), le32(0), le32(0), le32(3)});

@@ -213,10 +213,11 @@ bool CLINetSession::dispatchToApp(CMNNetMsg* message, bool& keep) {
             news_->addItems(reply->newsItems);
         }
         if (client() != nullptr) {
-            // Negative values from the server count as 0: off.
-            client()->setKeepAliveInterval(std::max(reply->keepAliveInterval, 0));
-            client()->setReceiveTimeout(std::max(reply->receiveTimeout, 0));
-            client()->setTimeoutFactor(std::max(reply->timeoutFactor, 0));
+            // The three are unsigned on the wire: a "negative" one is a very large value, never
+            // 0 (a factor of 0 would make any pause between frames count as a lost link).
+            client()->setKeepAliveInterval(static_cast<uint32_t>(reply->keepAliveInterval));
+            client()->setReceiveTimeout(static_cast<uint32_t>(reply->receiveTimeout));
+            client()->setTimeoutFactor(static_cast<uint32_t>(reply->timeoutFactor));
         }
     } else if (message->type == kMsgLobbyContents) {
         ownPlayerId_ = static_cast<CMNLobbyContentsMsg*>(message)->ownPlayerId;
