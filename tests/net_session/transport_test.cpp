@@ -405,6 +405,16 @@ TEST_F(TransportTest, UnansweredLogInEndsAtTheLocalDeadline) {
     EXPECT_EQ(owner.queuedResults.size(), 1u);
 }
 
+TEST_F(TransportTest, LogInAnswerWaitingForDispatchHasNoDeadline) {
+    client.setLoginDeadline(30.0);
+    connect();  // the fake session stays logging in: its answer is not dispatched yet
+    deliver(qvtest::frame({31, 1, 0, 0, 0, 0}));
+    gCurrentTime = 131.0;
+    client.pump();
+    EXPECT_TRUE(owner.queuedResults.empty());
+    EXPECT_EQ(client.state(), WFClientTCP2::kConnected);
+}
+
 TEST_F(TransportTest, ConnectNeverAnsweredFailsAtTheDeadline) {
     qvtest::FullListener full;
     client.setLoginDeadline(30.0);

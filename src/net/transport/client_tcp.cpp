@@ -267,7 +267,10 @@ void WFClientTCP2::checkLoginDeadline(double now) {
         gLog.log(kLogLevel, u"WFClientTCP2::pump connect timed out.  port=[%d]", port_);
         state_ = kFailed;
         owner_->onConnectResult(kConnectResultNoConnection);
-    } else if (state_ == kConnected && owner_->sessionState() == kSessionLoggingIn) {
+    } else if (state_ == kConnected && owner_->sessionState() == kSessionLoggingIn &&
+               lastReceiveTime_ == 0.0) {
+        // Only a server that has sent nothing at all is given up on: an answer already
+        // received may wait in the session's queue while a table loads.
         gLog.log(kLogLevel, u"WFClientTCP2::pump log-in not answered in time.  port=[%d]", port_);
         state_ = kFailed;
         owner_->queueConnectResult(kConnectResultClosedDuringLogin);
