@@ -262,11 +262,10 @@ void CMNPile::buildDeck(int32_t decks, bool jokers) {
 }
 
 void CMNPile::shuffle() {
+    // Single precision on purpose: every seeded deal depends on this exact index formula. Every
+    // pass draws once per card, even for a single card, since the number of draws decides every
+    // later deal.
     const int32_t n = getNumCards();
-    if (n < 2) {
-        return;
-    }
-    // Single precision on purpose: every seeded deal depends on this exact index formula.
     const float scale = 1.0f / static_cast<float>(qv::kWfRandMax);
     const float span = static_cast<float>(n - 1);
     for (int32_t pass = 0; pass < kShufflePasses; ++pass) {

@@ -49,6 +49,45 @@ private:
     std::vector<std::unique_ptr<CMNPile>> piles_;
 };
 
+// The game's generator written out on its own (next = next x 1103515245 + 12345, result
+// (next / 65536) mod 32768), so deal tests do not check the model against itself.
+class ReferenceRandom {
+public:
+    explicit ReferenceRandom(uint32_t seed) : state_(seed) {}
+    int next() {
+        state_ = state_ * 1103515245u + 12345u;
+        return static_cast<int>((state_ / 65536u) % 32768u);
+    }
+
+private:
+    uint32_t state_;
+};
+
+// A card as rank x 10 + suit, the form the deal tests compare.
+inline int cardCode(const CMNCard* c) {
+    return c->rank * 10 + c->suit;
+}
+
+// The built deck (suits 2, 1, 3, 4, ranks 1 to 13, bottom first) after the shuffle: 1000
+// passes, each swapping card i with card trunc(r x (1/32767 as float) x (n - 1 as float)).
+inline std::vector<int> referenceShuffledDeck(ReferenceRandom& rng) {
+    std::vector<int> deck;
+    for (int suit : {2, 1, 3, 4}) {
+        for (int rank = 1; rank <= 13; ++rank) {
+            deck.push_back(rank * 10 + suit);
+        }
+    }
+    const float scale = 1.0f / 32767.0f;
+    const float span = 51.0f;
+    for (int pass = 0; pass < 1000; ++pass) {
+        for (size_t i = 0; i < deck.size(); ++i) {
+            const float r = static_cast<float>(rng.next());
+            std::swap(deck[i], deck[static_cast<size_t>(r * scale * span)]);
+        }
+    }
+    return deck;
+}
+
 // Every card of the game, as (rank, suit) pairs, over every pile that can hold one.
 inline std::vector<CMNPile*> allGamePiles(const CMNGameInstance& game) {
     std::vector<CMNPile*> out;

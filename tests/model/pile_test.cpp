@@ -571,6 +571,36 @@ TEST(Pile, DeckBuildOrderAndSeededShuffle) {
     EXPECT_NE(order(deck), order(unshuffled));
 }
 
+TEST(Pile, ShuffleDrawsOncePerCardAndPassInTheIndexFormula) {
+    CMNBasicGameInstance game;
+    HandBuilt hb(game);
+    CMNPile* deck = hb.pile(ePileDeck);
+    deck->buildDeck(1, false);
+    qv::wfSrand(4242);
+    deck->shuffle();
+    modeltest::ReferenceRandom rng(4242);
+    const std::vector<int> expected = modeltest::referenceShuffledDeck(rng);
+    ASSERT_EQ(deck->getNumCards(), 52);
+    for (int i = 0; i < 52; ++i) {
+        EXPECT_EQ(modeltest::cardCode(deck->getCardAt(i)), expected[size_t(i)]) << i;
+    }
+    EXPECT_EQ(qv::wfRand(), rng.next());  // exactly 52 000 draws
+
+    // A single card still takes one draw per pass; an empty pile takes none.
+    CMNPile* one = hb.pile(ePileDeck);
+    hb.add(one, 5, 3, false);
+    CMNPile* none = hb.pile(ePileDeck);
+    qv::wfSrand(99);
+    one->shuffle();
+    none->shuffle();
+    modeltest::ReferenceRandom after(99);
+    for (int i = 0; i < 1000; ++i) {
+        after.next();
+    }
+    EXPECT_EQ(qv::wfRand(), after.next());
+    EXPECT_EQ(one->topCard()->rank, 5);
+}
+
 TEST(Card, ResetAndCache) {
     CMNBasicGameInstance game;
     HandBuilt hb(game);
