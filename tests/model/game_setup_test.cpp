@@ -152,6 +152,83 @@ TEST(GameSetup, SeededDealIsReproducibleAndSeedsDiffer) {
     }
 }
 
+// Deals taken card by card from the top of decks shuffled by the reference generator, the
+// players in join order and then the shared deck; hard difficulty, so nothing is scattered.
+TEST(GameSetup, DealsFollowTheDrawOrderAndTakeFromTheTop) {
+    auto codes = [](const CMNPile* p) {
+        std::vector<int> v;
+        for (const CMNCard* c : p->cards) {
+            v.push_back(modeltest::cardCode(c));
+        }
+        return v;
+    };
+    for (int type : {eGameKlondike, eGameFreecell, eGameThirteen, eGameGolf, eGameRuvodAdad}) {
+        const uint32_t seed = 500 + static_cast<uint32_t>(type);
+        qv::wfSrand(seed);
+        CMNBasicGameInstance game;
+        ASSERT_TRUE(game.setupLocalGame(type, eDifficultyHard, 2));
+        modeltest::ReferenceRandom rng(seed);
+        for (int seat = 0; seat < 2; ++seat) {
+            std::vector<int> source = modeltest::referenceShuffledDeck(rng);
+            auto pop = [&source]() {
+                const int v = source.back();
+                source.pop_back();
+                return v;
+            };
+            const CMNPlayer* p = game.getPlayer(seat);
+            std::vector<std::vector<int>> columns(p->columns.size());
+            std::vector<int> other;  // thirteen pile or discard
+            switch (type) {
+                case eGameKlondike:
+                    for (size_t k = 0; k < columns.size(); ++k) {
+                        for (size_t c = 0; c <= k; ++c) {
+                            columns[k].push_back(pop());
+                        }
+                    }
+                    break;
+                case eGameFreecell:
+                    for (size_t i = 0; !source.empty(); ++i) {
+                        columns[i % columns.size()].push_back(pop());
+                    }
+                    break;
+                case eGameThirteen:
+                    for (int i = 0; i < 13; ++i) {
+                        other.push_back(pop());
+                    }
+                    break;
+                default:
+                    for (auto& column : columns) {
+                        for (int c = 0; c < (type == eGameGolf ? 5 : 6); ++c) {
+                            column.push_back(pop());
+                        }
+                    }
+                    other.push_back(pop());
+                    break;
+            }
+            for (size_t k = 0; k < columns.size(); ++k) {
+                EXPECT_EQ(codes(p->columns[k].get()), columns[k]) << type << " column " << k;
+            }
+            if (type == eGameThirteen) {
+                EXPECT_EQ(codes(p->thirteenPile.get()), other) << type;
+            } else if (type == eGameGolf || type == eGameRuvodAdad) {
+                EXPECT_EQ(codes(p->waste.get()), other) << type;
+            }
+            if (p->stock) {
+                EXPECT_EQ(codes(p->stock.get()), source) << type;
+            }
+        }
+        if (type == eGameRuvodAdad) {
+            std::vector<int> shared = modeltest::referenceShuffledDeck(rng);
+            for (const auto& middle : game.middlePiles) {
+                EXPECT_EQ(codes(middle.get()), std::vector<int>{shared.back()});
+                shared.pop_back();
+            }
+            EXPECT_EQ(codes(game.frogPile.get()), shared);
+        }
+        EXPECT_EQ(qv::wfRand(), rng.next()) << type << ": the set-up drew more or less";
+    }
+}
+
 TEST(GameSetup, RejectsBadRequests) {
     CMNBasicGameInstance game;
     EXPECT_FALSE(game.setupLocalGame(6, 2, 1));
