@@ -2,6 +2,7 @@
 // directions, the partial-send queue, keep-alive, time-outs and the log-in deadline on the
 // virtual clock, and the frame cutter fed in chunks of every size.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <string>
 #include <vector>
@@ -120,6 +121,8 @@ TEST_F(TransportTest, ConnectLogsInAndStoresTheConnectMode) {
 }
 
 TEST_F(TransportTest, RefusedPortReportsConnectResultOne) {
+    qvtest::TempHome home;
+    ASSERT_TRUE(gLog.openAt(home.file("log")));
     // Linux reports a refused connect as writable, error and hang-up at once.
     ASSERT_TRUE(client.connectToServer(2, u"127.0.0.1", qvtest::refusedPort()));
     for (int i = 0; i < 1000 && owner.connectResults.empty(); ++i) {
@@ -128,6 +131,33 @@ TEST_F(TransportTest, RefusedPortReportsConnectResultOne) {
     EXPECT_EQ(owner.connectResults, std::vector<int32_t>{1});
     EXPECT_EQ(owner.logins, 0);
     EXPECT_EQ(client.state(), WFClientTCP2::kFailed);
+    EXPECT_NE(qvtest::readFile(home.file("log1.txt"))
+                  .find("WFClientTCP2::doSends errorfds contains values.. implement me"),
+              std::string::npos);
+}
+
+TEST_F(TransportTest, SendErrorIsLoggedAndReportsTheLinkLost) {
+    qvtest::TempHome home;
+    ASSERT_TRUE(gLog.openAt(home.file("log")));
+    connect();
+    // The peer goes away leaving a frame unread: its reset leaves an error on the socket.
+    const Bytes keepAlive{61, 1, 0, 0, 0};
+    ASSERT_TRUE(client.sendMessage(keepAlive.data(), 5));
+    ASSERT_TRUE(peer.hasData(ScriptedPeer::kWaitMs));
+    peer.closeConnection();
+    pollfd entry{client.socketHandle(), 0, 0};
+    ASSERT_EQ(::poll(&entry, 1, ScriptedPeer::kWaitMs), 1);
+    bool sent = true;
+    for (int i = 0; i < 3 && sent; ++i) {  // the first send may only collect the reset
+        sent = client.sendMessage(keepAlive.data(), 5);
+    }
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(owner.queuedLost, 1);
+    EXPECT_EQ(client.state(), WFClientTCP2::kFailed);
+    EXPECT_NE(qvtest::readFile(home.file("log1.txt"))
+                  .find("WFClientTCP2::sendMessage write failed.  Need to handle throttle case "
+                        "and reimplement this lastError=["),
+              std::string::npos);
 }
 
 TEST_F(TransportTest, OnlyDottedIPv4AddressesAndRealPortsAreAccepted) {

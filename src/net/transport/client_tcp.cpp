@@ -190,7 +190,10 @@ bool WFClientTCP2::sendMessage(const uint8_t* bytes, int32_t length) {
             if (n < 0 && wouldBlock(errno)) {
                 break;
             }
-            gLog.log(kLogLevel, u"WFClientTCP2::sendMessage write failed.  lastError=[%d]", errno);
+            gLog.log(kLogLevel,
+                     u"WFClientTCP2::sendMessage write failed.  Need to handle throttle case and "
+                     u"reimplement this lastError=[%d]",
+                     errno);
             failLink();
             return false;
         }
@@ -213,7 +216,10 @@ bool WFClientTCP2::flushOutgoing() {
         if (n < 0 && wouldBlock(errno)) {
             break;
         }
-        gLog.log(kLogLevel, u"WFClientTCP2::sendMessage write failed.  lastError=[%d]", errno);
+        gLog.log(kLogLevel,
+                 u"WFClientTCP2::sendMessage write failed.  Need to handle throttle case and "
+                 u"reimplement this lastError=[%d]",
+                 errno);
         outgoing_.clear();
         failLink();
         return false;
@@ -299,6 +305,7 @@ void WFClientTCP2::doSends() {
         error = errno;
     }
     if (error != 0 || (ready & (POLLERR | POLLHUP)) != 0) {
+        gLog.log(kLogLevel, u"WFClientTCP2::doSends errorfds contains values.. implement me");
         gLog.log(kLogLevel, u"WFClientTCP2::doSends connect failed.  lastError=[%d],port=[%d]",
                  error, port_);
         state_ = kFailed;
