@@ -1,5 +1,7 @@
 #include "platform/settings_file.h"
 
+#include <mutex>
+
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/text.h"
@@ -32,6 +34,10 @@ std::string escape(const std::u16string& text) {
     }
     return utf16ToUtf8(out);
 }
+
+// Serialises the read-modify-write of writeValue across threads (the window thread and the
+// application's worker thread both save settings); without it one save can drop another's.
+std::mutex gWriteLock;
 
 int hexValue(char16_t c) {
     if (c >= u'0' && c <= u'9') return c - u'0';
@@ -114,6 +120,7 @@ bool SettingsFile::read(Values& values) const {
 }
 
 bool SettingsFile::writeValue(const std::u16string& key, const std::u16string& value) {
+    std::lock_guard guard(gWriteLock);
     Values values;
     read(values);  // a missing file starts empty
     values[key] = value;

@@ -21,6 +21,7 @@ public:
     // False when the file is missing or unreadable; lines that do not parse are skipped.
     bool read(Values& values) const;
     // Sets one value and rewrites the file atomically with mode 0600, creating its folder.
+    // Callable from any thread: concurrent writes in this process each keep the others.
     bool writeValue(const std::u16string& key, const std::u16string& value);
 
     static std::string encodeLine(const std::u16string& key, const std::u16string& value);

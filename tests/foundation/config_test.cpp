@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <thread>
+
 #include "foundation/log.h"
+#include "foundation/string_utils.h"
 #include "platform/secret_store.h"
 #include "platform/settings_file.h"
 #include "support/temp_home.h"
@@ -119,4 +122,23 @@ TEST_F(ConfigFixture, DumpOfAnEmptyMapWritesOnlyTheCount) {
     const std::string log = qvtest::readFile(home.file("Log1.txt"));
     EXPECT_NE(log.find("Dumping Config Vals. num=[0]"), std::string::npos);
     EXPECT_EQ(log.find("name=["), std::string::npos);
+}
+
+TEST_F(ConfigFixture, ValuesSavedFromTwoThreadsAtOnceAreAllKept) {
+    // The window thread and the worker thread each save their own keys; every rewrite of the
+    // file must start from the other thread's latest save, or one of them is lost.
+    constexpr int kKeysPerThread = 40;
+    auto saver = [&](char16_t thread) {
+        for (int i = 0; i < kKeysPerThread; ++i) {
+            const std::u16string key = std::u16string(1, thread) + intToWString(i);
+            config.setValue(key, key);
+            EXPECT_EQ(config.saveValue(key), 0);
+        }
+    };
+    std::thread window(saver, u'w'), worker(saver, u'm');
+    window.join();
+    worker.join();
+    qv::SettingsFile::Values raw;
+    ASSERT_TRUE(qv::SettingsFile(path).read(raw));
+    EXPECT_EQ(raw.size(), 2u * kKeysPerThread);
 }
