@@ -169,6 +169,16 @@ TEST_F(NetSessionTest, GameSetUpAnswersLoadsAndHoldsLaterMessages) {
     EXPECT_EQ(sent(), header(18, 2));
 }
 
+TEST_F(NetSessionTest, SetUpInGameStateTwoAsksForNoLoadedMessage) {
+    logIn();
+    game.gameState = 2;
+    serve(golden(kMsgGameSetup));
+    EXPECT_EQ(sent(), header(56, 1));
+    EXPECT_EQ(game.events, (Events{"readSnapshot", "requestLoad", "setLocalPlayerState 0"}));
+    EXPECT_FALSE(game.sendLoaded);
+    EXPECT_EQ(app.events, (Events{"onNetGameStarting"}));
+}
+
 TEST_F(NetSessionTest, SetUpThatCannotBeAppliedStartsNothing) {
     logIn();
     game.snapshotGood = false;
