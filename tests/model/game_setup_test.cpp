@@ -482,6 +482,90 @@ TEST(PlayerSetup, ScatterMovesComputerLowCardsTowardTheTop) {
     EXPECT_GT(computerTopAces, localTopAces);
 }
 
+// The scatter written out from its rules on a reference copy of the computer player's deal:
+// Klondike and Freecell at easy difficulty, the local player first (index 0, never touched).
+TEST(PlayerSetup, ScatterFollowsItsDrawOrderOnTheComputersDeal) {
+    auto codes = [](const CMNPile* p) {
+        std::vector<int> v;
+        for (const CMNCard* c : p->cards) {
+            v.push_back(modeltest::cardCode(c));
+        }
+        return v;
+    };
+    for (int type : {eGameKlondike, eGameFreecell}) {
+        for (uint32_t seed = 1; seed <= 12; ++seed) {
+            const bool freecell = type == eGameFreecell;
+            qv::wfSrand(seed);
+            CMNBasicGameInstance game;
+            ASSERT_TRUE(game.setupLocalGame(type, eDifficultyEasy, 2));
+            modeltest::ReferenceRandom rng(seed);
+            modeltest::referenceShuffledDeck(rng);  // the local player's deck
+            std::vector<int> stock = modeltest::referenceShuffledDeck(rng);
+            std::vector<std::vector<int>> columns(freecell ? 8 : 7);
+            for (size_t k = 0; !freecell && k < columns.size(); ++k) {
+                for (size_t c = 0; c <= k; ++c) {
+                    columns[k].push_back(stock.back());
+                    stock.pop_back();
+                }
+            }
+            for (size_t i = 0; freecell && !stock.empty(); ++i) {
+                columns[i % 8].push_back(stock.back());
+                stock.pop_back();
+            }
+            auto unit = [&rng]() { return static_cast<float>(rng.next()) / 32767.0f; };
+            int swaps = 0;
+            for (int suit = 1; suit <= 4; ++suit) {
+                for (int rank = 1; rank <= 2; ++rank) {
+                    if (freecell) {
+                        rng.next();
+                    }
+                    const int x = static_cast<int>(unit() * static_cast<float>(rank + 1));
+                    if (x != 1 && !(suit == 4 && (freecell || swaps == 0))) {
+                        continue;
+                    }
+                    int* target = nullptr;
+                    do {
+                        const int p = static_cast<int>(unit() * 7.0f);
+                        if (p == 7 && !freecell) {
+                            target = &stock[size_t(3 * static_cast<int>(unit() * 7.0f))];
+                        } else {
+                            std::vector<int>& col = columns[size_t(p)];
+                            const int count = static_cast<int>(col.size());
+                            const int k = count > 2 ? 2 : count - 1;
+                            const int back = static_cast<int>(unit() * static_cast<float>(k));
+                            target = &col[size_t(count - 1 - back)];
+                        }
+                    } while (*target / 10 <= rank);
+                    int* low = nullptr;
+                    for (int& v : stock) {  // empty in Freecell
+                        if (low == nullptr && v == rank * 10 + suit) {
+                            low = &v;
+                        }
+                    }
+                    for (auto& col : columns) {
+                        for (int& v : col) {
+                            if (low == nullptr && v == rank * 10 + suit) {
+                                low = &v;
+                            }
+                        }
+                    }
+                    ASSERT_NE(low, nullptr);
+                    std::swap(*target, *low);
+                    ++swaps;
+                }
+            }
+            const CMNPlayer* computer = game.getPlayer(1);
+            for (size_t k = 0; k < columns.size(); ++k) {
+                EXPECT_EQ(codes(computer->columns[k].get()), columns[k]) << type << "/" << seed;
+            }
+            if (!freecell) {
+                EXPECT_EQ(codes(computer->stock.get()), stock) << seed;
+            }
+            EXPECT_EQ(qv::wfRand(), rng.next()) << type << "/" << seed;
+        }
+    }
+}
+
 TEST(PlayerSetup, MarkRunCardsMarksDealtRunsAndTops) {
     CMNBasicGameInstance game;
     initGameOptions(eGameFreecell, game.options);
