@@ -250,7 +250,9 @@ private:
                 pushFront(chain, entry);
                 return;
             }
-            if (useExpiry_ && now - entry->timeStamp > kExpirySeconds) {
+            // Re-filing passes items already re-filed, which carry time stamp 0: they are live,
+            // and only a growing rehash's own age test may drop an item.
+            if (useExpiry_ && !refile && now - entry->timeStamp > kExpirySeconds) {
                 drop(chain, entry);
             }
             entry = next;

@@ -305,6 +305,23 @@ TEST_F(WFHashTableTest, ExpiryDropsOldItemsOnTheWay) {
     EXPECT_EQ(table.itemCount(), 2u);
 }
 
+TEST_F(WFHashTableTest, ExpiryKeepsFreshItemsThroughGrowth) {
+    Owner owner;
+    Table table(&owner, &Owner::release);
+    table.init(400);
+    table.setUseExpiry(true);
+    gCurrentTime = 100.0;
+    for (int32_t key = 1; key <= 6; ++key) {
+        insert(table, key, 4, static_cast<uint32_t>(key));  // the sixth grows the table
+    }
+    ASSERT_EQ(table.bucketCount(), 809u);
+    // Every item is fresh: none is dropped while the chain is re-filed (the re-filed records
+    // carry time stamp 0 until they are next found).
+    EXPECT_TRUE(owner.released.empty());
+    EXPECT_EQ(table.itemCount(), 6u);
+    EXPECT_EQ(chainKeys(table, 4), (std::vector<int32_t>{6, 5, 4, 3, 2, 1}));
+}
+
 TEST_F(WFHashTableTest, OfferingAStoredObjectAgainKeepsIt) {
     Owner owner;
     Table table(&owner, &Owner::release);
