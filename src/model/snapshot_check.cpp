@@ -12,7 +12,8 @@ namespace {
 
 constexpr int32_t kMaxPlayers = 4;
 constexpr size_t kCardsPerDeck = 52;
-// Times and ages a sound game can carry, in seconds.
+// Clock times a sound game can carry, in seconds. Pile ages are not bounded: a pile untouched
+// since the deal is as old as the writer's clock, which may have run for months.
 constexpr double kMaxSeconds = 1.0e7;
 
 class SnapshotChecker {
@@ -55,8 +56,11 @@ public:
             return (p.pileId == -1 && p.cards.empty()) ||
                    fail(std::u16string(what) + u" present where the variant has none");
         }
-        if (!id(p.pileId, what) || !time(p.age, u"pile age")) {
+        if (!id(p.pileId, what)) {
             return false;
+        }
+        if (!std::isfinite(p.age)) {
+            return fail(u"pile age is not a number");
         }
         if (p.baseCardId != -1 && !id(p.baseCardId, u"base card")) {
             return false;
@@ -153,8 +157,9 @@ bool checkGameSnapshot(const CMNGameSnapshot& s, std::u16string& fault) {
         if (p->progress < 0 || p->progress > CMNPlayer::kMaxProgress) {
             return check.fail(u"progress " + intToWString(p->progress));
         }
-        const size_t before = check.cards();
-        // Every layout has a deck, though a snapshot may leave it out.
+        // Every layout has a deck, though a snapshot may leave it out. A layout may hold more
+        // than its own deck (cards taken back from shared foundations); only the game's total
+        // is bounded below.
         if ((p->deck.pileId != -1 && !check.pile(p->deck, true, u"deck")) ||
             !check.pile(p->stock, o.hasStock, u"stock") ||
             !check.pile(p->waste, o.hasWaste || o.hasDiscard, u"waste") ||
@@ -162,9 +167,6 @@ bool checkGameSnapshot(const CMNGameSnapshot& s, std::u16string& fault) {
             !check.piles(p->columns, columns, u"columns") ||
             !check.piles(p->freeCells, freeCells, u"free cells")) {
             return false;
-        }
-        if (check.cards() - before > kCardsPerDeck) {
-            return check.fail(u"a player holds more than one deck");
         }
     }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -489,4 +490,61 @@ TEST(GameSnapshotTest, BadSnapshotIsRefusedAndTheGameIsUnchanged) {
     }
     std::u16string fault;
     EXPECT_TRUE(checkGameSnapshot(good, fault)) << std::string(fault.begin(), fault.end());
+}
+
+namespace {
+
+// Moves the card of that value from wherever it lies onto the top of a pile, face up.
+void moveCardOnto(CMNGameInstance& game, int32_t rank, int32_t suit, int32_t playerIndex,
+                  CMNPile& target) {
+    CMNCard* card = game.findCard(rank, suit, playerIndex);
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->holder, nullptr);
+    auto& list = card->holder->cards;
+    list.erase(std::find(list.begin(), list.end(), card));
+    card->faceUp = true;
+    target.pushCard(card);
+}
+
+}  // namespace
+
+TEST(GameSnapshotTest, PilesUntouchedForMonthsAreRestored) {
+    // A program that has run for months: piles untouched since the deal are that old.
+    CMNBasicGameInstance game;
+    setUpInPlay(game, eGameKlondike, 2, 2, 17, 0);
+    gCurrentTime = 104.0 + 200.0 * 86400.0;
+    game.shotClockDeadline = gCurrentTime + 10.0;
+    CMNGameSnapshot s;
+    game.writeSnapshot(s, false);
+    CMNBasicGameInstance other;
+    ASSERT_TRUE(other.readSnapshot(s));
+    EXPECT_DOUBLE_EQ(other.players[0]->deck->restoredAge, gCurrentTime);
+}
+
+TEST(GameSnapshotTest, LayoutHoldingAnotherPlayersCardIsRestored) {
+    // A Klondike player who has played nothing takes another player's card off a shared
+    // foundation: the layout then holds 53 cards, a position the rules allow.
+    CMNBasicGameInstance game;
+    setUpInPlay(game, eGameKlondike, 2, 2, 17, 0);
+    CMNPile& foundation = *game.foundations[0];
+    moveCardOnto(game, 1, 3, 0, foundation);
+    moveCardOnto(game, 2, 3, 0, foundation);
+    CMNPlayer& taker = *game.players[1];
+    moveCardOnto(game, 3, 1, 1, *taker.columns[0]);
+    int32_t points = 0;
+    int32_t chain = 0;
+    std::u16string text;
+    ASSERT_TRUE(game.moveTopCards(&taker, &foundation, taker.columns[0].get(), 1, -1.0, points,
+                                  chain, text, false, true));
+    size_t held = 0;
+    for (const CMNPile* pile : taker.allPiles()) {
+        held += pile->cards.size();
+    }
+    ASSERT_EQ(held, 53u);
+    CMNGameSnapshot s;
+    game.writeSnapshot(s, false);
+    CMNBasicGameInstance other;
+    ASSERT_TRUE(other.readSnapshot(s));
+    EXPECT_EQ(other.players[1]->columns[0]->topCard()->rank, 2);
+    modeltest::expectEveryCardOnce(other, 2);
 }
