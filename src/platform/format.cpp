@@ -47,11 +47,12 @@ std::u16string formatInteger(const Spec& spec, const FormatArg& arg) {
     switch (spec.conversion) {
         case u'd':
         case u'i': {
-            const int64_t value = arg.integer();
+            // An unsigned argument is never negative, even above the largest signed 64-bit value.
+            const bool negative = arg.isSigned() && arg.integer() < 0;
             const uint64_t magnitude =
-                value < 0 ? uint64_t(0) - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+                negative ? uint64_t(0) - static_cast<uint64_t>(arg.integer()) : arg.unsignedValue();
             body = digits(magnitude, 10, false);
-            if (value < 0) {
+            if (negative) {
                 sign = u"-";
             } else if (spec.plus) {
                 sign = u"+";

@@ -40,6 +40,7 @@ public:
 
     Kind kind() const { return kind_; }
     int64_t integer() const { return integer_; }
+    bool isSigned() const { return isSigned_; }
     // The value as the unsigned integer of its own width (so -1 as an int is 4294967295).
     uint64_t unsignedValue() const;
     double floating() const { return floating_; }
