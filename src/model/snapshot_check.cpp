@@ -41,7 +41,9 @@ public:
     }
 
     bool card(const CMNCardRecord& c) {
-        const bool normal = c.rank >= kRankAce && c.rank <= kRankKing && c.suit >= 1 && c.suit <= 4;
+        // Suits 1 to 4, or the wild suit the rules know (a server may deal one).
+        const bool normal =
+            c.rank >= kRankAce && c.rank <= kRankKing && c.suit >= 1 && c.suit <= kSuitWild;
         const bool joker = c.rank == kRankJoker && c.suit == kSuitJoker;
         if (!normal && !joker) {
             return fail(u"card " + intToWString(c.rank) + u"/" + intToWString(c.suit));

@@ -420,7 +420,11 @@ TEST(GameSnapshotTest, BadSnapshotIsRefusedAndTheGameIsUnchanged) {
         {"rank 0", [](auto& s) { s.players[0]->stock.cards[0]->rank = 0; }},
         {"base-card rank in a pile", [](auto& s) { s.players[0]->stock.cards[0]->rank = 14; }},
         {"suit 6", [](auto& s) { s.players[0]->columns[2]->cards[0]->suit = 6; }},
-        {"wild suit", [](auto& s) { s.players[1]->columns[2]->cards[0]->suit = 5; }},
+        {"wild joker",
+         [](auto& s) {
+             s.players[1]->columns[2]->cards[0]->rank = 16;
+             s.players[1]->columns[2]->cards[0]->suit = 5;
+         }},
         {"duplicate card id",
          [](auto& s) {
              s.players[1]->columns[3]->cards[0]->cardId = s.players[0]->stock.cards[1]->cardId;
@@ -519,6 +523,18 @@ TEST(GameSnapshotTest, PilesUntouchedForMonthsAreRestored) {
     CMNBasicGameInstance other;
     ASSERT_TRUE(other.readSnapshot(s));
     EXPECT_DOUBLE_EQ(other.players[0]->deck->restoredAge, gCurrentTime);
+}
+
+TEST(GameSnapshotTest, WildCardIsRestored) {
+    CMNBasicGameInstance game;
+    setUpInPlay(game, eGameKlondike, 2, 2, 17, 0);
+    CMNGameSnapshot s;
+    game.writeSnapshot(s, false);
+    CMNCardRecord& wild = *s.players[1]->columns[2]->cards[0];
+    wild.suit = kSuitWild;
+    CMNBasicGameInstance other;
+    ASSERT_TRUE(other.readSnapshot(s));
+    EXPECT_EQ(other.players[1]->columns[2]->getCardAt(0)->suit, kSuitWild);
 }
 
 TEST(GameSnapshotTest, LayoutHoldingAnotherPlayersCardIsRestored) {
