@@ -3,6 +3,7 @@
 #include <set>
 
 #include "high_score_fixture.h"
+#include "model_fixture.h"
 
 using namespace hstest;
 
@@ -102,6 +103,33 @@ TEST_F(HighScoreTest, SeedingsShareScoresButDrawNamesAnew) {
         EXPECT_EQ(a.entries[i].points, b.entries[i].points);
     }
     EXPECT_NE(namesOf(a), namesOf(b));
+}
+
+TEST_F(HighScoreTest, SeedingDrawsTheNameOrderOfEachTableInTurn) {
+    // The generator written out on its own: per table, draws modulo 10 until each of the ten
+    // names is placed, rank 1 first; the next table goes on with the following draws.
+    modeltest::ReferenceRandom rng(4321);
+    auto nextOrder = [&rng] {
+        std::vector<std::u16string> names;
+        std::set<int> placed;
+        while (placed.size() < 10) {
+            const int n = rng.next() % 10;
+            if (placed.insert(n).second) {
+                names.push_back(kEnglishNames[n]);
+            }
+        }
+        return names;
+    };
+    const std::vector<std::u16string> first = nextOrder();   // Klondike, easy, one player
+    const std::vector<std::u16string> second = nextOrder();  // Klondike, normal, one player
+    qv::wfSrand(4321);
+    HighScoreFile file;
+    file.open();
+    CMNHighScoreTable t;
+    file.getTable(t, key(0, 1, 1));
+    EXPECT_EQ(namesOf(t), first);
+    file.getTable(t, key(0, 2, 1));
+    EXPECT_EQ(namesOf(t), second);
 }
 
 TEST_F(HighScoreTest, GoldenFileLoadsAndAnInsertRewritesOnlyItsTable) {
