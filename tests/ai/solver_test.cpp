@@ -84,6 +84,58 @@ TEST(SolverPlanTest, SolvedRootQueuesNoMoveWithoutNodes) {
     EXPECT_EQ(table.solver->lastSearchExpansions(), 0u);
 }
 
+// A second path to a known position: an equal or dearer one changes nothing (even when the
+// position is solved); a cheaper one takes over the node, which moves up in the open queue or,
+// when already expanded, is opened and queued again.
+TEST(SolverPlanTest, CheaperPathsTakeOverKnownPositions) {
+    KlondikeTable table(2);
+    table.clearLayout(1);
+    table.fill(*table.player(1).getColumn(0), {up(1, kRed)});
+    table.rebuild();
+    ASSERT_TRUE(table.solver->prepareSearchForPlayer(1));
+    AINode* root = table.solver->openQueue().at(0);
+    const auto& position = *static_cast<const AIGameSnapShotKlondike*>(root->snapshot);
+    AISnapShotPile* ace = position.groupPiles(position.columnGroup())[0];
+    AISnapShotPile* foundation = position.groupPiles(position.foundationGroup())[0];
+    // A parent standing for the root's position, reached at the given cost.
+    auto parentAt = [&](int32_t g) {
+        AINode* node = table.solver->takeNode();
+        *node = *root;
+        node->g = g;
+        return node;
+    };
+
+    ASSERT_TRUE(table.solver->makeMove(root, ace, foundation, 1, 1, nullptr));  // solved
+    ASSERT_EQ(table.solver->nodeTable().itemCount(), 2u);
+    AINode* child = table.solver->openQueue().at(0);  // below the root's f
+    ASSERT_EQ(child->parent, root);
+    const size_t queued = table.solver->openQueue().size();
+
+    AINode* same = parentAt(0);
+    EXPECT_FALSE(table.solver->makeMove(same, ace, foundation, 1, 1, nullptr));
+    EXPECT_EQ(child->parent, root);
+    EXPECT_EQ(child->g, 1);
+
+    AINode* cheaper = parentAt(-5);
+    EXPECT_TRUE(table.solver->makeMove(cheaper, ace, foundation, 1, 1, nullptr));
+    EXPECT_EQ(child->parent, cheaper);
+    EXPECT_EQ(child->g, -4);
+    EXPECT_EQ(table.solver->openQueue().at(0), child);
+    EXPECT_EQ(table.solver->openQueue().size(), queued);
+
+    child->setOpen(false);  // as if expanded
+    AINode* cheapest = parentAt(-9);
+    EXPECT_TRUE(table.solver->makeMove(cheapest, ace, foundation, 1, 1, nullptr));
+    EXPECT_EQ(child->parent, cheapest);
+    EXPECT_EQ(child->closed, 0);
+    EXPECT_EQ(table.solver->openQueue().size(), queued + 1);  // queued again
+    EXPECT_EQ(table.solver->nodeTable().itemCount(), 2u);
+    table.solver->loadMovesForPlayer(1, false);
+    for (AINode* node : {same, cheaper, cheapest}) {
+        table.solver->releaseNode(node);
+    }
+}
+
 // Records the pacing instead of sleeping.
 struct PacingLog {
     std::vector<uint32_t> sleeps;
