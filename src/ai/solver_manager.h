@@ -74,6 +74,26 @@ public:
     void clearPlayerMoves(uint8_t player) { host_.queues.clearPlayerMoves(player); }
     // Window thread: a planned move was not playable; plan afresh for the player.
     void requestMovesForPlayer(uint8_t player) { host_.queues.requestMovesForPlayer(player); }
+    // Solver thread: the no-move record unless the search was aborted; a planned path (see
+    // AIMoveQueues::pushMoves); a request for the solver thread.
+    void pushNoMove(uint8_t player, bool aborted) { host_.queues.pushNoMove(player, aborted); }
+    void pushMoves(AIMoveList& moves, uint8_t player) { host_.queues.pushMoves(moves, player); }
+    void signalWork() { host_.queues.signalWork(); }
+    // Window thread: a move applied to the table, and a shared pile's new top card (see
+    // AIMoveQueues::onMakeMove). The game's own moves reach them through moveReporter().
+    void onMakeMove(int32_t player, int32_t sourceType, int32_t sourceIndex, int32_t targetType,
+                    int32_t targetIndex, int32_t cardCount) {
+        host_.queues.onMakeMove(player, sourceType, sourceIndex, targetType, targetIndex,
+                                cardCount);
+    }
+    void onMakeMove(int32_t pileType, int32_t pileIndex, uint8_t topCard) {
+        host_.queues.onMakeMove(pileType, pileIndex, topCard);
+    }
+    // Solver thread: the started game's rule book (see aiCanMakeMove).
+    bool canMakeMove(const AISnapShotPile& source, const AISnapShotPile& target,
+                     AIMoveCheck& result, int32_t maxCards = -1) const {
+        return host_.queues.canMakeMove(source, target, result, maxCards);
+    }
     // The client game's hint request: empties the local player's queue, then sets the hint
     // flag, which makes every computer player's search end at its next check. A request that
     // arrives while a hint is being searched is served by a search of its own.

@@ -245,8 +245,9 @@ TEST_F(SolverManagerTest, StopRightAfterStartEmptiesEverythingAndIgnoresLaterRep
     auto game = makeGame(eGameKlondike, 2);
     manager_.startGame(*game);
     AIMoveList plan{kPlanned};
-    manager_.host().queues.pushMoves(plan, 1);
-    manager_.host().queues.onMakeMove(1, ePileColumn, 0, ePileColumn, 1, 1);
+    manager_.pushMoves(plan, 1);
+    manager_.onMakeMove(1, ePileColumn, 0, ePileColumn, 1, 1);
+    ASSERT_EQ(manager_.host().queues.pendingMoveCount(), 1u);
     manager_.stopGame();
     EXPECT_FALSE(manager_.isStarted());
     EXPECT_EQ(log_.resets, 1);
@@ -255,7 +256,8 @@ TEST_F(SolverManagerTest, StopRightAfterStartEmptiesEverythingAndIgnoresLaterRep
     EXPECT_EQ(manager_.host().queues.pendingMoveCount(), 0u);
     EXPECT_TRUE(log_.searches().empty());
 
-    manager_.host().queues.onMakeMove(1, ePileColumn, 0, ePileColumn, 1, 1);
+    manager_.onMakeMove(1, ePileColumn, 0, ePileColumn, 1, 1);
+    manager_.onMakeMove(ePileFoundation, 0, aiMakeCard(2, 1, true));
     manager_.requestMovesForPlayer(1);
     EXPECT_EQ(manager_.host().queues.pendingMoveCount(), 0u);
     EXPECT_FALSE(manager_.hasWork());
