@@ -109,6 +109,8 @@ public:
 private:
     void clearNodes();
     void applyToSeatCounters(const AIPendingMove& move);
+    // The seat's base pile a report names, or null when the position holds no such pile.
+    AISnapShotPile* reportedPile(uint8_t seat, AIPileByte pile) const;
     bool validSeat(uint8_t seat) const;
 
     AISolverHost& host_;

@@ -149,6 +149,19 @@ void AISolver<Position>::buildSnapShots(const CMNGameInstance& game) {
 }
 
 template <typename Position>
+AISnapShotPile* AISolver<Position>::reportedPile(uint8_t seat, AIPileByte pile) const {
+    const uint8_t type = aiPileByteType(pile);
+    const uint8_t index = aiPileByteIndex(pile);
+    // A position's look-up falls back to the group's first pile for an index no key holds; a
+    // report naming a pile beyond the group would change that pile instead.
+    const AIPositionLayout::Group* group = layout_.groupOfType(type);
+    if (group != nullptr && index >= group->count) {
+        return nullptr;
+    }
+    return basePositions_[seat]->getPile(type, index, *baseOrderTuples_[seat]);
+}
+
+template <typename Position>
 void AISolver<Position>::applyPendingMove(const AIPendingMove& move) {
     using namespace aisolver_detail;
     if (!initialized_) {
@@ -158,11 +171,11 @@ void AISolver<Position>::applyPendingMove(const AIPendingMove& move) {
         static_cast<uint8_t>(std::min<int32_t>(host_.gameOptions.players, kSeats));
     if (move.isNewTopCard()) {
         const uint8_t type = aiPileByteType(move.pile());
-        const uint8_t index = aiPileByteIndex(move.pile());
         for (uint8_t s = 0; s < players; ++s) {
-            AISnapShotPile* pile = basePositions_[s]->getPile(type, index, *baseOrderTuples_[s]);
+            AISnapShotPile* pile = reportedPile(s, move.pile());
             if (pile == nullptr) {
-                gLog.log(1, u"AISolver::applyPendingMove--> no pile of type %d", type);
+                gLog.log(1, u"AISolver::applyPendingMove--> no pile of type %d index %d", type,
+                         aiPileByteIndex(move.pile()));
                 return;
             }
             pushCard(move.card(), *pile);
@@ -180,14 +193,16 @@ void AISolver<Position>::applyPendingMove(const AIPendingMove& move) {
     AIOrderTuple& moverTuple = *baseOrderTuples_[q];
     const uint8_t sourceType = aiPileByteType(move.source);
     const uint8_t targetType = aiPileByteType(move.target);
-    AISnapShotPile* source = mover.getPile(sourceType, aiPileByteIndex(move.source), moverTuple);
-    AISnapShotPile* target = mover.getPile(targetType, aiPileByteIndex(move.target), moverTuple);
+    AISnapShotPile* source = reportedPile(q, move.source);
+    AISnapShotPile* target = reportedPile(q, move.target);
     if (source == nullptr || target == nullptr || source == target) {
         // A position may lack some of the player's piles (Ruvod Adad holds no stock, discard
         // or frog pile): a stock click there changes none of its piles, and a card played from
         // such a pile onto a shared pile arrives as that pile's new top card, reported right
         // after the move. Only the run counters follow the move itself.
-        if (source == nullptr && target != nullptr && isSharedPileType(targetType)) {
+        const bool sourceNotHeld =
+            source == nullptr && mover.getPile(sourceType, 0, moverTuple) == nullptr;
+        if (sourceNotHeld && target != nullptr && isSharedPileType(targetType)) {
             applyToSeatCounters(move);
         } else if (source != nullptr || target != nullptr) {
             gLog.log(1, u"AISolver::applyPendingMove--> no such move %d to %d in the position",

@@ -318,6 +318,10 @@ TEST(SolverGameTest, ReportsNamingNoPileAreSkipped) {
     table.solver->applyPendingMove(AIPendingMove::gameMove(0x02, 0x12, 1, 3));  // no player 3
     table.solver->applyPendingMove(AIPendingMove::gameMove(0x05, 0x12, 1, 1));  // no free cell
     table.solver->applyPendingMove(AIPendingMove::newTopCard(0x05, aiMakeCard(3, 1, true)));
+    // Indexes beyond the groups (two players hold 8 foundations, a player 7 columns).
+    table.solver->applyPendingMove(AIPendingMove::newTopCard(0x93, aiMakeCard(3, 1, true)));
+    table.solver->applyPendingMove(AIPendingMove::gameMove(0x72, 0x03, 1, 1));
+    table.solver->applyPendingMove(AIPendingMove::gameMove(0x02, 0x82, 1, 1));
     aitest::expectInStepWithGame(table, "after bad reports");
 }
 
