@@ -16,23 +16,35 @@ constexpr int kMaxBatchesPerFrame = 20;
 
 const char* variantName(int32_t type) {
     switch (type) {
-        case eGameKlondike: return "Klondike";
-        case eGameFreecell: return "Freecell";
-        case eGameThirteen: return "13 Do Daz Uzavud";
-        case eGameGolf: return "Golf";
-        case eGameRuvodAdad: return "Ruvod Adad";
-        default: return "?";
+        case eGameKlondike:
+            return "Klondike";
+        case eGameFreecell:
+            return "Freecell";
+        case eGameThirteen:
+            return "13 Do Daz Uzavud";
+        case eGameGolf:
+            return "Golf";
+        case eGameRuvodAdad:
+            return "Ruvod Adad";
+        default:
+            return "?";
     }
 }
 
 const char* endReasonText(int32_t reason) {
     switch (reason) {
-        case 1: return "a player went out";
-        case 2: return "the shot clock ran out";
-        case 3: return "unanimous vote";
-        case 4: return "everyone quit";
-        case 5: return "ended on request";
-        default: return "not ended";
+        case 1:
+            return "a player went out";
+        case 2:
+            return "the shot clock ran out";
+        case 3:
+            return "unanimous vote";
+        case 4:
+            return "everyone quit";
+        case 5:
+            return "ended on request";
+        default:
+            return "not ended";
     }
 }
 
@@ -77,8 +89,8 @@ std::string playHeadlessMatch(const HeadlessMatchOptions& options) {
     game.setComputerMoveSource(nullptr);
 
     std::ostringstream report;
-    report << variantName(game.options.type) << ", " << seats << " computer players: "
-           << endReasonText(game.endReason) << ".\n";
+    report << variantName(game.options.type) << ", " << seats
+           << " computer players: " << endReasonText(game.endReason) << ".\n";
     if (game.resultMessage != nullptr) {
         for (const auto& result : game.resultMessage->playerResults) {
             const CMNPlayer* player = game.getPlayerById(result->playerId);

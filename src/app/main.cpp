@@ -41,7 +41,8 @@ int32_t variantByName(const std::string& name) {
         {"golf", eGameGolf},         {"ruvod", eGameRuvodAdad},   {"random", eGameRandom},
     };
     for (const auto& [text, type] : names) {
-        if (name == text) return type;
+        if (name == text)
+            return type;
     }
     return -1;
 }
@@ -106,9 +107,10 @@ int main(int argc, char** argv) {
     gHighScoreFile->open();
     gAISolverManager.startThread();
 
-    std::printf("Quilvarine: the window, table and menus are not built yet; here is a match "
-                "between computer players (seed %u).\n",
-                seed);
+    std::printf(
+        "Quilvarine: the window, table and menus are not built yet; here is a match "
+        "between computer players (seed %u).\n",
+        seed);
     const std::string report = playHeadlessMatch(line.match);
     std::printf("%s", report.empty() ? "The game could not be set up.\n" : report.c_str());
 

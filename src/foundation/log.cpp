@@ -50,7 +50,9 @@ bool WFLog::openAt(const std::string& basePath) {
     }
     file_ = std::fopen(newestPath.c_str(), "w");
     if (file_ == nullptr) {
-        std::printf("%s\n", qv::utf16ToUtf8(qv::formatWide(u"could not open log file [%ls]", newest)).c_str());
+        std::printf(
+            "%s\n",
+            qv::utf16ToUtf8(qv::formatWide(u"could not open log file [%ls]", newest)).c_str());
         return false;
     }
     std::printf("started logging to file [%s]\n", newestPath.c_str());
@@ -105,4 +107,6 @@ void WFDebugLog::write(const std::u16string& text) {
     (void)timeText();
 }
 
-void WFDebugLog::stop() { write(u"Stopping Logging"); }
+void WFDebugLog::stop() {
+    write(u"Stopping Logging");
+}

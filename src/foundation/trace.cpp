@@ -27,11 +27,20 @@ std::string escapeXml(const std::u16string& name) {
     std::string out;
     for (char c : qv::utf16ToUtf8(name)) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -136,7 +145,8 @@ bool WFTrace::dumpTo(const std::string& path) {
     {
         std::lock_guard guard(lock_);
         for (const auto& sample : samples_) {
-            if (!sample->inUse) continue;
+            if (!sample->inUse)
+                continue;
             xml += "<sample name=\"" + escapeXml(sample->name) + "\">\n";
             xml += "\t<NumTimesCalled>" + std::to_string(sample->calls) + "</NumTimesCalled>\n";
             xml += "\t<minTime>" + seconds(sample->shortestTime) + "</minTime>\n";

@@ -37,8 +37,8 @@ void CMNBasicGameInstance::feedMiddlePiles() {
         int32_t points = 0;
         int32_t chain = 0;
         std::u16string text;
-        if (!moveTopCards(nullptr, frogPile.get(), middle.get(), 1, 0.0, points, chain, text,
-                          false, true)) {
+        if (!moveTopCards(nullptr, frogPile.get(), middle.get(), 1, 0.0, points, chain, text, false,
+                          true)) {
             top->setFaceUp(false);
         }
     }

@@ -25,8 +25,12 @@ LocalTime localTimeNow() {
                      parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
-int64_t unixTimeNow() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t unixTimeNow() {
+    return static_cast<int64_t>(std::time(nullptr));
+}
 
-long currentThreadId() { return static_cast<long>(::syscall(SYS_gettid)); }
+long currentThreadId() {
+    return static_cast<long>(::syscall(SYS_gettid));
+}
 
 }  // namespace qv

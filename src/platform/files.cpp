@@ -12,7 +12,9 @@
 
 namespace qv {
 
-int removePath(const std::string& path) { return ::remove(path.c_str()) == 0 ? 0 : errno; }
+int removePath(const std::string& path) {
+    return ::remove(path.c_str()) == 0 ? 0 : errno;
+}
 
 int renameNoReplace(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
@@ -33,7 +35,7 @@ bool makeFolders(const std::string& path, mode_t mode) {
     if (path.empty()) {
         return false;
     }
-    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string prefix = path.substr(0, slash);
         if (!prefix.empty() && ::mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST) {
             return false;
@@ -42,12 +44,12 @@ bool makeFolders(const std::string& path, mode_t mode) {
             break;
         }
     }
-    struct stat info{};
+    struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool pathExists(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
 }
 

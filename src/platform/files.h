@@ -2,9 +2,9 @@
 // and replacing a file's contents atomically.
 #pragma once
 
+#include <sys/types.h>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace qv {
 

@@ -30,9 +30,15 @@ std::string xdgFolder(const char* variable, const char* homeFallback) {
 
 }  // namespace
 
-std::string stateFolder() { return xdgFolder("XDG_STATE_HOME", ".local/state"); }
-std::string configFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
-std::string dataFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
+std::string stateFolder() {
+    return xdgFolder("XDG_STATE_HOME", ".local/state");
+}
+std::string configFolder() {
+    return xdgFolder("XDG_CONFIG_HOME", ".config");
+}
+std::string dataFolder() {
+    return xdgFolder("XDG_DATA_HOME", ".local/share");
+}
 
 std::string programDataFolder() {
     std::error_code error;

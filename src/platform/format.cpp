@@ -29,7 +29,9 @@ struct Spec {
 
 constexpr std::u16string_view kBadArgument = u"<?>";
 
-std::u16string ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string ascii(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
 
 std::u16string digits(uint64_t value, unsigned base, bool upper) {
     const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -84,12 +86,18 @@ std::u16string formatInteger(const Spec& spec, const FormatArg& arg) {
 
 std::u16string formatFloating(const Spec& spec, double value) {
     std::string format = "%";
-    if (spec.plus) format += '+';
-    if (spec.space) format += ' ';
-    if (spec.alternate) format += '#';
-    if (spec.zeroPad && !spec.leftAlign) format += '0';
-    if (spec.width > 0) format += std::to_string(std::min<size_t>(spec.width, 512));
-    if (spec.precision >= 0) format += "." + std::to_string(std::min(spec.precision, 60));
+    if (spec.plus)
+        format += '+';
+    if (spec.space)
+        format += ' ';
+    if (spec.alternate)
+        format += '#';
+    if (spec.zeroPad && !spec.leftAlign)
+        format += '0';
+    if (spec.width > 0)
+        format += std::to_string(std::min<size_t>(spec.width, 512));
+    if (spec.precision >= 0)
+        format += "." + std::to_string(std::min(spec.precision, 60));
     format += static_cast<char>(spec.conversion);
     char buffer[640];
     std::snprintf(buffer, sizeof buffer, format.c_str(), value);
@@ -108,11 +116,13 @@ bool formatOne(const Spec& spec, const FormatArg* arg, std::u16string& out) {
         case u'u':
         case u'x':
         case u'X':
-            if (arg->kind() != Kind::Integer) return false;
+            if (arg->kind() != Kind::Integer)
+                return false;
             out = formatInteger(spec, *arg);
             return true;
         case u'c':
-            if (arg->kind() != Kind::Integer) return false;
+            if (arg->kind() != Kind::Integer)
+                return false;
             out.assign(1, static_cast<char16_t>(arg->integer()));
             return true;
         case u's':
@@ -143,9 +153,11 @@ bool formatOne(const Spec& spec, const FormatArg* arg, std::u16string& out) {
             }
             return true;
         case u'p':
-            if (arg->kind() != Kind::Pointer && arg->kind() != Kind::Integer) return false;
+            if (arg->kind() != Kind::Pointer && arg->kind() != Kind::Integer)
+                return false;
             out = digits(static_cast<uint64_t>(arg->integer()), 16, true);
-            if (out.size() < 16) out.insert(0, 16 - out.size(), u'0');
+            if (out.size() < 16)
+                out.insert(0, 16 - out.size(), u'0');
             return true;
         default:
             return false;
@@ -180,12 +192,18 @@ std::u16string formatWideArgs(std::u16string_view format, std::span<const Format
         Spec spec;
         for (; i < format.size(); ++i) {
             const char16_t f = format[i];
-            if (f == u'-') spec.leftAlign = true;
-            else if (f == u'0') spec.zeroPad = true;
-            else if (f == u'+') spec.plus = true;
-            else if (f == u' ') spec.space = true;
-            else if (f == u'#') spec.alternate = true;
-            else break;
+            if (f == u'-')
+                spec.leftAlign = true;
+            else if (f == u'0')
+                spec.zeroPad = true;
+            else if (f == u'+')
+                spec.plus = true;
+            else if (f == u' ')
+                spec.space = true;
+            else if (f == u'#')
+                spec.alternate = true;
+            else
+                break;
         }
         while (i < format.size() && format[i] >= u'0' && format[i] <= u'9') {
             spec.width = std::min<size_t>(spec.width * 10 + (format[i] - u'0'), capUnits);

@@ -20,8 +20,7 @@ public:
     enum class Kind { Integer, Floating, Wide, Narrow, Pointer };
 
     template <typename T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-    FormatArg(T value)
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) FormatArg(T value)
         : kind_(Kind::Integer),
           integer_(static_cast<int64_t>(value)),
           integerBytes_(sizeof(T)),
@@ -36,7 +35,8 @@ public:
     FormatArg(std::string_view text) : kind_(Kind::Narrow), narrow_(text) {}
     FormatArg(const std::string& text) : kind_(Kind::Narrow), narrow_(text) {}
     FormatArg(const void* pointer)
-        : kind_(Kind::Pointer), integer_(static_cast<int64_t>(reinterpret_cast<uintptr_t>(pointer))) {}
+        : kind_(Kind::Pointer),
+          integer_(static_cast<int64_t>(reinterpret_cast<uintptr_t>(pointer))) {}
 
     Kind kind() const { return kind_; }
     int64_t integer() const { return integer_; }

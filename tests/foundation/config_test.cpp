@@ -46,8 +46,8 @@ TEST_F(ConfigFixture, NormalisesNetTypeAndRememberPassword) {
         std::u16string key, stored, loaded;
     };
     const Case cases[] = {
-        {u"netType", u"dp", u"dp"},     {u"netType", u"tcp", u"tcp"},
-        {u"netType", u"ipx", u"tcp"},   {u"netType", u"", u"tcp"},
+        {u"netType", u"dp", u"dp"},        {u"netType", u"tcp", u"tcp"},
+        {u"netType", u"ipx", u"tcp"},      {u"netType", u"", u"tcp"},
         {u"rememberPassword", u"0", u"0"}, {u"rememberPassword", u"no", u"1"},
         {u"rememberPassword", u"", u"1"},
     };
@@ -55,7 +55,8 @@ TEST_F(ConfigFixture, NormalisesNetTypeAndRememberPassword) {
         store(c.key, c.stored);
         WFConfig loaded(path);
         loaded.load();
-        EXPECT_EQ(loaded.getString(c.key, u"?"), c.loaded) << std::string(c.stored.begin(), c.stored.end());
+        EXPECT_EQ(loaded.getString(c.key, u"?"), c.loaded)
+            << std::string(c.stored.begin(), c.stored.end());
     }
 }
 
@@ -85,7 +86,7 @@ TEST_F(ConfigFixture, SavedValuesRoundTripAndRewriteAtomicallyWithPrivateMode) {
     ASSERT_TRUE(qv::SettingsFile(path).read(raw));
     EXPECT_EQ(raw[u"neverSet"], u"1");
 
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

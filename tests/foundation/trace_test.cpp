@@ -12,7 +12,9 @@
 namespace {
 
 double gFakeNow = 0.0;
-double fakeClock() { return gFakeNow; }
+double fakeClock() {
+    return gFakeNow;
+}
 
 struct TraceFixture : ::testing::Test {
     WFTrace trace;
@@ -47,16 +49,20 @@ bool isWellFormedXml(const std::string& xml) {
             continue;
         }
         const size_t close = xml.find('>', i);
-        if (close == std::string::npos) return false;
+        if (close == std::string::npos)
+            return false;
         std::string tag = xml.substr(i + 1, close - i - 1);
-        if (tag.find('<') != std::string::npos) return false;
+        if (tag.find('<') != std::string::npos)
+            return false;
         if (!tag.empty() && tag[0] == '/') {
-            if (open.empty() || open.back() != tag.substr(1)) return false;
+            if (open.empty() || open.back() != tag.substr(1))
+                return false;
             open.pop_back();
         } else {
             const std::regex element(R"(([A-Za-z]+)( [a-z]+="[^"<&]*(&[a-z]+;[^"<&]*)*")?)");
             std::smatch match;
-            if (!std::regex_match(tag, match, element)) return false;
+            if (!std::regex_match(tag, match, element))
+                return false;
             open.push_back(match[1]);
         }
         i = close + 1;
@@ -79,7 +85,8 @@ TEST_F(TraceFixture, SingleCallSetsTheAverageButNoExtremes) {
 }
 
 TEST_F(TraceFixture, WarmUpThenExtremesAndDeviation) {
-    for (int i = 0; i < 25; ++i) call(u"hot", 0.010);
+    for (int i = 0; i < 25; ++i)
+        call(u"hot", 0.010);
     call(u"hot", 0.100);
     WFTrace::Sample s;
     ASSERT_TRUE(trace.findSample(u"hot", s));
@@ -112,12 +119,13 @@ TEST_F(TraceFixture, DumpIsWellFormedXmlWithEveryField) {
     const std::string xml = qvtest::readFile(home.file("wfTrace.xml"));
     EXPECT_TRUE(isWellFormedXml(xml)) << xml;
     EXPECT_EQ(xml.rfind("<TraceDump>\n<TimeStarted>42</TimeStarted>\n", 0), 0u);
-    EXPECT_NE(xml.find("<sample name=\"WFHashTable::insertItem\">\n\t<NumTimesCalled>1</NumTimesCalled>\n"
-                       "\t<minTime>0</minTime>\n\t<minTimeIndex>0</minTimeIndex>\n"
-                       "\t<maxTime>0</maxTime>\n\t<maxTimeIndex>0</maxTimeIndex>\n"
-                       "\t<AvgTime>0.5</AvgTime>\n"
-                       "\t<NumTimesAboveDeviation>0</NumTimesAboveDeviation>\n</sample>\n"),
-              std::string::npos);
+    EXPECT_NE(
+        xml.find("<sample name=\"WFHashTable::insertItem\">\n\t<NumTimesCalled>1</NumTimesCalled>\n"
+                 "\t<minTime>0</minTime>\n\t<minTimeIndex>0</minTimeIndex>\n"
+                 "\t<maxTime>0</maxTime>\n\t<maxTimeIndex>0</maxTimeIndex>\n"
+                 "\t<AvgTime>0.5</AvgTime>\n"
+                 "\t<NumTimesAboveDeviation>0</NumTimesAboveDeviation>\n</sample>\n"),
+        std::string::npos);
     EXPECT_NE(xml.find("name=\"a&lt;b &amp; &quot;c&quot;\""), std::string::npos);
 }
 
@@ -140,7 +148,8 @@ TEST_F(TraceFixture, ConcurrentThreadsSampleSafely) {
             }
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     WFTrace::Sample s;
     ASSERT_TRUE(trace.findSample(u"thread3", s));
     EXPECT_EQ(s.calls, 500);

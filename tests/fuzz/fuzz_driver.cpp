@@ -40,17 +40,20 @@ int main(int argc, char** argv) {
         for (int e = 0; e < edits; ++e) {
             switch (random() % 4) {
                 case 0:
-                    if (!input.empty()) input[random() % input.size()] = uint8_t(random());
+                    if (!input.empty())
+                        input[random() % input.size()] = uint8_t(random());
                     break;
                 case 1:
                     input.insert(input.begin() + (input.empty() ? 0 : random() % input.size()),
                                  uint8_t(random()));
                     break;
                 case 2:
-                    if (!input.empty()) input.resize(random() % input.size());
+                    if (!input.empty())
+                        input.resize(random() % input.size());
                     break;
                 default:
-                    if (!input.empty()) input[random() % input.size()] ^= uint8_t(1u << (random() % 8));
+                    if (!input.empty())
+                        input[random() % input.size()] ^= uint8_t(1u << (random() % 8));
             }
         }
         LLVMFuzzerTestOneInput(input.data(), input.size());

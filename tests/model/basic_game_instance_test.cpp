@@ -28,7 +28,8 @@ TEST_F(RuvodGame, IdleMiddlePilesAreFedFaceUpFromTheFrogPile) {
     ASSERT_EQ(game.middlePiles.size(), 4u);
     const int32_t frogCards = game.frogPile->getNumCards();
     std::vector<int32_t> before;
-    for (const auto& middle : game.middlePiles) before.push_back(middle->getNumCards());
+    for (const auto& middle : game.middlePiles)
+        before.push_back(middle->getNumCards());
 
     gCurrentTime = gCurrentTime.load() + game.options.middlePileDealSeconds;  // not yet longer
     game.update();

@@ -27,7 +27,7 @@ TEST(Files, AtomicWriteReplacesContentsWithPrivateMode) {
     qvtest::writeFile(path, "old contents that are longer");
     ASSERT_TRUE(qv::writeFileAtomic(path, "new"));
     EXPECT_EQ(qvtest::readFile(path), "new");
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_FALSE(qv::writeFileAtomic(home.file("no/such/folder/x"), "data"));
@@ -39,7 +39,7 @@ TEST(Folders, HomeOverrideReplacesAllWritableRoots) {
     EXPECT_EQ(qv::configFolder(), home.path() + "/quilvarine");
     EXPECT_EQ(qv::dataFolder(), home.path() + "/quilvarine");
     ASSERT_TRUE(qv::makeFolders(qv::dataFolder() + "/deep/er"));
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat((qv::dataFolder() + "/deep").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
@@ -48,8 +48,13 @@ TEST(SettingsFile, AnyTextRoundTripsExactly) {
     TempHome home;
     qv::SettingsFile file(home.file("settings"));
     const std::u16string values[] = {
-        u"", u"plain", u"a=b=c", u"line\nbreak\r\nend", u"back\\slash\\n",
-        u"caf\u00e9 \u4e2d\U0001F600", std::u16string(1, char16_t(0xDC00)) + u"x",
+        u"",
+        u"plain",
+        u"a=b=c",
+        u"line\nbreak\r\nend",
+        u"back\\slash\\n",
+        u"caf\u00e9 \u4e2d\U0001F600",
+        std::u16string(1, char16_t(0xDC00)) + u"x",
         std::u16string(u"nul\0inside", 10),
     };
     int n = 0;

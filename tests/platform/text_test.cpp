@@ -9,8 +9,10 @@ TEST(Utf, RoundTripsEveryPlane) {
 }
 
 TEST(Utf, InvalidSequencesBecomeReplacementCharacters) {
-    EXPECT_EQ(qv::utf8ToUtf16("a\xFF" "b"), u"a\uFFFDb");
-    EXPECT_EQ(qv::utf8ToUtf16("\xC3"), u"\uFFFD");               // cut short
-    EXPECT_EQ(qv::utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");     // over-long
+    EXPECT_EQ(qv::utf8ToUtf16("a\xFF"
+                              "b"),
+              u"a\uFFFDb");
+    EXPECT_EQ(qv::utf8ToUtf16("\xC3"), u"\uFFFD");            // cut short
+    EXPECT_EQ(qv::utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");  // over-long
     EXPECT_EQ(qv::utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
