@@ -130,12 +130,12 @@ TEST(NetMsgFactory, ChatWritesTheTargetOnlyOnTheDirectChannel) {
     CMNChatMsg chat;
     chat.sequenceNumber = 4;
     chat.playerId = 9;
-    chat.text = u"x";
+    chat.text = u"hi";
     chat.channel = 1;
     chat.targetPlayerId = 55;
-    EXPECT_EQ(encode(chat), Bytes().header(kMsgChat, 4).i32(9).str(u"x").u8(1).v);
+    EXPECT_EQ(encode(chat), Bytes().header(kMsgChat, 4).i32(9).str(u"hi").u8(1).v);
     chat.channel = 2;
-    EXPECT_EQ(encode(chat), Bytes().header(kMsgChat, 4).i32(9).str(u"x").u8(2).i32(55).v);
+    EXPECT_EQ(encode(chat), Bytes().header(kMsgChat, 4).i32(9).str(u"hi").u8(2).i32(55).v);
 }
 
 TEST(NetMsgFactory, ResultListKeepsTheWireOrder) {
