@@ -2,8 +2,8 @@
 
 #include <sstream>
 
+#include "ai/headless_table.h"
 #include "ai/solver_manager.h"
-#include "foundation/app_clock.h"
 #include "model/basic_game_instance.h"
 #include "net/game_messages.h"
 #include "platform/text.h"
@@ -55,35 +55,15 @@ std::string playHeadlessMatch(const HeadlessMatchOptions& options) {
     if (!game.setupLocalGame(options.gameType, options.difficulty, options.players)) {
         return {};
     }
-    for (const auto& player : game.players) {
-        player->isComputer = true;  // the local seat plays the hints it asks for
-    }
+    const size_t seats = game.players.size();
     AISolverManager manager;
     manager.setSleepFunction(nullptr);
     game.setMoveListener(&manager.moveReporter());
     game.setComputerMoveSource(&manager);
 
-    game.setGameState(eGameStateCountDown);
-    gCurrentTime = gCurrentTime.load() + CMNGameInstance::kCountDownSeconds;
-    game.setGameState(eGameStatePlay);
-    manager.startGame(game);
-
-    const int32_t seats = static_cast<int32_t>(game.players.size());
-    for (int frame = 0; frame < kMaxFrames && game.getGameState() == eGameStatePlay; ++frame) {
-        if (manager.host().queues.queuedMoveCount(0) == 0 && !manager.isLocalPlayerRequested()) {
-            manager.requestHint();
-        }
-        for (int b = 0; b < kMaxBatchesPerFrame && manager.runBatch(); ++b) {
-        }
-        gCurrentTime = gCurrentTime.load() + kFrameSeconds;
-        // Players tick in alternating order from frame to frame, as on the table.
-        for (int32_t i = 0; i < seats && game.getGameState() == eGameStatePlay; ++i) {
-            CMNPlayer* player = game.getPlayer(frame % 2 == 0 ? i : seats - 1 - i);
-            player->thinkGate = false;
-            player->update(kFrameSeconds);
-        }
-        game.update();
-    }
+    AIHeadlessTable table(game, manager, kFrameSeconds, kMaxBatchesPerFrame);
+    table.start();
+    table.runToEnd(kMaxFrames);
     manager.stopGame();
     game.setMoveListener(nullptr);
     game.setComputerMoveSource(nullptr);
