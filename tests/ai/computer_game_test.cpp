@@ -6,13 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
-#include <thread>
-#include <vector>
+#include <utility>
 
+#include "ai/headless_table.h"
 #include "ai/solver_manager.h"
+#include "computer_game_harness.h"
 #include "foundation/app_clock.h"
-#include "model/basic_game_instance.h"
 #include "platform/random.h"
 #include "support/temp_home.h"
 
@@ -22,54 +21,15 @@ constexpr double kFrameSeconds = 0.25;
 constexpr int kMaxFrames = 40000;  // 10000 s of game time; a game ends long before
 constexpr int kMaxBatchesPerFrame = 20;
 
-bool redClass(const CMNCard* card) {
-    return card->suit == 1 || card->suit == 2;
-}
+using aitest::CheckedGame;
+using aitest::CheckingListener;
+using aitest::redClass;
 
-// Every pile of the game that can hold cards.
-std::vector<CMNPile*> gamePiles(const CMNGameInstance& game) {
-    std::vector<CMNPile*> out;
-    for (const auto& p : game.players) {
-        for (CMNPile* pile : p->allPiles()) {
-            out.push_back(pile);
-        }
-    }
-    for (const auto& f : game.foundations) {
-        out.push_back(f.get());
-    }
-    return out;
-}
-
-// A headless Klondike game that checks each move by the rules written out here (not the
-// model's own accept rules) and, like the client, refuses a move whose piles have not settled.
-class CheckedKlondike : public CMNBasicGameInstance {
-public:
-    bool playMove(CMNPlayer* player, CMNPile* from, CMNPile* to, std::unique_ptr<CMNPile> stack,
-                  bool reverse) override {
-        if (!havePilesSettled(from, to)) {
-            ++refusedUnsettled;
-            from->moveAllFrom(*stack);
-            deletePile(std::move(stack));
-            return false;
-        }
-        checkMove(player, from, to, stack.get());
-        const bool ok = CMNBasicGameInstance::playMove(player, from, to, std::move(stack), reverse);
-        EXPECT_TRUE(ok) << "a legal move was refused";
-        ++moves;
-        return ok;
-    }
-    void clickStock(CMNPlayer* player) override {
-        ++stockClicks;
-        CMNBasicGameInstance::clickStock(player);
-    }
-
-    int moves = 0;
-    int stockClicks = 0;
-    int refusedUnsettled = 0;
-
-private:
+// Checks each move by Klondike's rules.
+class CheckedKlondike : public CheckedGame {
+protected:
     void checkMove(const CMNPlayer* player, const CMNPile* from, const CMNPile* to,
-                   const CMNPile* stack) {
+                   const CMNPile* stack) override {
         ASSERT_NE(player, nullptr);
         ASSERT_NE(stack, nullptr);
         ASSERT_FALSE(stack->isEmpty());
@@ -114,52 +74,25 @@ private:
     }
 };
 
-// Passes every applied move on to the solver and checks the cards after it.
-class CheckingListener : public CMNMoveListener {
-public:
-    CheckingListener(const CMNGameInstance& game, CMNMoveListener& next, int decks)
-        : game_(game), next_(next), decks_(decks) {}
-
-    void onMoveApplied(CMNPlayer* player, CMNPile* from, CMNPile* to, int32_t cardCount,
-                       bool stockClick) override {
-        ++applied;
-        if (!everyCardOnce()) {
-            ++cardFaults;
-        }
-        next_.onMoveApplied(player, from, to, cardCount, stockClick);
-    }
-
-    int applied = 0;
-    int cardFaults = 0;
-
-private:
-    // Each deck's 52 cards exactly once, each held by the pile that lists it.
-    bool everyCardOnce() const {
-        std::map<std::pair<int, int>, int> seen;
-        for (CMNPile* pile : gamePiles(game_)) {
-            for (CMNCard* c : pile->cards) {
-                if (c->holder != pile) {
-                    return false;
-                }
-                ++seen[{c->rank, c->suit}];
-            }
-        }
-        if (seen.size() != 52) {
+// Each deck's 52 cards exactly once, each held by the pile that lists it.
+bool everyDeckOnce(const CMNGameInstance& game, int decks) {
+    std::map<std::pair<int, int>, int> seen;
+    for (const CMNCard* c : aitest::cardsOnTable(game)) {
+        if (c == nullptr) {
             return false;
         }
-        for (const auto& [card, n] : seen) {
-            if (card.first < 1 || card.first > 13 || card.second < 1 || card.second > 4 ||
-                n != decks_) {
-                return false;
-            }
-        }
-        return true;
+        ++seen[{c->rank, c->suit}];
     }
-
-    const CMNGameInstance& game_;
-    CMNMoveListener& next_;
-    int decks_;
-};
+    if (seen.size() != 52) {
+        return false;
+    }
+    for (const auto& [card, n] : seen) {
+        if (card.first < 1 || card.first > 13 || card.second < 1 || card.second > 4 || n != decks) {
+            return false;
+        }
+    }
+    return true;
+}
 
 struct ComputerGame {
     int endReason = 0;
@@ -181,46 +114,20 @@ ComputerGame playComputerKlondike(int players, int difficulty, uint32_t seed,
     gCurrentTime = 1000.0;
     CheckedKlondike game;
     EXPECT_TRUE(game.setupLocalGame(eGameKlondike, difficulty, players));
-    for (const auto& p : game.players) {
-        p->isComputer = true;  // the local player plays its hints
-    }
     AISolverManager manager;
     manager.setSleepFunction(nullptr);
-    CheckingListener listener(game, manager.moveReporter(), players);
+    CheckingListener listener(manager.moveReporter(),
+                              [&game, players] { return everyDeckOnce(game, players); });
     game.setMoveListener(&listener);
     game.setComputerMoveSource(&manager);
     if (threaded) {
         EXPECT_TRUE(manager.startThread());
     }
 
-    game.setGameState(eGameStateCountDown);
-    gCurrentTime = gCurrentTime.load() + CMNGameInstance::kCountDownSeconds;
-    game.setGameState(eGameStatePlay);
-    manager.startGame(game);
-
-    int frame = 0;
-    for (; frame < kMaxFrames && game.getGameState() == eGameStatePlay; ++frame) {
-        if (manager.host().queues.queuedMoveCount(0) == 0 && !manager.isLocalPlayerRequested()) {
-            manager.requestHint();
-        }
-        if (threaded) {
-            // Let the solver thread catch up (not a time-out: the thread always gets there).
-            while (!manager.isIdle() || manager.hasWork()) {
-                std::this_thread::yield();
-            }
-        } else {
-            for (int b = 0; b < kMaxBatchesPerFrame && manager.runBatch(); ++b) {
-            }
-        }
-        gCurrentTime = gCurrentTime.load() + kFrameSeconds;
-        // The client ticks the players in alternating order from frame to frame.
-        for (int i = 0; i < players && game.getGameState() == eGameStatePlay; ++i) {
-            CMNPlayer* p = game.getPlayer(frame % 2 == 0 ? i : players - 1 - i);
-            p->thinkGate = false;
-            p->update(kFrameSeconds);
-        }
-        game.update();
-    }
+    // Threaded, each frame waits for the solver thread to catch up before it plays.
+    AIHeadlessTable table(game, manager, kFrameSeconds, kMaxBatchesPerFrame);
+    table.start();
+    const int frames = table.runToEnd(kMaxFrames);
     manager.stopGame();
     EXPECT_TRUE(manager.stopThread());
     game.setMoveListener(nullptr);
@@ -232,7 +139,7 @@ ComputerGame playComputerKlondike(int players, int difficulty, uint32_t seed,
     EXPECT_GE(listener.applied, game.moves);
     EXPECT_LE(listener.applied, game.moves + game.stockClicks);
     out.endReason = game.endReason;
-    out.frames = frame;
+    out.frames = frames;
     out.moves = game.moves;
     out.stockClicks = game.stockClicks;
     out.refusedUnsettled = game.refusedUnsettled;

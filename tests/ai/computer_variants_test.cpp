@@ -7,14 +7,14 @@
 // end with a result.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <set>
-#include <vector>
+#include <string>
 
 #include "ai/ai_trace.h"
+#include "ai/headless_table.h"
 #include "ai/solver_manager.h"
+#include "computer_game_harness.h"
 #include "foundation/app_clock.h"
-#include "model/basic_game_instance.h"
 #include "platform/random.h"
 #include "support/temp_home.h"
 
@@ -24,28 +24,9 @@ constexpr double kFrameSeconds = 0.25;
 constexpr int kMaxFrames = 40000;  // 10000 s of game time; a game ends long before
 constexpr int kMaxBatchesPerFrame = 20;
 
-bool redClass(const CMNCard* card) {
-    return card->suit == 1 || card->suit == 2;
-}
-
-// Every pile of the game that can hold cards.
-std::vector<CMNPile*> gamePiles(const CMNGameInstance& game) {
-    std::vector<CMNPile*> out;
-    for (const auto& p : game.players) {
-        for (CMNPile* pile : p->allPiles()) {
-            out.push_back(pile);
-        }
-    }
-    for (const auto* list : {&game.foundations, &game.middlePiles, &game.sharedDecks}) {
-        for (const auto& pile : *list) {
-            out.push_back(pile.get());
-        }
-    }
-    if (game.frogPile) {
-        out.push_back(game.frogPile.get());
-    }
-    return out;
-}
+using aitest::CheckedGame;
+using aitest::CheckingListener;
+using aitest::redClass;
 
 // One rank away, without a wrap between king and ace; a discard's ace takes only a 2 and a
 // king goes only onto a queen; a middle pile's king also takes only a queen.
@@ -62,36 +43,11 @@ bool oneRankAway(int onto, int played, bool middlePile) {
     return played == onto + 1 || played + 1 == onto;
 }
 
-// A headless game that checks each move by the variant's rules written out here (not the
-// model's accept rules) and, like the client, refuses a move whose piles have not settled.
-class CheckedGame : public CMNBasicGameInstance {
-public:
-    bool playMove(CMNPlayer* player, CMNPile* from, CMNPile* to, std::unique_ptr<CMNPile> stack,
-                  bool reverse) override {
-        if (!havePilesSettled(from, to)) {
-            ++refusedUnsettled;
-            from->moveAllFrom(*stack);
-            deletePile(std::move(stack));
-            return false;
-        }
-        checkMove(player, from, to, stack.get());
-        const bool ok = CMNBasicGameInstance::playMove(player, from, to, std::move(stack), reverse);
-        EXPECT_TRUE(ok) << "a legal move was refused";
-        ++moves;
-        return ok;
-    }
-    void clickStock(CMNPlayer* player) override {
-        ++stockClicks;
-        CMNBasicGameInstance::clickStock(player);
-    }
-
-    int moves = 0;
-    int stockClicks = 0;
-    int refusedUnsettled = 0;
-
-private:
+// Checks each move by the rules of the game's variant.
+class CheckedVariant : public CheckedGame {
+protected:
     void checkMove(const CMNPlayer* player, const CMNPile* from, const CMNPile* to,
-                   const CMNPile* stack) {
+                   const CMNPile* stack) override {
         ASSERT_NE(player, nullptr);
         ASSERT_NE(stack, nullptr);
         ASSERT_FALSE(stack->isEmpty());
@@ -190,42 +146,6 @@ private:
     }
 };
 
-// Passes every applied move on to the solver and checks the cards after it.
-class CheckingListener : public CMNMoveListener {
-public:
-    CheckingListener(const CMNGameInstance& game, CMNMoveListener& next)
-        : game_(game), next_(next), dealt_(cardsOnTable()) {}
-
-    void onMoveApplied(CMNPlayer* player, CMNPile* from, CMNPile* to, int32_t cardCount,
-                       bool stockClick) override {
-        ++applied;
-        if (cardsOnTable() != dealt_) {
-            ++cardFaults;
-        }
-        next_.onMoveApplied(player, from, to, cardCount, stockClick);
-    }
-
-    int applied = 0;
-    int cardFaults = 0;
-
-private:
-    // Every card, each held by the pile that lists it; a card listed twice or held elsewhere
-    // makes the set differ from the deal's.
-    std::multiset<const CMNCard*> cardsOnTable() const {
-        std::multiset<const CMNCard*> cards;
-        for (CMNPile* pile : gamePiles(game_)) {
-            for (CMNCard* c : pile->cards) {
-                cards.insert(c->holder == pile ? c : nullptr);
-            }
-        }
-        return cards;
-    }
-
-    const CMNGameInstance& game_;
-    CMNMoveListener& next_;
-    std::multiset<const CMNCard*> dealt_;
-};
-
 struct ComputerGame {
     int endReason = 0;
     int frames = 0;
@@ -237,39 +157,21 @@ ComputerGame playComputerGame(int type, int players, int difficulty, uint32_t se
     ComputerGame out;
     qv::wfSrand(seed);
     gCurrentTime = 1000.0;
-    CheckedGame game;
+    CheckedVariant game;
     EXPECT_TRUE(game.setupLocalGame(type, difficulty, players));
-    for (const auto& p : game.players) {
-        p->isComputer = true;  // the local player plays its hints
-    }
     AISolverManager manager;
     manager.setSleepFunction(nullptr);
-    CheckingListener listener(game, manager.moveReporter());
+    // A card listed twice or held elsewhere makes the cards differ from the deal's.
+    const std::multiset<const CMNCard*> dealt = aitest::cardsOnTable(game);
+    CheckingListener listener(manager.moveReporter(),
+                              [&game, &dealt] { return aitest::cardsOnTable(game) == dealt; });
     game.setMoveListener(&listener);
     game.setComputerMoveSource(&manager);
 
-    game.setGameState(eGameStateCountDown);
-    gCurrentTime = gCurrentTime.load() + CMNGameInstance::kCountDownSeconds;
-    game.setGameState(eGameStatePlay);
-    manager.startGame(game);
+    AIHeadlessTable table(game, manager, kFrameSeconds, kMaxBatchesPerFrame);
+    table.start();
     EXPECT_TRUE(manager.isStarted());
-
-    int frame = 0;
-    for (; frame < kMaxFrames && game.getGameState() == eGameStatePlay; ++frame) {
-        if (manager.host().queues.queuedMoveCount(0) == 0 && !manager.isLocalPlayerRequested()) {
-            manager.requestHint();
-        }
-        for (int b = 0; b < kMaxBatchesPerFrame && manager.runBatch(); ++b) {
-        }
-        gCurrentTime = gCurrentTime.load() + kFrameSeconds;
-        // The client ticks the players in alternating order from frame to frame.
-        for (int i = 0; i < players && game.getGameState() == eGameStatePlay; ++i) {
-            CMNPlayer* p = game.getPlayer(frame % 2 == 0 ? i : players - 1 - i);
-            p->thinkGate = false;
-            p->update(kFrameSeconds);
-        }
-        game.update();
-    }
+    const int frames = table.runToEnd(kMaxFrames);
     manager.stopGame();
     game.setMoveListener(nullptr);
 
@@ -278,7 +180,7 @@ ComputerGame playComputerGame(int type, int players, int difficulty, uint32_t se
     EXPECT_EQ(listener.cardFaults, 0);
     EXPECT_GE(listener.applied, game.moves);
     out.endReason = game.endReason;
-    out.frames = frame;
+    out.frames = frames;
     out.moves = game.moves;
     out.stockClicks = game.stockClicks;
     return out;
