@@ -1,7 +1,7 @@
 // Shared helpers of the variant position tests: a headless dealt table of any variant with its
-// solver kept in step through the move reporter, hand-made layouts, playing planned moves on
-// the game model, a comparison of the solver's positions with a fresh build from the game, a
-// card census, and a whole-game loop in which every player is planned for by the search.
+// solver kept in step through the move reporter (see solver_table_fixture.h), playing planned
+// moves on the game model, a card census, a move recorder, an interned search position, and a
+// whole-game loop in which every player is planned for by the search.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,123 +12,43 @@
 #include <string>
 #include <vector>
 
-#include "ai/move_reporter.h"
-#include "ai/order_key.h"
-#include "ai/order_tuple.h"
-#include "ai/solver.h"
-#include "ai/solver_host.h"
-#include "foundation/app_clock.h"
-#include "model/basic_game_instance.h"
-#include "platform/random.h"
+#include "solver_table_fixture.h"
 
 namespace postest {
 
-struct CardSpec {
-    int rank;
-    int suit;
-    bool faceUp;
-};
-
-inline CardSpec up(int rank, int suit) {
-    return {rank, suit, true};
-}
-inline CardSpec down(int rank, int suit) {
-    return {rank, suit, false};
-}
+using aitest::CardSpec;
+using aitest::down;
+using aitest::expectInStepWithGame;
+using aitest::expectSamePosition;
+using aitest::up;
 
 // A dealt game of the position's variant for `players` players (player 0 the local one), in
 // play, with a host whose pacing is off, a solver built for it, and the reporter wired to the
 // game.
 template <typename Position>
-class PositionTable {
+class PositionTable : public aitest::SolverTable<Position> {
 public:
-    using Solver = AISolver<Position>;
-
     explicit PositionTable(int players, int difficulty = eDifficultyNormal, uint32_t seed = 1)
-        : reporter(host.queues) {
-        gCurrentTime = 100.0;
-        qv::wfSrand(seed);
-        EXPECT_TRUE(game.setupLocalGame(Position::kGameType, difficulty, players));
-        game.setGameState(eGameStatePlay);
-        host.startGame(game);
-        solver = std::make_unique<Solver>(host);
-        solver->initForGame(game);
-        solver->buildSnapShots(game);
-        game.setMoveListener(&reporter);
-    }
-    ~PositionTable() { game.setMoveListener(nullptr); }
-
-    CMNPlayer& player(int i) { return *game.getPlayer(i); }
-
-    // Empties every pile of player i and every shared pile.
-    void clearLayout(int i) {
-        for (CMNPile* pile : player(i).allPiles()) {
-            clearPile(*pile);
-        }
-        for (auto& f : game.foundations) {
-            clearPile(*f);
-        }
-        for (auto& m : game.middlePiles) {
-            clearPile(*m);
-        }
-    }
-    void clearPile(CMNPile& pile) {
-        while (CMNCard* card = pile.popCard()) {
-            game.releaseCard(card);
-        }
-    }
-    void fill(CMNPile& pile, const std::vector<CardSpec>& cards) {
-        for (const CardSpec& spec : cards) {
-            CMNCard* card = pile.createCard();
-            card->rank = spec.rank;
-            card->suit = spec.suit;
-            card->faceUp = spec.faceUp;
-            pile.pushCard(card);
-        }
-    }
-    // Rebuilds the solver's base positions after a hand-made change of the table.
-    void rebuild() { solver->buildSnapShots(game); }
+        : aitest::SolverTable<Position>(players, difficulty, seed) {}
 
     // Plays a planned move on the game model as a computer player would (stock moves as a
     // click); false when the model refuses it.
     bool play(int i, const AIMove& move) {
-        CMNPlayer* p = &player(i);
+        CMNPlayer* p = &this->player(i);
         if (move.isStockMove() || aiPileByteType(move.source) == ePileStock) {
             const int before = p->stock->getNumCards() * 100 + p->waste->getNumCards();
-            game.clickStock(p);
+            this->game.clickStock(p);
             return p->stock->getNumCards() * 100 + p->waste->getNumCards() != before;
         }
-        CMNPile* from = game.getPile(aiPileByteType(move.source), aiPileByteIndex(move.source), p);
-        CMNPile* to = game.getPile(aiPileByteType(move.target), aiPileByteIndex(move.target), p);
+        CMNPile* from =
+            this->game.getPile(aiPileByteType(move.source), aiPileByteIndex(move.source), p);
+        CMNPile* to =
+            this->game.getPile(aiPileByteType(move.target), aiPileByteIndex(move.target), p);
         if (from == nullptr || to == nullptr || move.count > from->getNumCards()) {
             return false;
         }
         std::unique_ptr<CMNPile> stack = from->takeCards(from->getNumCards() - move.count);
-        return game.playMove(p, from, to, std::move(stack), false);
-    }
-
-    // Every move queued for player i, in the order the player takes them.
-    std::vector<AIMove> takePlan(int i) {
-        std::vector<AIMove> plan;
-        for (AIMove m = host.queues.getNextMove(static_cast<uint8_t>(i)); !m.isNothingPlanned();
-             m = host.queues.getNextMove(static_cast<uint8_t>(i))) {
-            plan.push_back(m);
-        }
-        return plan;
-    }
-
-    // A search for player i after the reported moves are applied; for player 0 a hint (the
-    // flag set around the search).
-    std::vector<AIMove> plan(int i) {
-        solver->applyPendingMoves();
-        if (i == 0) {
-            host.requestLocalPlayerMoves(true);
-        }
-        solver->getNextMovesForPlayer(static_cast<uint8_t>(i));
-        if (i == 0) {
-            host.requestLocalPlayerMoves(false);
-        }
-        return takePlan(i);
+        return this->game.playMove(p, from, to, std::move(stack), false);
     }
 
     // Every card on the table, each once.
@@ -142,59 +62,21 @@ public:
                 cards.insert(pile->getCard(c));
             }
         };
-        for (const auto& p : game.players) {
+        for (const auto& p : this->game.players) {
             for (CMNPile* pile : p->allPiles()) {
                 add(pile);
             }
         }
-        for (const auto* list : {&game.foundations, &game.middlePiles, &game.sharedDecks}) {
+        for (const auto* list :
+             {&this->game.foundations, &this->game.middlePiles, &this->game.sharedDecks}) {
             for (const auto& pile : *list) {
                 add(pile.get());
             }
         }
-        add(game.frogPile.get());
+        add(this->game.frogPile.get());
         return cards;
     }
-
-    CMNBasicGameInstance game;
-    AISolverHost host;
-    AIMoveReporter reporter;
-    std::unique_ptr<Solver> solver;
 };
-
-// The pile standing for every game pile, and the canonical sequence of piles, are the same in
-// both positions (the piles compared by content, since base piles are not interned).
-template <typename Position>
-void expectSamePosition(const AISolver<Position>& a, const AISolver<Position>& b, uint8_t seat,
-                        const std::string& where) {
-    const Position& pa = a.basePosition(seat);
-    const Position& pb = b.basePosition(seat);
-    for (uint8_t slot = 0; slot < pa.pileCount(); ++slot) {
-        EXPECT_TRUE(pa.pile(slot)->equals(*pb.pile(slot)))
-            << where << " seat " << int(seat) << " slot " << int(slot);
-    }
-    const AIPositionLayout& layout = pa.layout();
-    for (uint8_t g = 0; g < layout.groupCount; ++g) {
-        const auto& group = layout.groups[g];
-        for (uint8_t i = 0; i < group.count; ++i) {
-            const AISnapShotPile* x = pa.getPile(group.type, i, a.baseOrderTuple(seat));
-            const AISnapShotPile* y = pb.getPile(group.type, i, b.baseOrderTuple(seat));
-            EXPECT_TRUE(x->equals(*y)) << where << " seat " << int(seat) << " type "
-                                       << int(group.type) << " game index " << int(i);
-        }
-    }
-}
-
-// Compares every seat's base position with a build from the game as it stands.
-template <typename Position>
-void expectInStepWithGame(PositionTable<Position>& table, const std::string& where) {
-    AISolver<Position> fresh(table.host);
-    fresh.initForGame(table.game);
-    fresh.buildSnapShots(table.game);
-    for (uint8_t s = 0; s < table.game.getPlayerCount(); ++s) {
-        expectSamePosition(*table.solver, fresh, s, where);
-    }
-}
 
 // Stands in for the solver in a move generator: lends it the table's host and store and
 // records every move offered, answering "solved" for the offer numbered `solvedAt`.
