@@ -15,6 +15,11 @@
 
 namespace aitest {
 
+// The table's frame on the virtual clock, and how many solver batches a frame may run.
+constexpr double kFrameSeconds = 0.25;
+constexpr int kMaxFrames = 40000;  // 10000 s of game time; a game ends long before
+constexpr int kMaxBatchesPerFrame = 20;
+
 inline bool redClass(const CMNCard* card) {
     return card->suit == 1 || card->suit == 2;
 }
@@ -105,5 +110,15 @@ private:
     CMNMoveListener& next_;
     std::function<bool()> cardsIntact_;
 };
+
+// What every whole game must come to: over, with a result, every card accounted for after
+// each move, and every accepted move reported to the listener.
+inline void expectEndedWithEveryMoveReported(const CheckedGame& game,
+                                             const CheckingListener& listener) {
+    EXPECT_EQ(game.getGameState(), eGameStateOver) << "the game did not end";
+    EXPECT_NE(game.resultMessage, nullptr);
+    EXPECT_EQ(listener.cardFaults, 0);
+    EXPECT_GE(listener.applied, game.moves);
+}
 
 }  // namespace aitest

@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr double kFrameSeconds = 0.25;
-constexpr int kMaxFrames = 40000;  // 10000 s of game time; a game ends long before
-constexpr int kMaxBatchesPerFrame = 20;
-
 using aitest::CheckedGame;
 using aitest::CheckingListener;
 using aitest::redClass;
@@ -125,18 +121,15 @@ ComputerGame playComputerKlondike(int players, int difficulty, uint32_t seed,
     }
 
     // Threaded, each frame waits for the solver thread to catch up before it plays.
-    AIHeadlessTable table(game, manager, kFrameSeconds, kMaxBatchesPerFrame);
+    AIHeadlessTable table(game, manager, aitest::kFrameSeconds, aitest::kMaxBatchesPerFrame);
     table.start();
-    const int frames = table.runToEnd(kMaxFrames);
+    const int frames = table.runToEnd(aitest::kMaxFrames);
     manager.stopGame();
     EXPECT_TRUE(manager.stopThread());
     game.setMoveListener(nullptr);
 
-    EXPECT_EQ(game.getGameState(), eGameStateOver) << "the game did not end";
-    EXPECT_NE(game.resultMessage, nullptr);
-    EXPECT_EQ(listener.cardFaults, 0);
-    // Every move is reported; a click on an empty stock and waste applies nothing.
-    EXPECT_GE(listener.applied, game.moves);
+    aitest::expectEndedWithEveryMoveReported(game, listener);
+    // A click on an empty stock and waste applies nothing.
     EXPECT_LE(listener.applied, game.moves + game.stockClicks);
     out.endReason = game.endReason;
     out.frames = frames;

@@ -20,10 +20,6 @@
 
 namespace {
 
-constexpr double kFrameSeconds = 0.25;
-constexpr int kMaxFrames = 40000;  // 10000 s of game time; a game ends long before
-constexpr int kMaxBatchesPerFrame = 20;
-
 using aitest::CheckedGame;
 using aitest::CheckingListener;
 using aitest::redClass;
@@ -168,17 +164,14 @@ ComputerGame playComputerGame(int type, int players, int difficulty, uint32_t se
     game.setMoveListener(&listener);
     game.setComputerMoveSource(&manager);
 
-    AIHeadlessTable table(game, manager, kFrameSeconds, kMaxBatchesPerFrame);
+    AIHeadlessTable table(game, manager, aitest::kFrameSeconds, aitest::kMaxBatchesPerFrame);
     table.start();
     EXPECT_TRUE(manager.isStarted());
-    const int frames = table.runToEnd(kMaxFrames);
+    const int frames = table.runToEnd(aitest::kMaxFrames);
     manager.stopGame();
     game.setMoveListener(nullptr);
 
-    EXPECT_EQ(game.getGameState(), eGameStateOver) << "the game did not end";
-    EXPECT_NE(game.resultMessage, nullptr);
-    EXPECT_EQ(listener.cardFaults, 0);
-    EXPECT_GE(listener.applied, game.moves);
+    aitest::expectEndedWithEveryMoveReported(game, listener);
     out.endReason = game.endReason;
     out.frames = frames;
     out.moves = game.moves;
