@@ -111,6 +111,9 @@ int main(int argc, char** argv) {
         "Quilvarine: the window, table and menus are not built yet; here is a match "
         "between computer players (seed %u).\n",
         seed);
+    // Seeding the default high-score tables of a new file draws random numbers; re-seed so the
+    // match depends only on its seed.
+    qv::wfSrand(seed);
     const std::string report = playHeadlessMatch(line.match);
     std::printf("%s", report.empty() ? "The game could not be set up.\n" : report.c_str());
 
