@@ -113,7 +113,8 @@ std::u16string CMNHighScoreTable::toText() const {
             u" players " + difficultyKey(difficulty);
     const int32_t count = std::min<int32_t>(entryCount, kMaxEntries);
     for (int32_t i = 0; i < count; ++i) {
-        text += u"\n" + entries[i].toText();
+        text += u'\n';
+        text += entries[i].toText();
     }
     text += dashes;
     return text;

@@ -96,8 +96,10 @@ std::u16string formatFloating(const Spec& spec, double value) {
         format += '0';
     if (spec.width > 0)
         format += std::to_string(std::min<size_t>(spec.width, 512));
-    if (spec.precision >= 0)
-        format += "." + std::to_string(std::min(spec.precision, 60));
+    if (spec.precision >= 0) {
+        format += '.';
+        format += std::to_string(std::min(spec.precision, 60));
+    }
     format += static_cast<char>(spec.conversion);
     char buffer[640];
     std::snprintf(buffer, sizeof buffer, format.c_str(), value);
