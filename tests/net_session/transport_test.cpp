@@ -76,6 +76,19 @@ struct FakeOwner : WFClientOwner {
     void queueConnectionLost() override { ++queuedLost; }
 };
 
+// A transport of its own with its owner, connected to its own peer (for tests that need a
+// fresh link per case); pumps until the connect has completed or failed.
+void connectFresh(FakeOwner& owner, WFClientTCP2& tcp, ScriptedPeer& server) {
+    owner.client = &tcp;
+    tcp.setOwner(&owner);
+    ASSERT_TRUE(tcp.init());
+    ASSERT_TRUE(tcp.connectToServer(2, u"127.0.0.1", server.port()));
+    ASSERT_TRUE(server.accept());
+    for (int i = 0; i < 1000 && tcp.state() == WFClientTCP2::kConnecting; ++i) {
+        tcp.pump();
+    }
+}
+
 class TransportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -237,15 +250,8 @@ TEST_F(TransportTest, ImpossibleFrameLengthClosesTheLinkAsAProtocolError) {
     for (const Bytes& bad : badLengths) {
         FakeOwner fresh;
         WFClientTCP2 tcp;
-        fresh.client = &tcp;
-        tcp.setOwner(&fresh);
         ScriptedPeer server;
-        ASSERT_TRUE(tcp.init());
-        ASSERT_TRUE(tcp.connectToServer(2, u"127.0.0.1", server.port()));
-        ASSERT_TRUE(server.accept());
-        for (int i = 0; i < 1000 && tcp.state() == WFClientTCP2::kConnecting; ++i) {
-            tcp.pump();
-        }
+        ASSERT_NO_FATAL_FAILURE(connectFresh(fresh, tcp, server));
         ASSERT_TRUE(server.send(qvtest::cat({qvtest::frame({61, 3, 0, 0, 0}), bad, Bytes(64, 7)})));
         ASSERT_TRUE(qvtest::waitReadable(tcp.socketHandle()));
         tcp.pump();
@@ -270,15 +276,8 @@ TEST_F(TransportTest, ServerCloseIsReportedByTheSessionState) {
     for (const Case& c : cases) {
         FakeOwner fresh;
         WFClientTCP2 tcp;
-        fresh.client = &tcp;
-        tcp.setOwner(&fresh);
         ScriptedPeer server;
-        ASSERT_TRUE(tcp.init());
-        ASSERT_TRUE(tcp.connectToServer(2, u"127.0.0.1", server.port()));
-        ASSERT_TRUE(server.accept());
-        for (int i = 0; i < 1000 && tcp.state() == WFClientTCP2::kConnecting; ++i) {
-            tcp.pump();
-        }
+        ASSERT_NO_FATAL_FAILURE(connectFresh(fresh, tcp, server));
         fresh.state = c.sessionState;
         ASSERT_TRUE(server.readFrame().has_value());  // unread bytes would make the close a reset
         server.closeConnection();
@@ -323,15 +322,8 @@ TEST_F(TransportTest, PartialSendsKeepWholeFramesInOrderUpToTheCap) {
     // capped queue, and every accepted frame arrives whole and in order.
     FakeOwner fresh;
     WFClientTCP2 tcp;
-    fresh.client = &tcp;
-    tcp.setOwner(&fresh);
     ScriptedPeer server(4096);
-    ASSERT_TRUE(tcp.init());
-    ASSERT_TRUE(tcp.connectToServer(2, u"127.0.0.1", server.port()));
-    ASSERT_TRUE(server.accept());
-    for (int i = 0; i < 1000 && tcp.state() == WFClientTCP2::kConnecting; ++i) {
-        tcp.pump();
-    }
+    ASSERT_NO_FATAL_FAILURE(connectFresh(fresh, tcp, server));
     ASSERT_EQ(tcp.state(), WFClientTCP2::kConnected);
     int32_t accepted = 0;
     bool refused = false;
