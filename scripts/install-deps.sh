@@ -4,6 +4,10 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
+    libsdl2-dev libgl-dev libgl1-mesa-dri libegl-dev
+    libfreetype-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
+    fonts-dejavu-core fonts-liberation2
+    xvfb xauth
 )
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

@@ -1,0 +1,12 @@
+# Test programs that need a display run whole under their own Xvfb with Mesa's software
+# renderer, labelled `gl`. One X server per program keeps start-up cost low.
+set(QV_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/lsan_display.supp)
+
+function(qv_display_tests target)
+    add_test(NAME ${target}
+        COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${target}>)
+    set_tests_properties(${target} PROPERTIES
+        LABELS gl
+        TIMEOUT 600
+        ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;LP_NUM_THREADS=2;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${QV_LSAN_SUPPRESSIONS}")
+endfunction()
