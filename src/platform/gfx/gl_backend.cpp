@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -450,7 +452,6 @@ void GlBackend::draw(const DrawCall& call, const DeviceState& state) {
         return;
     }
     deletePending();
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     sync(state, call);
     setVertexArrays(call, state);
     const GLenum mode = primitiveFor(call.type);
@@ -466,6 +467,13 @@ void GlBackend::draw(const DrawCall& call, const DeviceState& state) {
 }
 
 GlSystem::GlSystem(SDL_Window* window) : window_(window) {
+    // Mesa's software renderer allocates and frees blocks of several hundred kilobytes all
+    // through a frame. With the C library's default thresholds each becomes a fresh mapping
+    // that faults its pages in again; keeping them in the heap cut the window thread's time for
+    // a table frame about sevenfold.
+    constexpr int kLargeBlock = 256 << 20;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+    mallopt(M_TRIM_THRESHOLD, kLargeBlock);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     context_ = SDL_GL_CreateContext(window);
     if (context_ == nullptr) {

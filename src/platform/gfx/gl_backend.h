@@ -75,7 +75,7 @@ private:
 
 // The drawing system over OpenGL on an SDL window made with SDL_WINDOW_OPENGL: it creates the
 // context on construction (on the window thread) and answers enumeration, capabilities and
-// format checks from it.
+// format checks from it. It must outlive the devices it makes, which draw with its context.
 class GlSystem : public GraphicsSystem {
 public:
     explicit GlSystem(SDL_Window* window);
