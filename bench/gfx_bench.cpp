@@ -3,6 +3,7 @@
 // LP_NUM_THREADS=2), and state changes per second through the state shadow alone.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <memory>
@@ -202,9 +203,19 @@ void BM_TableSceneFrame(benchmark::State& state) {
         return;
     }
     scene.frame();  // uploads
+    // Processor time of every thread of the process (the raster threads included) per frame.
+    auto processSeconds = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    const double start = processSeconds();
     for (auto _ : state) {
         scene.frame();
     }
+    state.counters["process_cpu_ms"] =
+        (processSeconds() - start) * 1000 / static_cast<double>(state.iterations());
     state.SetLabel(
         "1024x768: 1000 quads, 200 lit meshes of 500 triangles, 50 state-block switches");
 }
