@@ -55,12 +55,12 @@ TEST(PileLinks, RuvodAdadChainPileLookedUpInAnotherLayout) {
     qv::wfSrand(3);
     auto game = std::make_unique<CMNBasicGameInstance>();
     ASSERT_TRUE(game->setupLocalGame(eGameRuvodAdad, eDifficultyNormal, 2));
-    CMNPlayer* first = game->getPlayer(0);
-    CMNPile* foreign = game->getPlayer(1)->getColumn(0);
-    first->setChainPileId(foreign->id);
-    EXPECT_FALSE(first->isGoingOutMove(first->getColumn(0), game->middlePiles[0].get()));
-    EXPECT_EQ(first->getChainPile(), foreign);
-    game.reset();
+    CMNPlayer* second = game->getPlayer(1);
+    CMNPile* foreign = game->getPlayer(0)->getColumn(0);
+    second->setChainPileId(foreign->id);
+    EXPECT_FALSE(second->isGoingOutMove(second->getColumn(0), game->middlePiles[0].get()));
+    EXPECT_EQ(second->getChainPile(), foreign);
+    game.reset();  // the first player's piles go before the second player
 }
 
 }  // namespace
