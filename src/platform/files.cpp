@@ -124,6 +124,10 @@ ReadResult readFileBounded(const std::string& path, size_t maxBytes, std::string
     return result;
 }
 
+bool readWholeFile(const std::string& path, std::string& bytes, size_t maxBytes) {
+    return readFileBounded(path, maxBytes, bytes).ok();
+}
+
 namespace {
 
 std::string folderOf(const std::string& path) {

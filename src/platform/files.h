@@ -43,6 +43,11 @@ std::string describe(const ReadResult& result, size_t maxBytes);
 // reads past the limit and never throws; on failure the bytes are left empty.
 ReadResult readFileBounded(const std::string& path, size_t maxBytes, std::string& bytes);
 
+// readFileBounded with a generous limit, for callers whose format sets none of its own;
+// false on every failure, a missing file included.
+bool readWholeFile(const std::string& path, std::string& bytes,
+                   size_t maxBytes = 64u * 1024 * 1024);
+
 // Every temporary of writeFileAtomic is named "<target>" + kTempInfix + six characters.
 inline constexpr std::string_view kTempInfix = ".qvtmp-";
 

@@ -77,6 +77,6 @@ int main(int argc, char** argv) {
         }
         ++runs;
     }
-    std::printf("fuzz driver: %zu seeds, %zu runs\n", corpus.size(), runs);
+    std::printf("fuzz driver: corpus of %zu, %zu runs\n", corpus.size(), runs);
     return 0;
 }
