@@ -2,9 +2,15 @@
 //   make_data <data folder> <data-src folder> [--fonts <folder>] [--list]
 // Every file of the table in data_files.cpp is made from data-src and the Debian font
 // packages; a file is rewritten only when its bytes change. --list prints the table's names.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "context.h"
 #include "data_files.h"
@@ -36,8 +42,38 @@ int main(int argc, char** argv) {
                      "[--list]\n");
         return 2;
     }
-    datagen::Context context(positional[1], fontFolder);
-    if (!context.openFaces()) {
+    // The files are made on a few threads, each with faces of its own (a FreeType face is not
+    // shared between threads), and written in table order afterwards.
+    const auto& files = datagen::dataFiles();
+    const unsigned workers = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    std::vector<std::string> results(files.size());
+    std::vector<double> times(files.size());
+    std::atomic<bool> failed{false};
+    std::atomic<size_t> next{0};
+    auto work = [&]() {
+        datagen::Context context(positional[1], fontFolder);
+        if (!context.openFaces()) {
+            failed = true;
+            return;
+        }
+        for (size_t i = next++; i < files.size() && !failed; i = next++) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!files[i].make(context, results[i])) {
+                std::fprintf(stderr, "datagen: could not make %s\n", files[i].name.c_str());
+                failed = true;
+            }
+            times[i] = std::chrono::duration<double, std::milli>(
+                           std::chrono::steady_clock::now() - start).count();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < workers; ++t) {
+        threads.emplace_back(work);
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    if (failed) {
         return 1;
     }
     datagen::OutputFolder output(positional[0]);
@@ -45,17 +81,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     int changed = 0;
-    for (const auto& file : datagen::dataFiles()) {
-        std::string bytes;
-        if (!file.make(context, bytes)) {
-            std::fprintf(stderr, "datagen: could not make %s\n", file.name.c_str());
-            return 1;
-        }
+    const bool timing = std::getenv("DATAGEN_TIMES") != nullptr;
+    for (size_t i = 0; i < files.size(); ++i) {
         bool rewritten = false;
-        if (!output.write(file.name, bytes, rewritten)) {
+        if (!output.write(files[i].name, results[i], rewritten)) {
             return 1;
         }
         changed += rewritten ? 1 : 0;
+        if (timing) {
+            std::printf("%8.1f ms  %s\n", times[i], files[i].name.c_str());
+        }
     }
     std::printf("make_data: %zu files, %d rewritten\n", datagen::dataFiles().size(), changed);
     return 0;
