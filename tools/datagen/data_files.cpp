@@ -8,6 +8,7 @@
 #include "card_art.h"
 #include "encoders.h"
 #include "font_atlas.h"
+#include "meshes.h"
 #include "table_art.h"
 #include "ui_art.h"
 
@@ -204,6 +205,25 @@ void addTable(std::vector<DataFile>& files) {
     files.push_back(image("shotclockFace.png", ImageFormat::kPngOpaque, [](Context&) { return paintClockFace(); }));
 }
 
+DataFile mesh(std::string name, std::function<Mesh()> build) {
+    return {std::move(name), [build](Context&, std::string& bytes) {
+                bytes = writeXFile(build());
+                return true;
+            }};
+}
+
+void addMeshes(std::vector<DataFile>& files) {
+    files.push_back(mesh("terrain.x", [] { return makeTerrain(false); }));
+    files.push_back(mesh("terrainSF.x", [] { return makeTerrain(true); }));
+    files.push_back(mesh("skybox.x", makeSkyBox));
+    files.push_back(mesh("cardplane.x", makeCardPlane));
+    files.push_back(mesh("Diamond.x", [] { return makeSuitMesh(1); }));
+    files.push_back(mesh("Heart.x", [] { return makeSuitMesh(2); }));
+    files.push_back(mesh("Club.x", [] { return makeSuitMesh(3); }));
+    files.push_back(mesh("Spade.x", [] { return makeSuitMesh(4); }));
+    files.push_back(mesh("shotclock.x", makeShotClock));
+}
+
 std::vector<DataFile> makeTable() {
     std::vector<DataFile> files;
     addCards(files);
@@ -211,6 +231,7 @@ std::vector<DataFile> makeTable() {
     addToolkit(files);
     addScreens(files);
     addTable(files);
+    addMeshes(files);
     return files;
 }
 
