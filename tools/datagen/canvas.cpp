@@ -54,7 +54,9 @@ void Canvas::blend(int x, int y, const Colour& c, float coverage) {
     d.a = outA;
 }
 
-void Canvas::fill(const Colour& c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+void Canvas::fill(const Colour& c) {
+    std::fill(pixels_.begin(), pixels_.end(), c);
+}
 
 void Canvas::fill(const Paint& paint) {
     for (int y = 0; y < height_; ++y) {
@@ -271,7 +273,9 @@ Shape ring(const Box& b, float radius, float thickness) {
 }
 
 Paint vertical(float top, float bottom, const Colour& a, const Colour& b) {
-    return [=](float, float y) { return mix(a, b, std::clamp((y - top) / (bottom - top), 0.0f, 1.0f)); };
+    return [=](float, float y) {
+        return mix(a, b, std::clamp((y - top) / (bottom - top), 0.0f, 1.0f));
+    };
 }
 
 Paint radial(float cx, float cy, float radius, const Colour& inner, const Colour& outer) {
@@ -293,7 +297,9 @@ float lattice(int x, int y, int period, uint32_t seed) {
     return (h & 0xffffff) / 16777215.0f;
 }
 
-float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+float smooth(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
 
 }  // namespace
 

@@ -58,7 +58,7 @@ Colour suitColour(const CardStyle& s, int suit) {
 }
 
 const char* rankText(int rank) {
-    static const char* const kRanks[] = {"", "A", "2", "3", "4",  "5", "6",
+    static const char* const kRanks[] = {"",  "A", "2", "3",  "4", "5", "6",
                                          "7", "8", "9", "10", "J", "Q", "K"};
     return kRanks[rank];
 }
@@ -71,9 +71,9 @@ Box around(float cx, float cy, float size) {
 void paintSuit(Canvas& c, int suit, float cx, float cy, float size, const Colour& colour,
                bool flipped = false) {
     const Colour light = mix(colour, rgb(0xffffff), 0.22f);
-    c.fillShape(suitShape(suit, cx, cy, size, flipped), around(cx, cy, size),
-                vertical(cy - size / 2, cy + size / 2, flipped ? colour : light,
-                         flipped ? light : colour));
+    c.fillShape(
+        suitShape(suit, cx, cy, size, flipped), around(cx, cy, size),
+        vertical(cy - size / 2, cy + size / 2, flipped ? colour : light, flipped ? light : colour));
 }
 
 void paintPaper(Canvas& c, const CardStyle& s) {
@@ -121,10 +121,25 @@ void paintPips(Canvas& c, const CardStyle& s, int suit, int rank) {
         {{-1, 0}, {1, 0}, {-1, 0.5f}, {1, 0.5f}, {-1, 1}, {1, 1}},
         {{-1, 0}, {1, 0}, {0, 0.25f}, {-1, 0.5f}, {1, 0.5f}, {-1, 1}, {1, 1}},
         {{-1, 0}, {1, 0}, {0, 0.25f}, {-1, 0.5f}, {1, 0.5f}, {0, 0.75f}, {-1, 1}, {1, 1}},
-        {{-1, 0}, {1, 0}, {-1, 1 / 3.0f}, {1, 1 / 3.0f}, {0, 0.5f}, {-1, 2 / 3.0f},
-         {1, 2 / 3.0f}, {-1, 1}, {1, 1}},
-        {{-1, 0}, {1, 0}, {0, 1 / 6.0f}, {-1, 1 / 3.0f}, {1, 1 / 3.0f}, {-1, 2 / 3.0f},
-         {1, 2 / 3.0f}, {0, 5 / 6.0f}, {-1, 1}, {1, 1}},
+        {{-1, 0},
+         {1, 0},
+         {-1, 1 / 3.0f},
+         {1, 1 / 3.0f},
+         {0, 0.5f},
+         {-1, 2 / 3.0f},
+         {1, 2 / 3.0f},
+         {-1, 1},
+         {1, 1}},
+        {{-1, 0},
+         {1, 0},
+         {0, 1 / 6.0f},
+         {-1, 1 / 3.0f},
+         {1, 1 / 3.0f},
+         {-1, 2 / 3.0f},
+         {1, 2 / 3.0f},
+         {0, 5 / 6.0f},
+         {-1, 1},
+         {1, 1}},
     };
     const Colour colour = suitColour(s, suit);
     if (rank == 1 || s.jumboCentre) {
@@ -154,8 +169,9 @@ void paintCourt(Context& ctx, Canvas& c, const CardStyle& s, int suit, int rank)
     const Colour colour = suitColour(s, suit);
     const Colour gold = rgb(0xc9a13b);
     const Box panel{34, 82, 166, 238};
-    c.fillShape(roundedRect(panel, 8), panel,
-                vertical(panel.top, panel.bottom, rgb(0xfdf6e3), mix(rgb(0xf0dfb4), colour, 0.08f)));
+    c.fillShape(
+        roundedRect(panel, 8), panel,
+        vertical(panel.top, panel.bottom, rgb(0xfdf6e3), mix(rgb(0xf0dfb4), colour, 0.08f)));
     c.fillShape(ring(panel, 8, 3), panel, colour);
     c.fillShape(ring({39, 87, 161, 233}, 5, 1.5f), panel, gold);
     // Headwear over the letter: a crown for the king, a circlet for the queen, a plume for
@@ -172,8 +188,8 @@ void paintCourt(Context& ctx, Canvas& c, const CardStyle& s, int suit, int rank)
         c.fillShape(roundedRect({cx - 28, 118, cx + 28, 130}, 5), {60, 110, 140, 135},
                     vertical(118, 130, rgb(0xf2d16b), gold));
         for (int i = -2; i <= 2; ++i) {
-            c.fillShape(circle(cx + i * 12, 112 - (2 - std::abs(i)) * 3, 4.5f),
-                        {60, 95, 140, 125}, gold);
+            c.fillShape(circle(cx + i * 12, 112 - (2 - std::abs(i)) * 3, 4.5f), {60, 95, 140, 125},
+                        gold);
         }
     } else {
         c.fillShape(ellipse(cx + 6, 110, 9, 20), {80, 85, 120, 135},
@@ -197,7 +213,8 @@ void paintBackPattern(Canvas& c, const Colour& dark, const Colour& light, uint32
         const float fu = u - std::floor(u), fv = v - std::floor(v);
         const float line = std::min(std::min(fu, 1 - fu), std::min(fv, 1 - fv));
         const float sheen = 0.12f * std::sin((x + y * 0.6f) / 60.0f);
-        Colour base = mix(dark, light, 0.25f + sheen + 0.06f * fractalNoise(x / 20, y / 20, 64, seed, 2));
+        Colour base =
+            mix(dark, light, 0.25f + sheen + 0.06f * fractalNoise(x / 20, y / 20, 64, seed, 2));
         if (line < 0.09f) {
             base = mix(base, light, 0.75f);
         }
@@ -209,7 +226,8 @@ void paintBackPattern(Canvas& c, const Colour& dark, const Colour& light, uint32
 void paintMedallion(Context& ctx, Canvas& c, const Colour& dark, const Colour& light) {
     const float cx = kCardWidth / 2.0f, cy = kCardHeight / 2.0f;
     c.fillShape(circle(cx, cy, 44), {50, 110, 150, 210}, light);
-    c.fillShape(circle(cx, cy, 39), {50, 110, 150, 210}, radial(cx, cy - 10, 45, mix(dark, light, 0.35f), dark));
+    c.fillShape(circle(cx, cy, 39), {50, 110, 150, 210},
+                radial(cx, cy - 10, 45, mix(dark, light, 0.35f), dark));
     for (int i = 0; i < 4; ++i) {
         const float a = i * kPi / 2 + kPi / 4;
         c.fillShape(suitShape(i + 1, cx + std::cos(a) * 26, cy + std::sin(a) * 26, 14),
@@ -233,7 +251,8 @@ void paintPark(Canvas& c) {
     auto hill = [&](float base, float amp, float phase, const Colour& top, const Colour& bottom) {
         scene.fillShape(
             [=](float x, float y) { return y > base + amp * std::sin(x / 38.0f + phase); },
-            {0, base - amp, kCardWidth, kCardHeight}, vertical(base - amp, kCardHeight, top, bottom));
+            {0, base - amp, kCardWidth, kCardHeight},
+            vertical(base - amp, kCardHeight, top, bottom));
     };
     hill(176, 14, 0.5f, rgb(0x8cc46a), rgb(0x5e9a44));
     hill(206, 12, 2.2f, rgb(0x6fb04f), rgb(0x3f7f33));
@@ -242,16 +261,17 @@ void paintPark(Canvas& c) {
                     vertical(246, 278, rgb(0x7fc1e8), rgb(0x3f86c0)));
     for (float tx : {46.0f, 160.0f}) {
         const float ty = tx < 100 ? 214 : 196;
-        scene.fillShape(roundedRect({tx - 4, ty, tx + 4, ty + 34}, 2), {tx - 5, ty, tx + 5, ty + 35},
-                        rgb(0x6b4a2b));
+        scene.fillShape(roundedRect({tx - 4, ty, tx + 4, ty + 34}, 2),
+                        {tx - 5, ty, tx + 5, ty + 35}, rgb(0x6b4a2b));
         scene.fillShape(unite({circle(tx, ty - 6, 20), circle(tx - 13, ty + 6, 14),
                                circle(tx + 13, ty + 6, 14)}),
                         {tx - 30, ty - 30, tx + 30, ty + 24},
                         radial(tx - 6, ty - 14, 34, rgb(0x5fae4a), rgb(0x2d6b2a)));
     }
     Canvas masked(kCardWidth, kCardHeight);
-    masked.fillShape(roundedRect(inner, 8), inner,
-                     [&](float x, float y) { return scene.at(static_cast<int>(x), static_cast<int>(y)); });
+    masked.fillShape(roundedRect(inner, 8), inner, [&](float x, float y) {
+        return scene.at(static_cast<int>(x), static_cast<int>(y));
+    });
     c.draw(masked, 0, 0);
     c.fillShape(ring(inner, 8, 2.5f), inner, rgb(0x2f6b3a));
 }
@@ -259,8 +279,8 @@ void paintPark(Canvas& c) {
 void paintAbstract(Canvas& c) {
     const Box inner{12, 12, kCardWidth - 12.0f, kCardHeight - 12.0f};
     Canvas art(kCardWidth, kCardHeight, rgb(0x1b1d3a));
-    const Colour palette[] = {rgb(0xe94f37), rgb(0xf6c026), rgb(0x3f88c5), rgb(0x44bba4),
-                              rgb(0xf2f2f2), rgb(0x8e44ad)};
+    const Colour palette[] = {rgb(0xe94f37), rgb(0xf6c026), rgb(0x3f88c5),
+                              rgb(0x44bba4), rgb(0xf2f2f2), rgb(0x8e44ad)};
     uint32_t state = 12345;
     auto next = [&]() {
         state = state * 1103515245u + 12345u;
@@ -271,18 +291,20 @@ void paintAbstract(Canvas& c) {
         const float r = 14 + next() % 40;
         const Colour col = palette[next() % 6];
         if (i % 3 == 0) {
-            art.fillShape(roundedRect({x - r, y - r / 2, x + r, y + r / 2}, 3), {x - r, y - r, x + r, y + r},
-                          Colour{col.r, col.g, col.b, 0.85f});
+            art.fillShape(roundedRect({x - r, y - r / 2, x + r, y + r / 2}, 3),
+                          {x - r, y - r, x + r, y + r}, Colour{col.r, col.g, col.b, 0.85f});
         } else if (i % 3 == 1) {
-            art.fillShape(circle(x, y, r), {x - r, y - r, x + r, y + r}, Colour{col.r, col.g, col.b, 0.8f});
-        } else {
-            art.fillShape(polygon({x, y - r, x + r, y + r, x - r, y + r}), {x - r, y - r, x + r, y + r},
+            art.fillShape(circle(x, y, r), {x - r, y - r, x + r, y + r},
                           Colour{col.r, col.g, col.b, 0.8f});
+        } else {
+            art.fillShape(polygon({x, y - r, x + r, y + r, x - r, y + r}),
+                          {x - r, y - r, x + r, y + r}, Colour{col.r, col.g, col.b, 0.8f});
         }
     }
     Canvas masked(kCardWidth, kCardHeight);
-    masked.fillShape(roundedRect(inner, 8), inner,
-                     [&](float x, float y) { return art.at(static_cast<int>(x), static_cast<int>(y)); });
+    masked.fillShape(roundedRect(inner, 8), inner, [&](float x, float y) {
+        return art.at(static_cast<int>(x), static_cast<int>(y));
+    });
     c.draw(masked, 0, 0);
     c.fillShape(ring(inner, 8, 2.5f), inner, rgb(0xf6c026));
 }
@@ -314,11 +336,10 @@ Shape suitShape(int suit, float cx, float cy, float size, bool flipped) {
             };
         }
         case 3: {
-            const Shape body =
-                unite({circle(0.0f, -0.5f, 0.42f), circle(-0.48f, 0.1f, 0.42f),
-                       circle(0.48f, 0.1f, 0.42f), circle(0.0f, -0.05f, 0.24f),
-                       polygon({-0.07f, 0.0f, 0.07f, 0.0f, 0.12f, 0.55f, 0.36f, 0.98f, -0.36f,
-                                0.98f, -0.12f, 0.55f})});
+            const Shape body = unite({circle(0.0f, -0.5f, 0.42f), circle(-0.48f, 0.1f, 0.42f),
+                                      circle(0.48f, 0.1f, 0.42f), circle(0.0f, -0.05f, 0.24f),
+                                      polygon({-0.07f, 0.0f, 0.07f, 0.0f, 0.12f, 0.55f, 0.36f,
+                                               0.98f, -0.36f, 0.98f, -0.12f, 0.55f})});
             return [=](float x, float y) {
                 float u, v;
                 map(x, y, u, v);
@@ -360,8 +381,10 @@ Canvas paintCardBack(Context& ctx, int number) {
         int number;
         uint32_t dark, light;
     };
-    static const Theme kThemes[] = {{1, 0x1c3f8c, 0x9cc2ff}, {3, 0xb8500f, 0xffc98a},
-                                    {4, 0x1f6b35, 0xa6e3a1}, {7, 0xb23a78, 0xffb3d9},
+    static const Theme kThemes[] = {{1, 0x1c3f8c, 0x9cc2ff},
+                                    {3, 0xb8500f, 0xffc98a},
+                                    {4, 0x1f6b35, 0xa6e3a1},
+                                    {7, 0xb23a78, 0xffb3d9},
                                     {8, 0xb88a00, 0xfff09a}};
     if (number == 6) {
         paintPark(c);
@@ -396,7 +419,8 @@ Canvas paintWildCard(Context& ctx) {
         star.push_back(100 + std::cos(a) * r);
         star.push_back(160 + std::sin(a) * r);
     }
-    c.fillShape(polygon(star), {30, 90, 170, 230}, radial(100, 150, 70, rgb(0xffffff), rgb(0xfff1a8)));
+    c.fillShape(polygon(star), {30, 90, 170, 230},
+                radial(100, 150, 70, rgb(0xffffff), rgb(0xfff1a8)));
     TextPainter& heavy = ctx.face("heavy");
     heavy.setPixelSize(40);
     heavy.drawCentred(c, "WILD", 101, 55, Colour{0, 0, 0, 0.2f});

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int kCell = 116;     // thumbnail box
-constexpr int kLabel = 16;     // name under it
+constexpr int kCell = 116;  // thumbnail box
+constexpr int kLabel = 16;  // name under it
 constexpr int kGap = 8;
 
 }  // namespace
@@ -22,7 +22,8 @@ constexpr int kGap = 8;
 int main(int argc, char** argv) {
     using namespace datagen;
     if (argc != 4) {
-        std::fprintf(stderr, "usage: make_contact_sheet <data folder> <data-src folder> <out.png>\n");
+        std::fprintf(stderr,
+                     "usage: make_contact_sheet <data folder> <data-src folder> <out.png>\n");
         return 2;
     }
     Context ctx(argv[2], "/usr/share/fonts/truetype");
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
             }
             const Canvas& pic = image.canvas;
             const float scale = std::min(1.0f, std::min(static_cast<float>(kCell) / pic.width(),
-                                                         static_cast<float>(kCell) / pic.height()));
+                                                        static_cast<float>(kCell) / pic.height()));
             const int w = std::max(1, static_cast<int>(pic.width() * scale));
             const int h = std::max(1, static_cast<int>(pic.height() * scale));
             sheet.draw(pic.scaledTo(w, h), x + (kCell - w) / 2, y + (kCell - h) / 2);

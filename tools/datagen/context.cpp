@@ -60,6 +60,8 @@ TextPainter& Context::face(const std::string& role) {
     return *it->second;
 }
 
-const std::string& Context::facePath(const std::string& role) { return face(role).path(); }
+const std::string& Context::facePath(const std::string& role) {
+    return face(role).path();
+}
 
 }  // namespace datagen

@@ -9,6 +9,8 @@
 #include "encoders.h"
 #include "font_atlas.h"
 #include "meshes.h"
+#include "music.h"
+#include "sounds.h"
 #include "table_art.h"
 #include "ui_art.h"
 
@@ -26,7 +28,7 @@ DataFile image(std::string name, ImageFormat format, Painter paint) {
 const char* const kSuitLetters = "DHCS";
 
 std::string rankName(int rank) {
-    static const char* const kRanks[] = {"", "A", "2", "3", "4",  "5", "6",
+    static const char* const kRanks[] = {"",  "A", "2", "3",  "4", "5", "6",
                                          "7", "8", "9", "10", "J", "Q", "K"};
     return kRanks[rank];
 }
@@ -36,11 +38,11 @@ void addCards(std::vector<DataFile>& files) {
     for (int set = 1; set <= 3; ++set) {
         for (int suit = 1; suit <= 4; ++suit) {
             for (int rank = 1; rank <= 13; ++rank) {
-                files.push_back(image(
-                    std::string(kPrefixes[set - 1]) + kSuitLetters[suit - 1] + rankName(rank) +
-                        ".png",
-                    ImageFormat::kPngOpaque,
-                    [=](Context& ctx) { return paintCardFace(ctx, set, suit, rank); }));
+                files.push_back(image(std::string(kPrefixes[set - 1]) + kSuitLetters[suit - 1] +
+                                          rankName(rank) + ".png",
+                                      ImageFormat::kPngOpaque, [=](Context& ctx) {
+                                          return paintCardFace(ctx, set, suit, rank);
+                                      }));
             }
         }
     }
@@ -51,14 +53,15 @@ void addCards(std::vector<DataFile>& files) {
     files.push_back(image("cardWC.png", ImageFormat::kPngOpaque, paintWildCard));
     files.push_back(image("cardSlotGeneric.png", ImageFormat::kPngOpaque,
                           [](Context&) { return paintEmptySlot(); }));
-    const std::pair<const char*, uint32_t> kOwners[] = {
-        {"cardColorRed.png", 0xe8322a},   {"cardColorBlue.png", 0x2f7bff},
-        {"cardColorYellow.png", 0xffd21f}, {"cardColorGreen.png", 0x2fc74a},
-        {"cardColorDealer.png", 0xf2f2f2}};
+    const std::pair<const char*, uint32_t> kOwners[] = {{"cardColorRed.png", 0xe8322a},
+                                                        {"cardColorBlue.png", 0x2f7bff},
+                                                        {"cardColorYellow.png", 0xffd21f},
+                                                        {"cardColorGreen.png", 0x2fc74a},
+                                                        {"cardColorDealer.png", 0xf2f2f2}};
     for (const auto& [name, colour] : kOwners) {
         const Colour c = rgb(colour);
-        files.push_back(image(name, ImageFormat::kPngAlpha,
-                              [c](Context&) { return paintOwnerColour(c); }));
+        files.push_back(
+            image(name, ImageFormat::kPngAlpha, [c](Context&) { return paintOwnerColour(c); }));
     }
 }
 
@@ -84,8 +87,8 @@ DataFile fontFile(std::string name) {
                 for (const auto& t : textures) {
                     const FontLayoutSpec* layout = layoutOf(t.metricsName);
                     if (t.textureName == name && layout) {
-                        return encodeImage(makeFontTexture(ctx, *layout, t),
-                                           ImageFormat::kPngAlpha, bytes);
+                        return encodeImage(makeFontTexture(ctx, *layout, t), ImageFormat::kPngAlpha,
+                                           bytes);
                     }
                 }
                 std::fprintf(stderr, "datagen: fonts/bitmap-fonts.txt has no line for %s\n",
@@ -104,8 +107,8 @@ DataFile copiedFont(std::string name, std::string role) {
 void addFonts(std::vector<DataFile>& files) {
     for (const char* name :
          {"fontV2I.txt", "fontArial.txt", "fontMetroblack.txt", "fontBauhaus.txt",
-          "fontV2IZorovozorazUzuv.png", "fontArial.png", "fontArialWhite.png",
-          "fontMetroblack.png", "fontMetroblackWhite.png", "fontBauhaus.png"}) {
+          "fontV2IZorovozorazUzuv.png", "fontArial.png", "fontArialWhite.png", "fontMetroblack.png",
+          "fontMetroblackWhite.png", "fontBauhaus.png"}) {
         files.push_back(fontFile(name));
     }
     // The faces the program rasterises itself at run time; "Arial" is drawn with the
@@ -116,7 +119,8 @@ void addFonts(std::vector<DataFile>& files) {
                          return readSource(ctx.sourceFolder() + "/fonts/fontfaces.txt", bytes);
                      }});
     files.push_back({"LiberationSans-LICENSE.txt", [](Context& ctx, std::string& bytes) {
-                         return readSource(ctx.sourceFolder() + "/fonts/LiberationSans-LICENSE.txt", bytes);
+                         return readSource(ctx.sourceFolder() + "/fonts/LiberationSans-LICENSE.txt",
+                                           bytes);
                      }});
 }
 
@@ -135,13 +139,16 @@ void addToolkit(std::vector<DataFile>& files) {
                           [](Context&) { return paintMenuButton(ButtonState::kHighlight); }));
     files.push_back(image("menubuttonpressed.png", png,
                           [](Context&) { return paintMenuButton(ButtonState::kPressed); }));
-    files.push_back(image("buttonArrowR1.png", png, [](Context&) { return paintButtonArrow(8, 16); }));
-    files.push_back(image("buttonArrowR2.png", png, [](Context&) { return paintButtonArrow(4, 8); }));
+    files.push_back(
+        image("buttonArrowR1.png", png, [](Context&) { return paintButtonArrow(8, 16); }));
+    files.push_back(
+        image("buttonArrowR2.png", png, [](Context&) { return paintButtonArrow(4, 8); }));
     files.push_back(image("checkboxNotCheckedN.jpg", ImageFormat::kJpeg,
                           [](Context&) { return paintCheckBox(false); }));
     files.push_back(image("checkboxCheckedN.jpg", ImageFormat::kJpeg,
                           [](Context&) { return paintCheckBox(true); }));
-    files.push_back(image("checkboxStipple.png", png, [](Context&) { return paintFocusStipple(); }));
+    files.push_back(
+        image("checkboxStipple.png", png, [](Context&) { return paintFocusStipple(); }));
     const std::pair<const char*, ButtonState> kStates[] = {{"normal", ButtonState::kNormal},
                                                            {"highlight", ButtonState::kHighlight},
                                                            {"normalPressed", ButtonState::kPressed},
@@ -153,13 +160,16 @@ void addToolkit(std::vector<DataFile>& files) {
                                   png, [s, up](Context&) { return paintScrollButton(up, s); }));
         }
     }
-    files.push_back(image("dropdownnormalDownArrow.png", png, [](Context&) { return paintComboArrow(); }));
+    files.push_back(
+        image("dropdownnormalDownArrow.png", png, [](Context&) { return paintComboArrow(); }));
 }
 
 void addScreens(std::vector<DataFile>& files) {
     const auto png = ImageFormat::kPngAlpha;
-    files.push_back(image("question.png", png, [](Context& ctx) { return paintMessageIcon(ctx, true); }));
-    files.push_back(image("exclamation.png", png, [](Context& ctx) { return paintMessageIcon(ctx, false); }));
+    files.push_back(
+        image("question.png", png, [](Context& ctx) { return paintMessageIcon(ctx, true); }));
+    files.push_back(
+        image("exclamation.png", png, [](Context& ctx) { return paintMessageIcon(ctx, false); }));
     files.push_back(image("qvlogo.png", png, [](Context& ctx) { return paintLogo(ctx, 158, 37); }));
     files.push_back(image("cloud3.png", png, [](Context&) { return paintCloud(400, 213, 3); }));
     files.push_back(image("cloud4.png", png, [](Context&) { return paintCloud(243, 89, 4); }));
@@ -169,8 +179,8 @@ void addScreens(std::vector<DataFile>& files) {
                           [](Context& ctx) { return paintBackground(ctx, true); }));
     files.push_back(image("quili_char_lf_menu.png", png,
                           [](Context& ctx) { return paintMenuPicture(ctx, false); }));
-    files.push_back(image("lizard_solo2.png", png,
-                          [](Context& ctx) { return paintMenuPicture(ctx, true); }));
+    files.push_back(
+        image("lizard_solo2.png", png, [](Context& ctx) { return paintMenuPicture(ctx, true); }));
     const char* const kPreviews[] = {"gmklondike3.png", "gmfreecell3.png", "gmthirteen3.png",
                                      "gmgolf1.png", "gmspeedfrog3.png"};
     for (int kind = 0; kind < 5; ++kind) {
@@ -191,18 +201,24 @@ void addTable(std::vector<DataFile>& files) {
         const Colour c = rgb(colour);
         files.push_back(image(name, png, [c](Context&) { return paintPlayerBox(c); }));
     }
-    files.push_back(image("Particle.bmp", ImageFormat::kBmp, [](Context&) { return paintParticle(false); }));
-    files.push_back(image("smoke.particle.bmp", ImageFormat::kBmp, [](Context&) { return paintParticle(true); }));
-    files.push_back(image("pointingArrow.jpg", ImageFormat::kJpeg, [](Context&) { return paintPointingArrow(); }));
+    files.push_back(
+        image("Particle.bmp", ImageFormat::kBmp, [](Context&) { return paintParticle(false); }));
+    files.push_back(image("smoke.particle.bmp", ImageFormat::kBmp,
+                          [](Context&) { return paintParticle(true); }));
+    files.push_back(image("pointingArrow.jpg", ImageFormat::kJpeg,
+                          [](Context&) { return paintPointingArrow(); }));
     files.push_back(image("skySide.jpg", ImageFormat::kJpeg, [](Context&) { return paintSky(0); }));
     files.push_back(image("skyTop.jpg", ImageFormat::kJpeg, [](Context&) { return paintSky(1); }));
-    files.push_back(image("skyBottom.jpg", ImageFormat::kJpeg, [](Context&) { return paintSky(2); }));
+    files.push_back(
+        image("skyBottom.jpg", ImageFormat::kJpeg, [](Context&) { return paintSky(2); }));
     files.push_back(image("tableFelt.jpg", ImageFormat::kJpeg,
                           [](Context&) { return paintFelt(rgb(0x2a7f45), rgb(0x1d5e33), 61); }));
     files.push_back(image("tableFeltSF.jpg", ImageFormat::kJpeg,
                           [](Context&) { return paintFelt(rgb(0x2a5f8f), rgb(0x1c4468), 62); }));
-    files.push_back(image("tableWood.jpg", ImageFormat::kJpeg, [](Context&) { return paintWood(); }));
-    files.push_back(image("shotclockFace.png", ImageFormat::kPngOpaque, [](Context&) { return paintClockFace(); }));
+    files.push_back(
+        image("tableWood.jpg", ImageFormat::kJpeg, [](Context&) { return paintWood(); }));
+    files.push_back(image("shotclockFace.png", ImageFormat::kPngOpaque,
+                          [](Context&) { return paintClockFace(); }));
 }
 
 DataFile mesh(std::string name, std::function<Mesh()> build) {
@@ -224,6 +240,83 @@ void addMeshes(std::vector<DataFile>& files) {
     files.push_back(mesh("shotclock.x", makeShotClock));
 }
 
+// The sound table of the game, by id: effects are WAV files, music and stingers sequences.
+const char* const kSoundTable[51] = {
+    "Seg13imnewlow.sgt",
+    "seg1groove1.sgt",
+    "seg1groove2.sgt",
+    "seg1groove3.sgt",
+    "SegYouWin.sgt",
+    "SegHighscore.sgt",
+    "explosion2.wav",
+    "itemappear.wav",
+    "SegYouLose.sgt",
+    "pauseout.wav",
+    "switchAction.wav",
+    "pausein.wav",
+    "bounce.wav",
+    "countdownGo.wav",
+    "modalFlash.wav",
+    "click.wav",
+    "PointsReward.wav",
+    "WorryBack.wav",
+    "played13.wav",
+    "groan.wav",
+    "sfTheyPlay.wav",
+    "segyouplay1.sgt",
+    "SegCarryOver.sgt",
+    "segtheyplay1.sgt",
+    "seg1groove4.sgt",
+    "seg2groove1.sgt",
+    "seg2groove2.sgt",
+    "seg2groove3.sgt",
+    "seg2groove4.sgt",
+    "segyouplay2.sgt",
+    "segyouplay3.sgt",
+    "segyouplay4.sgt",
+    "segyouplay5.sgt",
+    "segtheyplay2.sgt",
+    "segtheyplay3.sgt",
+    "segtheyplay4.sgt",
+    "segtheyplay5.sgt",
+    "SegMenu.sgt",
+    "SegMouseOver.sgt",
+    "SegExtraTrack.sgt",
+    "CountdownBeep.wav",
+    "TimedPlayFromSpeedFrogToWaste.wav",
+    "UI_QuestionDialog.wav",
+    "UI_Error.wav",
+    "ClockTickLoop.wav",
+    "PlaceCard.wav",
+    "PlaceCardLocal.wav",
+    "ResetStock.wav",
+    "LiftUpCard.wav",
+    "explosion3.wav",
+    "switchActionLocal.wav",
+};
+
+void addSounds(std::vector<DataFile>& files) {
+    for (const char* name : kSoundTable) {
+        const std::string n = name;
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".wav") == 0) {
+            files.push_back({n, [n](Context&, std::string& bytes) {
+                                 if (!makeSoundEffect(n, bytes)) {
+                                     std::fprintf(stderr, "datagen: no effect for %s\n", n.c_str());
+                                     return false;
+                                 }
+                                 return true;
+                             }});
+        } else {
+            files.push_back(
+                {n, [n](Context& ctx, std::string& bytes) { return makeSequence(ctx, n, bytes); }});
+        }
+    }
+    files.push_back({"Audiopath1.aud", [](Context&, std::string& bytes) {
+                         bytes = makeAudioPath();
+                         return true;
+                     }});
+}
+
 std::vector<DataFile> makeTable() {
     std::vector<DataFile> files;
     addCards(files);
@@ -232,6 +325,7 @@ std::vector<DataFile> makeTable() {
     addScreens(files);
     addTable(files);
     addMeshes(files);
+    addSounds(files);
     return files;
 }
 

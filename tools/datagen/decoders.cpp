@@ -66,8 +66,9 @@ bool decodeJpeg(const std::string& bytes, DecodedImage& out) {
         JSAMPROW rows[] = {row.data()};
         jpeg_read_scanlines(&info, rows, 1);
         for (uint32_t x = 0; x < info.output_width; ++x) {
-            out.canvas.set(x, y, {row[3 * x] / 255.0f, row[3 * x + 1] / 255.0f,
-                                  row[3 * x + 2] / 255.0f, 1.0f});
+            out.canvas.set(
+                x, y,
+                {row[3 * x] / 255.0f, row[3 * x + 1] / 255.0f, row[3 * x + 2] / 255.0f, 1.0f});
         }
     }
     jpeg_finish_decompress(&info);
@@ -77,7 +78,8 @@ bool decodeJpeg(const std::string& bytes, DecodedImage& out) {
 
 uint32_t get32(const std::string& b, size_t at) {
     return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
-           static_cast<uint8_t>(b[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+           static_cast<uint8_t>(b[at + 2]) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
 
 bool decodeBmp(const std::string& bytes, DecodedImage& out) {

@@ -118,9 +118,9 @@ bool makeFontMetrics(Context& ctx, const FontLayoutSpec& layout, std::string& te
         const int xOffset = g.bitmap.left - layout.outline;
         const int yOffset = p.ascender - g.bitmap.top - layout.outline;
         const int spacing = g.bitmap.advance - g.w;
-        out << static_cast<char>(g.code) << '\t' << index++ << '\t' << g.code << '\t' << g.x
-            << '\t' << g.y << '\t' << x1 << '\t' << y1 << '\t' << xOffset << '\t' << yOffset
-            << '\t' << spacing << '\t' << g.bitmap.advance << '\n';
+        out << static_cast<char>(g.code) << '\t' << index++ << '\t' << g.code << '\t' << g.x << '\t'
+            << g.y << '\t' << x1 << '\t' << y1 << '\t' << xOffset << '\t' << yOffset << '\t'
+            << spacing << '\t' << g.bitmap.advance << '\n';
     }
     text = out.str();
     return true;
@@ -152,7 +152,8 @@ Canvas makeFontTexture(Context& ctx, const FontLayoutSpec& layout, const FontTex
                     }
                 }
                 const float fill = cover(x - r, y - r);
-                const float t = std::clamp(static_cast<float>(y) / std::max(1, g.h - 1), 0.0f, 1.0f);
+                const float t =
+                    std::clamp(static_cast<float>(y) / std::max(1, g.h - 1), 0.0f, 1.0f);
                 Colour px = texture.outline;
                 px.a = r > 0 ? ring : 0.0f;
                 c.set(g.x + x, g.y + y, px);

@@ -62,8 +62,9 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "datagen: could not make %s\n", files[i].name.c_str());
                 failed = true;
             }
-            times[i] = std::chrono::duration<double, std::milli>(
-                           std::chrono::steady_clock::now() - start).count();
+            times[i] =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
         }
     };
     std::vector<std::thread> threads;

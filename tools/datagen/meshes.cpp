@@ -9,13 +9,21 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+Vec3 operator-(Vec3 a, Vec3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3 operator+(Vec3 a, Vec3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3 operator*(Vec3 a, float s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
 Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 Vec3 normalised(Vec3 v) {
     const float l = std::sqrt(dot(v, v));
     return l > 0 ? v * (1.0f / l) : v;
@@ -137,7 +145,8 @@ std::vector<float> heartOutline(float cx, float cy, bool flipped) {
     for (int i = 0; i < segments; ++i) {
         const float t = 2 * kPi * i / segments;
         const float x = 16 * std::pow(std::sin(t), 3.0f);
-        const float y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+        const float y =
+            13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
         const float s = 30.0f / 29.0f;
         out.push_back(cx + x * s);
         out.push_back(cy + (flipped ? -(y + 2.5f) : (y + 2.5f)) * s);
@@ -146,8 +155,8 @@ std::vector<float> heartOutline(float cx, float cy, bool flipped) {
 }
 
 std::vector<float> stemOutline(float cx, float top, float bottom) {
-    return {cx - 1.5f, top, cx + 1.5f, top, cx + 3, (top + bottom) / 2, cx + 7, bottom,
-            cx - 7, bottom, cx - 3, (top + bottom) / 2};
+    return {cx - 1.5f, top,    cx + 1.5f, top,    cx + 3, (top + bottom) / 2,
+            cx + 7,    bottom, cx - 7,    bottom, cx - 3, (top + bottom) / 2};
 }
 
 }  // namespace
@@ -169,8 +178,9 @@ std::string writeXFile(const Mesh& m) {
     auto writeFaces = [&]() {
         s += "  " + std::to_string(faceCount) + ";\n";
         for (size_t f = 0; f < faceCount; ++f) {
-            s += "  3;" + std::to_string(m.faces[3 * f]) + "," + std::to_string(m.faces[3 * f + 1]) +
-                 "," + std::to_string(m.faces[3 * f + 2]) + ";";
+            s += "  3;" + std::to_string(m.faces[3 * f]) + "," +
+                 std::to_string(m.faces[3 * f + 1]) + "," + std::to_string(m.faces[3 * f + 2]) +
+                 ";";
             s += f + 1 < faceCount ? ",\n" : ";\n";
         }
     };
@@ -355,7 +365,8 @@ Mesh makeShotClock() {
     std::vector<int> backRing;
     for (int i = 0; i < segments; ++i) {
         const float a = 2 * kPi * i / segments;
-        backRing.push_back(b.vertex({std::cos(a) * r, cy + std::sin(a) * r, back}, {0, 0, 1}, 0, 0));
+        backRing.push_back(
+            b.vertex({std::cos(a) * r, cy + std::sin(a) * r, back}, {0, 0, 1}, 0, 0));
     }
     for (int i = 0; i < segments; ++i) {
         b.face(backCentre, backRing[i], backRing[(i + 1) % segments], {0, 0, 1}, 1);

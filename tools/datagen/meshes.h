@@ -17,7 +17,7 @@ struct Vec3 {
 struct MeshMaterial {
     float r, g, b, a;
     float power;
-    float specular;  // grey level of the specular colour
+    float specular;       // grey level of the specular colour
     std::string texture;  // empty: none
 };
 

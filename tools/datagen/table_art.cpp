@@ -17,11 +17,13 @@ Box whole(const Canvas& c) {
 Canvas paintHudPanel() {
     Canvas c(128, 128);
     // Header: a dark title strip with a light rule under it.
-    c.fillShape(roundedRect({0, 0, 128, 18}, 0), whole(c), vertical(0, 18, rgb(0x0b5a78), rgb(0x003247)));
+    c.fillShape(roundedRect({0, 0, 128, 18}, 0), whole(c),
+                vertical(0, 18, rgb(0x0b5a78), rgb(0x003247)));
     c.fillShape(roundedRect({0, 16.5f, 128, 18}, 0), whole(c), rgb(0x49acde));
     // Body: one translucent row, repeated once per player.
-    c.fillShape(roundedRect({0, 62, 128, 80}, 0), whole(c),
-                vertical(62, 80, Colour{0.02f, 0.16f, 0.22f, 0.78f}, Colour{0.0f, 0.1f, 0.15f, 0.78f}));
+    c.fillShape(
+        roundedRect({0, 62, 128, 80}, 0), whole(c),
+        vertical(62, 80, Colour{0.02f, 0.16f, 0.22f, 0.78f}, Colour{0.0f, 0.1f, 0.15f, 0.78f}));
     c.fillShape(roundedRect({0, 79, 128, 80}, 0), whole(c), Colour{0.29f, 0.67f, 0.87f, 0.5f});
     return c;
 }
@@ -34,8 +36,9 @@ Canvas paintHighScorePanel() {
     c.fillShape(roundedRect({0, 0, 256, 3}, 0), whole(c), rgb(0x9fd6f0));
     c.fillShape(roundedRect({0, 67, 256, 70}, 0), whole(c), rgb(0x012c3d));
     // Row band: a light translucent row with a thin separator.
-    c.fillShape(roundedRect({0, 72, 256, 95}, 0), whole(c),
-                vertical(72, 95, Colour{0.06f, 0.22f, 0.3f, 0.85f}, Colour{0.02f, 0.14f, 0.2f, 0.85f}));
+    c.fillShape(
+        roundedRect({0, 72, 256, 95}, 0), whole(c),
+        vertical(72, 95, Colour{0.06f, 0.22f, 0.3f, 0.85f}, Colour{0.02f, 0.14f, 0.2f, 0.85f}));
     c.fillShape(roundedRect({0, 94, 256, 95}, 0), whole(c), Colour{0.6f, 0.85f, 1.0f, 0.45f});
     return c;
 }
@@ -91,11 +94,13 @@ Canvas paintSky(int face) {
         c.fill([](float x, float y) {
             const float n = fractalNoise(x / 32, y / 24, 8, 17, 4);
             Colour sky = mix(rgb(0x2f79c8), rgb(0xd8eef9), std::clamp(y / 180.0f, 0.0f, 1.0f));
-            sky = mix(sky, rgb(0xffffff), std::clamp((n - 0.58f) * 2.5f, 0.0f, 0.75f) * (1 - y / 200.0f));
+            sky = mix(sky, rgb(0xffffff),
+                      std::clamp((n - 0.58f) * 2.5f, 0.0f, 0.75f) * (1 - y / 200.0f));
             const float ridge = 190 + 14 * std::sin(x * 2 * 3.14159265f / 256 * 3) +
                                 8 * std::sin(x * 2 * 3.14159265f / 256 * 7 + 1);
             if (y > ridge) {
-                return mix(rgb(0x6f9a80), rgb(0x3f6f48), std::clamp((y - ridge) / 40.0f, 0.0f, 1.0f));
+                return mix(rgb(0x6f9a80), rgb(0x3f6f48),
+                           std::clamp((y - ridge) / 40.0f, 0.0f, 1.0f));
             }
             return sky;
         });
@@ -126,7 +131,8 @@ Canvas paintWood() {
 Canvas paintClockFace() {
     Canvas c(128, 128);
     c.fill(radial(64, 64, 64, rgb(0x222a30), rgb(0x0d1114)));
-    c.fillShape(ring({2, 2, 126, 126}, 62, 6), whole(c), vertical(0, 128, rgb(0xffe27a), rgb(0xc98a10)));
+    c.fillShape(ring({2, 2, 126, 126}, 62, 6), whole(c),
+                vertical(0, 128, rgb(0xffe27a), rgb(0xc98a10)));
     for (int i = 0; i < 12; ++i) {
         const float a = i * 3.14159265f / 6;
         const float x = 64 + std::sin(a) * 50, y = 64 - std::cos(a) * 50;

@@ -7,12 +7,12 @@
 
 namespace datagen {
 
-Canvas paintHudPanel();         // "ingamehud.png": header band rows 0-17, body band rows 62-79
-Canvas paintHighScorePanel();   // "highscore.png": cap band rows 0-69, row band rows 72-94
+Canvas paintHudPanel();        // "ingamehud.png": header band rows 0-17, body band rows 62-79
+Canvas paintHighScorePanel();  // "highscore.png": cap band rows 0-69, row band rows 72-94
 Canvas paintPlayerBox(const Colour& colour);
 Canvas paintParticle(bool smoke);
 Canvas paintPointingArrow();
-Canvas paintSky(int face);      // 0 side, 1 top, 2 bottom
+Canvas paintSky(int face);  // 0 side, 1 top, 2 bottom
 Canvas paintFelt(const Colour& centre, const Colour& edge, uint32_t seed);
 Canvas paintWood();
 Canvas paintClockFace();

@@ -39,7 +39,9 @@ bool TextPainter::open(const std::string& path) {
     return true;
 }
 
-void TextPainter::setPixelSize(int pixels) { FT_Set_Pixel_Sizes(impl_->face, 0, pixels); }
+void TextPainter::setPixelSize(int pixels) {
+    FT_Set_Pixel_Sizes(impl_->face, 0, pixels);
+}
 
 int TextPainter::ascender() const {
     return static_cast<int>(std::lround(impl_->face->size->metrics.ascender / 64.0));

@@ -28,8 +28,8 @@ public:
     bool open(const std::string& path);
     const std::string& path() const { return path_; }
     void setPixelSize(int pixels);
-    int ascender() const;  // pixels above the baseline
-    int descender() const; // pixels below it (positive)
+    int ascender() const;   // pixels above the baseline
+    int descender() const;  // pixels below it (positive)
 
     GlyphBitmap glyph(char32_t code) const;
     float measure(const std::string& text) const;

@@ -16,7 +16,9 @@ const Colour kTealLight = rgb(0x105e7d);
 const Colour kSky = rgb(0x49acde);
 const Colour kWhite = rgb(0xffffff);
 
-Box whole(const Canvas& c) { return {0, 0, static_cast<float>(c.width()), static_cast<float>(c.height())}; }
+Box whole(const Canvas& c) {
+    return {0, 0, static_cast<float>(c.width()), static_cast<float>(c.height())};
+}
 
 Shape turned(Shape s, float cx, float cy, float angle) {
     const float cs = std::cos(angle), sn = std::sin(angle);
@@ -41,11 +43,13 @@ void miniCard(Canvas& c, float cx, float cy, float w, float angle, int suit, boo
         c.fillShape(turned(roundedRect(inner, w * 0.09f), cx, cy, angle), bounds, rgb(0xfcfbf7));
         const Colour ink = suit <= 2 ? rgb(0xc8102e) : rgb(0x161616);
         c.fillShape(turned(suitShape(suit, cx, cy, w * 0.55f), cx, cy, angle), bounds, ink);
-        c.fillShape(turned(suitShape(suit, b.left + w * 0.2f, b.top + w * 0.22f, w * 0.24f), cx, cy, angle),
-                    bounds, ink);
+        c.fillShape(
+            turned(suitShape(suit, b.left + w * 0.2f, b.top + w * 0.22f, w * 0.24f), cx, cy, angle),
+            bounds, ink);
     } else {
         c.fillShape(turned(roundedRect(inner, w * 0.09f), cx, cy, angle), bounds, kWhite);
-        const Box pattern{b.left + w * 0.1f, b.top + w * 0.1f, b.right - w * 0.1f, b.bottom - w * 0.1f};
+        const Box pattern{b.left + w * 0.1f, b.top + w * 0.1f, b.right - w * 0.1f,
+                          b.bottom - w * 0.1f};
         c.fillShape(turned(roundedRect(pattern, w * 0.06f), cx, cy, angle), bounds,
                     [&](float x, float y) {
                         const float v = std::sin((x + y) * 0.9f) * std::sin((x - y) * 0.9f);
@@ -85,7 +89,8 @@ void feltTable(Canvas& c, const Box& b, uint32_t seed) {
         const float n = fractalNoise(x / 6, y / 6, 256, seed, 3);
         const float cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
         const float d = std::hypot((x - cx) / (b.right - b.left), (y - cy) / (b.bottom - b.top));
-        return scaled(mix(rgb(0x2f8a4a), rgb(0x18552c), std::min(1.0f, d * 1.4f)), 0.92f + 0.16f * n);
+        return scaled(mix(rgb(0x2f8a4a), rgb(0x18552c), std::min(1.0f, d * 1.4f)),
+                      0.92f + 0.16f * n);
     });
 }
 
@@ -93,7 +98,8 @@ void feltTable(Canvas& c, const Box& b, uint32_t seed) {
 
 Canvas paintCursorArrow() {
     Canvas c(32, 32);
-    const std::vector<float> arrow = {5, 5, 5, 25, 10, 20.5f, 13.5f, 28, 17, 26.5f, 13.5f, 19.5f, 20, 19.5f};
+    const std::vector<float> arrow = {5,  5,  5,     25,    10,    20.5f, 13.5f,
+                                      28, 17, 26.5f, 13.5f, 19.5f, 20,    19.5f};
     std::vector<float> outline;
     Canvas shadow(32, 32);
     std::vector<float> shifted = arrow;
@@ -105,7 +111,8 @@ Canvas paintCursorArrow() {
     c.draw(shadow, 0, 0);
     // Black edge one pixel wide round a white body.
     c.fillShape(polygon(arrow), whole(c), rgb(0x000000));
-    const std::vector<float> body = {6.2f, 8, 6.2f, 22.2f, 10.4f, 18.4f, 14.1f, 26.3f, 15.5f, 25.7f, 11.9f, 18.3f, 17.3f, 18.3f};
+    const std::vector<float> body = {6.2f,  8,     6.2f,  22.2f, 10.4f, 18.4f, 14.1f,
+                                     26.3f, 15.5f, 25.7f, 11.9f, 18.3f, 17.3f, 18.3f};
     c.fillShape(polygon(body), whole(c), vertical(5, 26, kWhite, rgb(0xdfe8ee)));
     return c;
 }
@@ -130,7 +137,8 @@ Canvas paintLoadingPart(Context& ctx, int number) {
     switch (number) {
         case 2: {  // the bar's trough
             Canvas c(176, 16);
-            c.fillShape(roundedRect(whole(c), 7), whole(c), vertical(0, 16, rgb(0x06202c), rgb(0x0d3a4d)));
+            c.fillShape(roundedRect(whole(c), 7), whole(c),
+                        vertical(0, 16, rgb(0x06202c), rgb(0x0d3a4d)));
             return c;
         }
         case 3: {  // the bar's frame, open in the middle
@@ -167,7 +175,8 @@ Canvas paintLoadingPart(Context& ctx, int number) {
             const int suits[] = {4, 2, 3, 1};
             for (int i = 0; i < 4; ++i) {
                 const float a = (i - 1.5f) * 0.22f;
-                miniCard(c, 62 + std::sin(a) * 70, 150 - std::cos(a) * 70 + 60, 56, a, suits[i], true);
+                miniCard(c, 62 + std::sin(a) * 70, 150 - std::cos(a) * 70 + 60, 56, a, suits[i],
+                         true);
             }
             return c;
         }
@@ -204,10 +213,13 @@ Canvas paintMenuButton(ButtonState state) {
     if (state != ButtonState::kPressed) {
         c.draw(shadow, 0, 0);
     }
-    c.fillShape(roundedRect(b, 12), b, vertical(b.top, b.bottom, buttonTop(state), buttonBottom(state)));
+    c.fillShape(roundedRect(b, 12), b,
+                vertical(b.top, b.bottom, buttonTop(state), buttonBottom(state)));
     // A glossy upper half.
-    c.fillShape(roundedRect({5, 6, 251, 30}, 9), b, vertical(6, 30, Colour{1, 1, 1, 0.38f}, Colour{1, 1, 1, 0.06f}));
-    c.fillShape(ring(b, 12, 1.5f), b, state == ButtonState::kHighlight ? rgb(0xbfeaff) : rgb(0x012c3d));
+    c.fillShape(roundedRect({5, 6, 251, 30}, 9), b,
+                vertical(6, 30, Colour{1, 1, 1, 0.38f}, Colour{1, 1, 1, 0.06f}));
+    c.fillShape(ring(b, 12, 1.5f), b,
+                state == ButtonState::kHighlight ? rgb(0xbfeaff) : rgb(0x012c3d));
     return c;
 }
 
@@ -220,10 +232,12 @@ Canvas paintButtonArrow(int width, int height) {
 
 Canvas paintCheckBox(bool checked) {
     Canvas c(18, 19, rgb(0x00263a));
-    c.fillShape(roundedRect({1, 1, 17, 18}, 2), whole(c), vertical(1, 18, rgb(0xffffff), rgb(0xd6dde2)));
+    c.fillShape(roundedRect({1, 1, 17, 18}, 2), whole(c),
+                vertical(1, 18, rgb(0xffffff), rgb(0xd6dde2)));
     c.fillShape(ring({1, 1, 17, 18}, 2, 1.2f), whole(c), kTeal);
     if (checked) {
-        c.fillShape(polygon({3.5f, 9.5f, 6, 7.5f, 8, 11, 14, 3.5f, 16, 5.5f, 8, 15}), whole(c), rgb(0x0a7a3a));
+        c.fillShape(polygon({3.5f, 9.5f, 6, 7.5f, 8, 11, 14, 3.5f, 16, 5.5f, 8, 15}), whole(c),
+                    rgb(0x0a7a3a));
     }
     return c;
 }
@@ -243,7 +257,8 @@ Canvas paintFocusStipple() {
 
 Canvas paintScrollButton(bool up, ButtonState state) {
     Canvas c(18, 19);
-    c.fillShape(roundedRect({0, 0, 18, 19}, 3), whole(c), vertical(0, 19, buttonTop(state), buttonBottom(state)));
+    c.fillShape(roundedRect({0, 0, 18, 19}, 3), whole(c),
+                vertical(0, 19, buttonTop(state), buttonBottom(state)));
     c.fillShape(ring({0, 0, 18, 19}, 3, 1), whole(c), rgb(0x012c3d));
     const Colour arrow = state == ButtonState::kDisabled ? rgb(0xb8c2c6) : kWhite;
     if (up) {
@@ -267,7 +282,8 @@ Canvas paintMessageIcon(Context& ctx, bool question) {
     c.fillShape(circle(26, 26.5f, 22), whole(c), Colour{0, 0, 0, 0.3f});
     c.fillShape(circle(25, 25, 22), whole(c), vertical(3, 47, top, bottom));
     c.fillShape(ellipse(25, 14, 15, 8), whole(c), Colour{1, 1, 1, 0.3f});
-    c.fillShape(subtract(circle(25, 25, 22), circle(25, 25, 20.5f)), whole(c), Colour{1, 1, 1, 0.8f});
+    c.fillShape(subtract(circle(25, 25, 22), circle(25, 25, 20.5f)), whole(c),
+                Colour{1, 1, 1, 0.8f});
     TextPainter& heavy = ctx.face("heavy");
     heavy.setPixelSize(32);
     heavy.drawCentred(c, question ? "?" : "!", 25, 37, kWhite);
@@ -313,33 +329,41 @@ Canvas paintBackground(Context& ctx, bool lobby) {
     if (lobby) {
         c.fill([](float x, float y) {
             const float n = fractalNoise(x / 64, y / 64, 64, 7, 4);
-            const float glow = std::exp(-((x - 700) * (x - 700) + (y - 200) * (y - 200)) / 200000.0f);
-            return mix(mix(rgb(0x032a3b), rgb(0x0b5a78), y / 768.0f * 0.6f + n * 0.3f), rgb(0x49acde), glow * 0.35f);
+            const float glow =
+                std::exp(-((x - 700) * (x - 700) + (y - 200) * (y - 200)) / 200000.0f);
+            return mix(mix(rgb(0x032a3b), rgb(0x0b5a78), y / 768.0f * 0.6f + n * 0.3f),
+                       rgb(0x49acde), glow * 0.35f);
         });
         // A band of network nodes and links across the top right.
         for (int i = 0; i < 14; ++i) {
             const float x = 420 + i * 44.0f, y = 90 + 40 * std::sin(i * 1.3f);
             const float x2 = 420 + (i + 1) * 44.0f, y2 = 90 + 40 * std::sin((i + 1) * 1.3f);
-            c.fillShape(polygon({x, y - 1, x2, y2 - 1, x2, y2 + 1, x, y + 1}), {x - 2, std::min(y, y2) - 2, x2 + 2, std::max(y, y2) + 2},
+            c.fillShape(polygon({x, y - 1, x2, y2 - 1, x2, y2 + 1, x, y + 1}),
+                        {x - 2, std::min(y, y2) - 2, x2 + 2, std::max(y, y2) + 2},
                         Colour{0.6f, 0.85f, 1, 0.35f});
-            c.fillShape(circle(x, y, 5), {x - 6, y - 6, x + 6, y + 6}, Colour{0.8f, 0.95f, 1, 0.8f});
+            c.fillShape(circle(x, y, 5), {x - 6, y - 6, x + 6, y + 6},
+                        Colour{0.8f, 0.95f, 1, 0.8f});
         }
     } else {
         c.fill(vertical(0, 520, rgb(0x3e8fd6), rgb(0xcbe8f7)));
         Canvas hills(1024, 768);
-        auto hill = [&](float base, float amp, float period, float phase, Colour top, Colour bottom) {
-            hills.fillShape([=](float x, float y) { return y > base + amp * std::sin(x / period + phase); },
-                            {0, base - amp, 1024, 768}, vertical(base - amp, 768, top, bottom));
+        auto hill = [&](float base, float amp, float period, float phase, Colour top,
+                        Colour bottom) {
+            hills.fillShape(
+                [=](float x, float y) { return y > base + amp * std::sin(x / period + phase); },
+                {0, base - amp, 1024, 768}, vertical(base - amp, 768, top, bottom));
         };
         hill(470, 40, 160, 0.3f, rgb(0x8fc76b), rgb(0x5b9a42));
         hill(560, 30, 120, 2.0f, rgb(0x6aae4c), rgb(0x3b7a30));
         c.draw(hills, 0, 0);
         // The table in the middle distance.
         feltTable(c, {300, 560, 980, 740}, 3);
-        c.fillShape(ring({300, 560, 980, 740}, 18, 10), {300, 560, 980, 740}, vertical(560, 740, rgb(0x9a6a3c), rgb(0x5a3a1c)));
+        c.fillShape(ring({300, 560, 980, 740}, 18, 10), {300, 560, 980, 740},
+                    vertical(560, 740, rgb(0x9a6a3c), rgb(0x5a3a1c)));
         const int suits[] = {2, 4, 1, 3, 2};
         for (int i = 0; i < 5; ++i) {
-            miniCard(c, 470 + i * 80.0f, 640 + (i % 2) * 10.0f, 50, (i - 2) * 0.12f, suits[i], i != 4);
+            miniCard(c, 470 + i * 80.0f, 640 + (i % 2) * 10.0f, 50, (i - 2) * 0.12f, suits[i],
+                     i != 4);
         }
     }
     (void)ctx;
@@ -408,12 +432,13 @@ Canvas paintMenuPicture(Context& ctx, bool solo) {
     Canvas c(width, height);
     const Box table{10, height * 0.35f, width - 10.0f, height - 10.0f};
     feltTable(c, table, solo ? 21 : 22);
-    c.fillShape(ring(table, 18, 9), table, vertical(table.top, table.bottom, rgb(0xa5753f), rgb(0x5a3a1c)));
+    c.fillShape(ring(table, 18, 9), table,
+                vertical(table.top, table.bottom, rgb(0xa5753f), rgb(0x5a3a1c)));
     if (solo) {
         for (int col = 0; col < 7; ++col) {
             for (int row = 0; row <= std::min(col, 3); ++row) {
-                miniCard(c, 55 + col * 51.0f, table.top + 50 + row * 18.0f, 40, 0, (col + row) % 4 + 1,
-                         row == std::min(col, 3));
+                miniCard(c, 55 + col * 51.0f, table.top + 50 + row * 18.0f, 40, 0,
+                         (col + row) % 4 + 1, row == std::min(col, 3));
             }
         }
         for (int s = 1; s <= 4; ++s) {
@@ -425,8 +450,8 @@ Canvas paintMenuPicture(Context& ctx, bool solo) {
             const float cx = 110 + seat * 140.0f;
             for (int i = 0; i < 5; ++i) {
                 const float a = (i - 2) * 0.2f;
-                miniCard(c, cx + std::sin(a) * 60, 150 - std::cos(a) * 60 + 30 + seat % 2 * 20, 46, a,
-                         (seat + i) % 4 + 1, true);
+                miniCard(c, cx + std::sin(a) * 60, 150 - std::cos(a) * 60 + 30 + seat % 2 * 20, 46,
+                         a, (seat + i) % 4 + 1, true);
             }
         }
         for (int i = 0; i < 4; ++i) {
