@@ -157,7 +157,8 @@ void paintPips(Canvas& c, const CardStyle& s, int suit, int rank) {
         }
         return;
     }
-    const float top = 102, bottom = 218, size = 36;
+    const float top = 100, bottom = 220;
+    const float size = rank >= 9 ? 31.0f : 36.0f;
     for (const Pip& p : kLayouts[rank]) {
         const float x = 100 + p.col * 44;
         const float y = top + (bottom - top) * p.row;
