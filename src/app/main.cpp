@@ -28,6 +28,7 @@
 #include "platform/folders.h"
 #include "platform/random.h"
 #include "platform/text.h"
+#include "resources/resource_manager.h"
 
 namespace {
 
@@ -117,10 +118,9 @@ int main(int argc, char** argv) {
     removeStaleTemporaries();
     auto highScores = std::make_unique<HighScoreFile>();
     gHighScoreFile = highScores.get();
-    const std::u16string dataFolder = qv::utf8ToUtf16(qv::dataFolder());
-    gHighScoreFile->setFolder(dataFolder);
-    gNewsManager.setFolder(dataFolder);
-    openResourceFile(qv::programDataFolder());
+    gResourceManager.setupDataPaths();
+    gResourceManager.loadLanguage();
+    gResourceManager.openResourceFile();
     gConfig.load();
     gNewsManager.load();
 
