@@ -47,6 +47,7 @@ public:
 
     int framesRun() const { return frame_; }
     int hintsAsked() const { return hintsAsked_; }
+    int64_t movesApplied() const { return movesApplied_; }
     // Moves of a seat that took the cards of its previous move straight back (the same count
     // from the pile they went to onto the pile they came from); a sign of a plan that loops.
     int straightBackMoves(int32_t seat) const;

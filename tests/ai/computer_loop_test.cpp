@@ -1,7 +1,9 @@
-// Computer players that never loop: a seeded whole game, planned one batch at a time on the
+// Computer players that never loop: seeded whole games, planned one batch at a time on the
 // test's thread on the virtual clock, in which no seat's plan is wiped by the report of its own
 // move (a card taken off a foundation uncovers a new top card), so no seat re-plans its way to
-// taking that card straight back; and the game ends on its own clock long before the frame cap.
+// taking that card straight back; the local seat's hints are asked once each, never again
+// while nothing on the table changed; and the game ends on its own clock long before the
+// frame cap.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -78,6 +80,11 @@ TEST_P(ComputerLoopTest, NoSeatsOwnMoveWipesItsPlanAndTheGameEnds) {
         const int frames = table.runToEnd(aitest::kMaxFrames);
         manager.stopGame();
         EXPECT_LT(frames, aitest::kMaxFrames) << "the game looped until the frame cap";
+        // A hint is asked once and answered; the next is asked only after the table changed.
+        EXPECT_LE(table.hintsAsked(), table.movesApplied() + 1);
+        if (c.localSeatPlays) {
+            EXPECT_GT(table.hintsAsked(), 0);
+        }
     }
     game.setMoveListener(nullptr);
     game.setComputerMoveSource(nullptr);
@@ -92,13 +99,12 @@ TEST_P(ComputerLoopTest, NoSeatsOwnMoveWipesItsPlanAndTheGameEnds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeded, ComputerLoopTest,
-                         ::testing::Values(LoopCase{"FreecellHardSeatOneAlone", eGameFreecell,
-                                                    eDifficultyHard, 2, false, 42},
-                                           LoopCase{"KlondikeNormalFourSeats", eGameKlondike,
-                                                    eDifficultyNormal, 4, true, 3}),
-                         [](const testing::TestParamInfo<LoopCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Seeded, ComputerLoopTest,
+    ::testing::Values(
+        LoopCase{"FreecellHardSeatOneAlone", eGameFreecell, eDifficultyHard, 2, false, 42},
+        LoopCase{"FreecellHardOneSeat", eGameFreecell, eDifficultyHard, 1, true, 42},
+        LoopCase{"KlondikeNormalFourSeats", eGameKlondike, eDifficultyNormal, 4, true, 3}),
+    [](const testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
