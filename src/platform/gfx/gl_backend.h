@@ -1,0 +1,95 @@
+// The OpenGL backend: a compatibility-profile context through Mesa on the game's SDL window. It
+// draws into a framebuffer object the size of the back buffer (row 0 at the top as read back),
+// syncs the fixed-function pipeline from the device's state shadow before each draw, uploads
+// textures at first use or when they changed, and presents by copying the back buffer to the
+// window, scaled when the window is of another size (full screen). Window thread only.
+// The state sync is in gl_state_sync.cpp.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gfx/backend.h"
+#include "platform/gfx/graphics_system.h"
+
+namespace qv::gfx {
+
+class GlBackend : public Backend {
+public:
+    GlBackend(SDL_Window* window, SDL_GLContext context);
+    ~GlBackend() override;
+
+    Result reset(const PresentParams& params, SurfaceDesc& backBuffer) override;
+    void clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil,
+               const Viewport& viewport) override;
+    void draw(const DrawCall& call, const DeviceState& state) override;
+    Result present() override;
+    bool readBack(std::vector<uint32_t>& argb) override;
+    void forgetTexture(TextureId texture) override;
+    void shutDown() override;
+
+private:
+    struct GlTexture {
+        uint32_t name = 0;
+        uint64_t version = 0;
+        uint64_t samplerKey = ~0ull;
+        uint32_t levels = 0;
+    };
+
+    bool current() const;
+    void deletePending();
+    void releaseTargets();
+    void sync(const DeviceState& state, const DrawCall& call);
+    void syncRaster(const DeviceState& s, bool force);
+    void syncTransforms(const DeviceState& s, bool pretransformed, bool force);
+    void syncLighting(const DeviceState& s, const DrawCall& call, bool force);
+    void syncFog(const DeviceState& s, bool pretransformed, bool force);
+    void syncPoints(const DeviceState& s, bool pretransformed, bool force);
+    void syncStages(const DeviceState& s, const DrawCall& call);
+    uint32_t textureName(const BoundTexture& bound, const DeviceState& s, uint32_t stage);
+    void setVertexArrays(const DrawCall& call, const DeviceState& s);
+
+    SDL_Window* window_;
+    SDL_GLContext context_;
+    bool alive_ = true;
+    uint32_t framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+    bool hasDepth_ = false, hasStencil_ = false;
+    SurfaceDesc desc_;
+    uint32_t whiteTexture_ = 0;
+    std::unordered_map<TextureId, GlTexture> textures_;
+    std::vector<uint32_t> pendingDeletes_;
+    std::vector<float> scratch_;  // pre-transformed positions in clip space
+
+    // The state last given to OpenGL; `synced_` false forces everything at the next draw.
+    DeviceState applied_;
+    bool synced_ = false;
+    bool appliedPretransformed_ = false;
+    bool appliedColorMaterial_ = false;
+    uint32_t appliedStageCount_ = ~0u;
+    std::array<uint64_t, kMaxTextureStages> appliedStageKey_{};
+    std::array<uint32_t, kMaxTextureStages> appliedStageTexture_{};
+};
+
+// The drawing system over OpenGL on an SDL window made with SDL_WINDOW_OPENGL: it creates the
+// context on construction (on the window thread) and answers enumeration, capabilities and
+// format checks from it. It must outlive the devices it makes, which draw with its context.
+class GlSystem : public GraphicsSystem {
+public:
+    explicit GlSystem(SDL_Window* window);
+    ~GlSystem() override;
+
+    bool ok() const { return context_ != nullptr; }
+    std::vector<AdapterInfo> adapters() const override;
+    DeviceCaps caps() const override;
+    bool checkDepthStencil(Format displayFormat, Format depthFormat) const override;
+    std::unique_ptr<Device> createDevice(const PresentParams& params) override;
+
+private:
+    SDL_Window* window_;
+    SDL_GLContext context_ = nullptr;
+};
+
+}  // namespace qv::gfx
