@@ -212,6 +212,10 @@ bool loadStaticMeshFile(const std::string& path, MeshData& out, std::string& err
         error = path + ": " + error;
         return false;
     }
+    if (out.faceCount() == 0) {
+        error = path + ": holds no mesh data";
+        return false;
+    }
     optimizeMesh(out);
     return true;
 }

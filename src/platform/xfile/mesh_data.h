@@ -74,7 +74,8 @@ bool buildStaticMesh(const XScene& scene, MeshData& out, std::string& error);
 // vertices in order of first use so that unused ones drop out, and builds the subset table.
 void optimizeMesh(MeshData& mesh);
 
-// Reads a .x file, merges its meshes and optimises them; the error text starts with the path.
+// Reads a .x file, merges its meshes and optimises them; a file without faces fails too. The
+// error text starts with the path.
 bool loadStaticMeshFile(const std::string& path, MeshData& out, std::string& error);
 
 }  // namespace qv

@@ -207,6 +207,9 @@ TEST(StaticMesh, FileLoadNamesThePathOnFailure) {
     qvtest::writeFile(path, "xof 0302bin 0032\x01\x02");
     EXPECT_FALSE(qv::loadStaticMeshFile(path, mesh, error));
     EXPECT_EQ(error, path + ": binary and compressed .x files are not supported");
+    qvtest::writeFile(path, "xof 0302txt 0032\nFrame Empty { Mesh Nothing { 0; 0; } }\n");
+    EXPECT_FALSE(qv::loadStaticMeshFile(path, mesh, error));
+    EXPECT_EQ(error, path + ": holds no mesh data");
     EXPECT_FALSE(qv::loadStaticMeshFile(home.file("missing.x"), mesh, error));
     EXPECT_EQ(error.rfind(home.file("missing.x"), 0), 0u) << error;
 }
