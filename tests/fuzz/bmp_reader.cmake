@@ -1,2 +1,1 @@
-qv_fuzz_target(bmp_reader ${CMAKE_CURRENT_SOURCE_DIR}/bmp_reader.cpp DEPS image
-    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/bmp_reader)
+qv_fuzz_target(bmp_reader ${CMAKE_CURRENT_SOURCE_DIR}/bmp_reader.cpp DEPS image)

@@ -21,9 +21,12 @@ bool decodeImage(std::string_view bytes, Image& out, std::string& error) {
 }
 
 bool loadImageFile(const std::string& path, Image& out, std::string& error) {
+    // The largest file an image within the side limit needs: 32-bit pixels plus headers.
+    constexpr size_t kMaxFileBytes = size_t(kMaxImageSide) * kMaxImageSide * 4 + 65536;
     std::string bytes;
-    if (!readWholeFile(path, bytes)) {
-        error = path + ": cannot be read";
+    const ReadResult read = readFileBounded(path, kMaxFileBytes, bytes);
+    if (!read) {
+        error = path + ": " + describe(read, kMaxFileBytes);
         return false;
     }
     if (!decodeImage(bytes, out, error)) {

@@ -482,9 +482,12 @@ bool readXScene(std::string_view bytes, XScene& scene, std::string& error) {
 }
 
 bool loadXSceneFile(const std::string& path, XScene& scene, std::string& error) {
+    // Far above any model of the game, whose largest mesh fits 16-bit indices.
+    constexpr size_t kMaxFileBytes = 64u * 1024 * 1024;
     std::string bytes;
-    if (!readWholeFile(path, bytes)) {
-        error = path + ": cannot be read";
+    const ReadResult read = readFileBounded(path, kMaxFileBytes, bytes);
+    if (!read) {
+        error = path + ": " + describe(read, kMaxFileBytes);
         return false;
     }
     if (!readXScene(bytes, scene, error)) {

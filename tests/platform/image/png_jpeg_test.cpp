@@ -155,7 +155,9 @@ TEST(ImageFile, SavedScreenshotLoadsBackAndFaultsNameTheFile) {
     EXPECT_EQ(back.pixels, shot.pixels);
 
     EXPECT_FALSE(qv::loadImageFile(home.file("missing.png"), back, error));
-    EXPECT_EQ(error.rfind(home.file("missing.png"), 0), 0u) << error;
+    EXPECT_EQ(error, home.file("missing.png") + ": missing");
+    EXPECT_FALSE(qv::loadImageFile(home.path(), back, error));
+    EXPECT_EQ(error, home.path() + ": not a regular file");
     qvtest::writeFile(home.file("notes.png"), "plain text");
     EXPECT_FALSE(qv::loadImageFile(home.file("notes.png"), back, error));
     EXPECT_NE(error.find("notes.png: not a PNG, JPEG or BMP file"), std::string::npos) << error;
