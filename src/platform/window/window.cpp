@@ -115,6 +115,10 @@ WindowState Window::state() const {
     return WindowState::Normal;
 }
 
+void Window::setResizable(bool resizable) {
+    SDL_SetWindowResizable(window_, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
 void Window::setTitle(const std::u16string& title) {
     SDL_SetWindowTitle(window_, utf16ToUtf8(title).c_str());
 }

@@ -53,6 +53,9 @@ public:
     bool isFullscreen() const;
     WindowState state() const;
 
+    // X11 leaves the caption to the window manager, whose double click maximises; a window
+    // that may not change size (while the game loads) is made fixed instead.
+    void setResizable(bool resizable);
     void setTitle(const std::u16string& title);
     void setMinimumClientSize(int32_t width, int32_t height);
     // width x height pixels, 0xAARRGGBB, row 0 at the top. The caller decodes the image.

@@ -223,8 +223,11 @@ TEST(EventTranslator, TracksCursorButtonsAndModifiersFromTheEvents) {
     EXPECT_EQ(run.pass[1].keyState, qv::kLeftButtonBit);
     EXPECT_EQ(run.pass[2].keyState, qv::kLeftButtonBit | qv::kShiftBit);
 
-    run.feed({wheel(1)});
+    SDL_Event turn = wheel(1);
+    turn.wheel.timestamp = 1234;
+    run.feed({turn});
     EXPECT_EQ(run.pass[0].x, 31) << "the wheel is reported at the cursor";
+    EXPECT_EQ(run.pass[0].timeMs, 1234u) << "the time the application pairs presses by";
 
     run.feed({key(true, SDLK_LCTRL), button(true, SDL_BUTTON_RIGHT, 0, 0),
               button(false, SDL_BUTTON_LEFT, 0, 0)});

@@ -365,6 +365,9 @@ TEST_F(WindowTest, TitleIconCursorsAndMouseModes) {
     EXPECT_EQ(SDL_GetWindowMouseGrab(window->sdlWindow()), SDL_TRUE);
     window->confineCursor(false);
     EXPECT_EQ(SDL_GetWindowMouseGrab(window->sdlWindow()), SDL_FALSE);
+    window->setResizable(false);
+    EXPECT_EQ(SDL_GetWindowFlags(window->sdlWindow()) & SDL_WINDOW_RESIZABLE, 0u);
+    window->setResizable(true);
     window->setMinimumClientSize(300, 200);
     int w = 0;
     int h = 0;
