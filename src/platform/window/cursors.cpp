@@ -9,6 +9,7 @@ CursorSet::CursorSet()
 
 CursorSet::~CursorSet() {
     SDL_SetCursor(SDL_GetDefaultCursor());
+    SDL_ShowCursor(SDL_ENABLE);
     SDL_FreeCursor(arrow_);
     SDL_FreeCursor(textBeam_);
     SDL_FreeCursor(wait_);

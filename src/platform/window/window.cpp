@@ -26,6 +26,9 @@ std::unique_ptr<Window> Window::create(const WindowSpec& spec) {
         logSdlFailure("create SDL_InitSubSystem");
         return nullptr;
     }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, spec.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, spec.stencilBits);
     uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
     flags |= spec.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     const int x = spec.x == WindowSpec::kCentered ? SDL_WINDOWPOS_CENTERED : spec.x;

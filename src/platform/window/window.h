@@ -25,6 +25,10 @@ struct WindowSpec {
     int32_t minClientWidth = 0;
     int32_t minClientHeight = 0;
     bool visible = true;
+    // The OpenGL frame buffer the window's visual must offer. X11 fixes the visual when the
+    // window is made, so these cannot wait for the drawing device's context.
+    int32_t depthBits = 24;
+    int32_t stencilBits = 8;
 };
 
 class Window {
