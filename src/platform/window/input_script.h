@@ -1,0 +1,74 @@
+// Scripted input for whole-program tests: a text file of timed events (mouse, keys, text,
+// close, quit) that the message pump pushes into SDL's queue, so they take the same road as
+// the user's input. One event per line, fired in file order, each once its frame number or
+// its time has come:
+//
+//   frame <n> <event>      when the pump has been fed frame n (the first frame is 0)
+//   at <seconds> <event>   when the time fed to the pump reaches the seconds
+//
+// Events: move <x> <y> | press <button> | release <button> | click <button> | wheel <steps>
+// | keydown <key> | keyup <key> | key <key> | text <the rest of the line> | close | quit [code]
+// with buttons left, right, middle; wheel steps positive away from the user; keys a letter,
+// a digit or a name (see sdlKeyFromName). Blank lines and lines starting with # are skipped.
+#pragma once
+
+#include <SDL_keycode.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+enum class ScriptAction : uint8_t {
+    Move,
+    Press,
+    Release,
+    Click,
+    Wheel,
+    KeyDown,
+    KeyUp,
+    Key,
+    Text,
+    Close,
+    Quit
+};
+
+enum class ScriptButton : uint8_t { Left, Right, Middle };
+
+struct ScriptEvent {
+    bool byFrame = true;
+    uint64_t frame = 0;
+    double seconds = 0.0;
+    ScriptAction action = ScriptAction::Move;
+    int32_t x = 0;
+    int32_t y = 0;
+    ScriptButton button = ScriptButton::Left;
+    int32_t steps = 0;  // wheel; the quit code for Quit
+    SDL_Keycode key = SDLK_UNKNOWN;
+    std::string text;  // UTF-8
+};
+
+struct ScriptError {
+    int line = 0;  // 1-based
+    std::string reason;
+};
+
+// All or nothing: a file with one malformed line yields no events and names that line.
+bool parseInputScript(std::string_view text, std::vector<ScriptEvent>& events, ScriptError& error);
+
+// Hands out the events in file order as their triggers come due.
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
+    // Appends every event that is due at this frame and time, stopping at the first that is not.
+    void takeDue(uint64_t frame, double seconds, std::vector<ScriptEvent>& out);
+    bool finished() const { return next_ == events_.size(); }
+
+private:
+    std::vector<ScriptEvent> events_;
+    size_t next_ = 0;
+};
+
+}  // namespace qv

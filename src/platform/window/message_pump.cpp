@@ -1,0 +1,309 @@
+#include "platform/window/message_pump.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/text.h"
+#include "platform/window/relative_mouse.h"
+#include "platform/window/window.h"
+#include "platform/window/window_log.h"
+
+namespace qv {
+
+namespace {
+
+uint8_t sdlButton(ScriptButton button) {
+    switch (button) {
+        case ScriptButton::Right:
+            return SDL_BUTTON_RIGHT;
+        case ScriptButton::Middle:
+            return SDL_BUTTON_MIDDLE;
+        default:
+            return SDL_BUTTON_LEFT;
+    }
+}
+
+uint16_t modifierOf(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_LSHIFT:
+            return KMOD_LSHIFT;
+        case SDLK_RSHIFT:
+            return KMOD_RSHIFT;
+        case SDLK_LCTRL:
+            return KMOD_LCTRL;
+        case SDLK_RCTRL:
+            return KMOD_RCTRL;
+        case SDLK_LALT:
+            return KMOD_LALT;
+        case SDLK_RALT:
+            return KMOD_RALT;
+        default:
+            return 0;
+    }
+}
+
+// Length of the UTF-8 sequence its lead byte starts.
+size_t sequenceLength(unsigned char lead) {
+    if (lead >= 0xF0) {
+        return 4;
+    }
+    if (lead >= 0xE0) {
+        return 3;
+    }
+    if (lead >= 0xC0) {
+        return 2;
+    }
+    return 1;
+}
+
+}  // namespace
+
+MessagePump::MessagePump(Window& window) : window_(window) {
+    translator_.setWindowId(window.id());
+    const WindowRect client = window.clientRect();
+    translator_.setClientSize(client.width(), client.height());
+    scriptQuitEvent_ = SDL_RegisterEvents(1);
+}
+
+MessagePump::~MessagePump() = default;
+
+void MessagePump::readEvents() {
+    pass_.clear();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) {
+        if (scriptQuitEvent_ != static_cast<uint32_t>(-1) && event.type == scriptQuitEvent_) {
+            postQuitMessage(event.user.code);
+            continue;
+        }
+        window_.observe(event);
+        if (relativeMouse_ != nullptr) {
+            if (event.type == SDL_MOUSEMOTION && event.motion.windowID == window_.id()) {
+                relativeMouse_->addMotion(event.motion.xrel, event.motion.yrel);
+            } else if (event.type == SDL_WINDOWEVENT && event.window.windowID == window_.id()) {
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    relativeMouse_->setFocus(true);
+                } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    relativeMouse_->setFocus(false);
+                }
+            }
+        }
+        translator_.translate(event, SDL_GetWindowFlags(window_.sdlWindow()), pass_);
+    }
+    for (const WindowMessage& message : pass_) {
+        queue_.push_back(Queued{message, true});
+    }
+}
+
+bool MessagePump::peekMessage(WindowMessage& message) {
+    if (queue_.empty()) {
+        readEvents();
+    }
+    if (!queue_.empty()) {
+        const Queued queued = queue_.front();
+        queue_.pop_front();
+        message = queued.message;
+        if (queued.fromEvents) {
+            keyState_ = message.keyState;
+            cursorX_ = message.x;
+            cursorY_ = message.y;
+        }
+        return true;
+    }
+    if (quitPending_) {
+        quitPending_ = false;
+        message = WindowMessage{};
+        message.type = WindowMessageType::Quit;
+        message.code = static_cast<uint32_t>(quitCode_);
+        message.x = cursorX_;
+        message.y = cursorY_;
+        message.keyState = keyState_;
+        message.timeMs = SDL_GetTicks();
+        return true;
+    }
+    return false;
+}
+
+int64_t MessagePump::dispatchMessage(const WindowMessage& message) {
+    return procedure_ ? procedure_(message) : 0;
+}
+
+void MessagePump::postMessage(const WindowMessage& message) {
+    queue_.push_back(Queued{message, false});
+}
+
+void MessagePump::postQuitMessage(int32_t code) {
+    quitPending_ = true;
+    quitCode_ = code;
+}
+
+bool MessagePump::loadScript(const std::string& path) {
+    script_.reset();
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        windowLog(1, u"MessagePump::loadScript cannot read " + utf8ToUtf16(path));
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::vector<ScriptEvent> events;
+    ScriptError error;
+    if (!parseInputScript(text.str(), events, error)) {
+        windowLog(1, u"MessagePump::loadScript refused " + utf8ToUtf16(path) + u" line " +
+                         utf8ToUtf16(std::to_string(error.line)) + u": " +
+                         utf8ToUtf16(error.reason));
+        return false;
+    }
+    script_ = std::make_unique<ScriptPlayer>(std::move(events));
+    return true;
+}
+
+bool MessagePump::loadScriptFromEnvironment() {
+    const char* path = std::getenv("QUILVARINE_SCRIPT");
+    if (path == nullptr || *path == '\0') {
+        return true;
+    }
+    return loadScript(path);
+}
+
+void MessagePump::feedScript(uint64_t frame, double seconds) {
+    if (!script_) {
+        return;
+    }
+    due_.clear();
+    script_->takeDue(frame, seconds, due_);
+    for (const ScriptEvent& event : due_) {
+        pushScriptEvent(event);
+    }
+}
+
+void MessagePump::pushButton(ScriptButton button, bool down) {
+    const uint8_t sdl = sdlButton(button);
+    if (down) {
+        scriptButtons_ |= SDL_BUTTON(sdl);
+    } else {
+        scriptButtons_ &= ~SDL_BUTTON(sdl);
+    }
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = window_.id();
+    event.button.button = sdl;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = scriptX_;
+    event.button.y = scriptY_;
+    SDL_PushEvent(&event);
+}
+
+void MessagePump::pushKey(SDL_Keycode key, bool down) {
+    const auto held = std::find(scriptKeysDown_.begin(), scriptKeysDown_.end(), key);
+    const bool repeat = down && held != scriptKeysDown_.end();
+    if (down && !repeat) {
+        scriptKeysDown_.push_back(key);
+    } else if (!down && held != scriptKeysDown_.end()) {
+        scriptKeysDown_.erase(held);
+    }
+    const uint16_t modifier = modifierOf(key);
+    scriptMod_ = down ? (scriptMod_ | modifier) : (scriptMod_ & ~modifier);
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = window_.id();
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.keysym.mod = scriptMod_;
+    SDL_PushEvent(&event);
+}
+
+void MessagePump::pushScriptEvent(const ScriptEvent& script) {
+    SDL_Event event{};
+    switch (script.action) {
+        case ScriptAction::Move:
+            event.type = SDL_MOUSEMOTION;
+            event.motion.windowID = window_.id();
+            event.motion.state = scriptButtons_;
+            event.motion.x = script.x;
+            event.motion.y = script.y;
+            event.motion.xrel = script.x - scriptX_;
+            event.motion.yrel = script.y - scriptY_;
+            scriptX_ = script.x;
+            scriptY_ = script.y;
+            SDL_PushEvent(&event);
+            return;
+        case ScriptAction::Press:
+            pushButton(script.button, true);
+            return;
+        case ScriptAction::Release:
+            pushButton(script.button, false);
+            return;
+        case ScriptAction::Click:
+            pushButton(script.button, true);
+            pushButton(script.button, false);
+            return;
+        case ScriptAction::Wheel:
+            event.type = SDL_MOUSEWHEEL;
+            event.wheel.windowID = window_.id();
+            event.wheel.y = script.steps;
+            event.wheel.preciseY = static_cast<float>(script.steps);
+            event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+            event.wheel.mouseX = scriptX_;
+            event.wheel.mouseY = scriptY_;
+            SDL_PushEvent(&event);
+            return;
+        case ScriptAction::KeyDown:
+            pushKey(script.key, true);
+            return;
+        case ScriptAction::KeyUp:
+            pushKey(script.key, false);
+            return;
+        case ScriptAction::Key:
+            pushKey(script.key, true);
+            pushKey(script.key, false);
+            return;
+        case ScriptAction::Text: {
+            // A text event holds at most 31 bytes; split between whole characters.
+            std::string_view rest = script.text;
+            while (!rest.empty()) {
+                size_t take = 0;
+                while (take < rest.size()) {
+                    const size_t length = sequenceLength(static_cast<unsigned char>(rest[take]));
+                    if (take + length > SDL_TEXTINPUTEVENT_TEXT_SIZE - 1) {
+                        break;
+                    }
+                    take += length;
+                }
+                take = std::min(take, rest.size());
+                SDL_Event text{};
+                text.type = SDL_TEXTINPUT;
+                text.text.windowID = window_.id();
+                rest.substr(0, take).copy(text.text.text, take);
+                text.text.text[take] = '\0';
+                SDL_PushEvent(&text);
+                rest.remove_prefix(take);
+            }
+            return;
+        }
+        case ScriptAction::Close:
+            event.type = SDL_WINDOWEVENT;
+            event.window.windowID = window_.id();
+            event.window.event = SDL_WINDOWEVENT_CLOSE;
+            SDL_PushEvent(&event);
+            return;
+        case ScriptAction::Quit:
+            if (scriptQuitEvent_ == static_cast<uint32_t>(-1)) {
+                postQuitMessage(script.steps);
+                return;
+            }
+            event.type = scriptQuitEvent_;
+            event.user.windowID = window_.id();
+            event.user.code = script.steps;
+            SDL_PushEvent(&event);
+            return;
+    }
+}
+
+}  // namespace qv
