@@ -152,7 +152,8 @@ bool check(CMNGameType gameType, const AISnapShotPile& source, const AISnapShotP
 
 bool aiCanMakeMove(CMNGameType gameType, const AISnapShotPile& source, const AISnapShotPile& target,
                    AIMoveCheck& result, int32_t maxCards) {
-    AIHotPathSample sample(u"AISolverManager::canMakeMove");
+    static WFTraceSite sampleSite(u"AISolverManager::canMakeMove");
+    AIHotPathSample sample(sampleSite);
     result = AIMoveCheck{};
     if (!check(gameType, source, target, result, maxCards)) {
         result = AIMoveCheck{};
