@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <thread>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -392,7 +391,5 @@ bool WFTrace::dumpTo(const std::string& path) {
         }
     }
     xml += "</TraceDump>\n";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << xml;
-    return static_cast<bool>(out.flush());
+    return qv::writeFileAtomic(path, xml);
 }

@@ -48,6 +48,7 @@ public:
         double longestTime = 0.0;
         double shortestTime = 0.0;
         double average = 0.0;
+        // 64-bit: the solver's hot names pass 2^31 calls within a long session.
         int64_t calls = 0;
         int64_t timesAboveDeviation = 0;
         int64_t longestIndex = 0;
@@ -71,7 +72,8 @@ public:
     // The same through a call site that remembers its record.
     int64_t startSample(WFTraceSite& site, int32_t warmUp = kDefaultWarmUp);
     void endSample(WFTraceSite& site);
-    // Writes stateFolder()/wfTrace.xml.
+    // Writes stateFolder()/wfTrace.xml, replacing the file atomically (a link planted at the
+    // name is replaced, never followed).
     void dump();
     bool dumpTo(const std::string& path);
     // Destroys every record; samples are ignored until the next init.

@@ -32,32 +32,6 @@ public:
     // Clears the card for reuse from a pool; cardId, pileId and savedFaceUp are kept.
     virtual void reset();
 
-    // Fills a card record (rank, suit, card id, pile id, face, the three scoring marks). A
-    // template so the model does not depend on the wire records that carry it.
-    template <typename Record>
-    void writeRecord(Record& record) const {
-        record.rank = rank;
-        record.suit = suit;
-        record.cardId = cardId;
-        record.pileId = pileId;
-        record.faceUp = faceUp;
-        record.uncoveredScored = uncoveredScored;
-        record.columnScored = columnScored;
-        record.foundationScored = foundationScored;
-    }
-    // Restores through the virtual setters so the client can update the card it shows.
-    template <typename Record>
-    void readRecord(const Record& record) {
-        setId(record.cardId);
-        rank = record.rank;
-        suit = record.suit;
-        pileId = record.pileId;
-        setFaceUp(record.faceUp);
-        uncoveredScored = record.uncoveredScored;
-        columnScored = record.columnScored;
-        foundationScored = record.foundationScored;
-    }
-
     // Rank, suit, both ids, the face and the three scoring marks.
     void writeRecord(CMNCardRecord& record) const;
     // Through the virtual setters, so the client can update the card it shows.

@@ -59,6 +59,18 @@ void CMNGameInstance::deletePile(std::unique_ptr<CMNPile> pile) {
     pile.reset();
 }
 
+void CMNGameInstance::discardPile(std::unique_ptr<CMNPile> pile) {
+    if (!pile) {
+        return;
+    }
+    for (const auto& p : players) {
+        if (p) {  // empty while that player is being deleted
+            p->forgetPile(pile.get());
+        }
+    }
+    deletePile(std::move(pile));
+}
+
 void CMNGameInstance::renumberPlayers() {
     for (size_t i = 0; i < players.size(); ++i) {
         players[i]->index = static_cast<int32_t>(i);
@@ -103,10 +115,10 @@ void CMNGameInstance::deleteSharedPiles() {
         while (!list->empty()) {
             std::unique_ptr<CMNPile> pile = std::move(list->front());
             list->erase(list->begin());
-            deletePile(std::move(pile));
+            discardPile(std::move(pile));
         }
     }
-    deletePile(std::move(frogPile));
+    discardPile(std::move(frogPile));
     frogPile.reset();
 }
 

@@ -114,6 +114,10 @@ public:
     void appendPlayer(std::unique_ptr<CMNPlayer> player);
     void removeAllPlayers();
     void deleteSharedPiles();
+    // Takes a pile of the table out of the game: every player's link to it (chain pile, a
+    // retained computer move) is cleared, then the pile goes to deletePile. Piles of one
+    // player may be linked from another's, and players and piles go in any order.
+    void discardPile(std::unique_ptr<CMNPile> pile);
     void setPlayerState(int32_t playerId, int32_t state);
     void copyOptions(const CMNGameOptions& other) { options.assign(other); }
     CMNPile* findFoundationById(int32_t id) const;

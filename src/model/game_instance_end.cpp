@@ -8,6 +8,7 @@
 #include "foundation/string_utils.h"
 #include "model/game_instance.h"
 #include "model/high_score_file.h"
+#include "model/score_math.h"
 
 namespace {
 
@@ -39,12 +40,12 @@ void CMNGameInstance::endGame(int32_t reason) {
             for (const CMNFinalPlayRecord& play : plays) {
                 result->finalPlays.push_back(std::make_unique<CMNFinalPlayRecord>(play));
             }
-            finalPoints = player->points - deduction;
+            finalPoints = addClamped(player->points, -int64_t{deduction});
         }
         result->progress = player->progress;
         if (reason == eEndWentOut) {
             if (player->hasGoneOut()) {
-                finalPoints = pot + player->points;
+                finalPoints = addClamped(player->points, pot);
                 resultMessage->pot = pot;
             } else {
                 finalPoints = 0;
@@ -115,10 +116,10 @@ void CMNGameInstance::endGame(int32_t reason) {
         }
         series.pointsPerSeat[seat].push_back(player->points);
         if (player.get() == winner && seat < series.wins.size()) {
-            ++series.wins[seat];
+            series.wins[seat] = addClamped(series.wins[seat], 1);
         }
     }
-    ++series.gamesPlayed;
+    series.gamesPlayed = addClamped(series.gamesPlayed, 1);
     resultMessage->series.assign(series);
 }
 

@@ -3,6 +3,7 @@
 #include "model/game_instance.h"
 
 #include "foundation/app_clock.h"
+#include "model/score_math.h"
 #include "platform/format.h"
 
 namespace {
@@ -31,7 +32,7 @@ int32_t chainPoints(int32_t base, int32_t k, std::u16string& text) {
         return base;
     }
     text = qv::formatWide(u" (x%d)", k);
-    return base + kChainStepPoints * k - 1;
+    return addClamped(base, int64_t{kChainStepPoints} * k - 1);
 }
 
 }  // namespace
@@ -128,17 +129,18 @@ bool CMNGameInstance::makeMove(CMNPlayer* player, CMNPile* from, CMNPile* to, CM
     // The chain is kept by the player whose layout holds the source: the moving player.
     if (CMNPlayer* mover = from->player) {
         if (options.type == eGameGolf) {
-            mover->chainCount = from->type == ePileGolfColumn ? mover->chainCount + 1 : 0;
+            mover->chainCount =
+                from->type == ePileGolfColumn ? addClamped(mover->chainCount, 1) : 0;
         } else if (options.type == eGameRuvodAdad && to->type == ePileFrogMiddle) {
             if (from->type == ePileFrogColumn && to == mover->getChainPile() &&
                 to->getOwner() == mover) {
-                ++mover->chainCount;
+                mover->chainCount = addClamped(mover->chainCount, 1);
             } else if (mover->chainCount > 0) {
                 mover->chainCount = 0;
             }
             const int32_t cap = options.difficulty == eDifficultyHard ? 3 : 2;
-            chain = std::min(mover->chainCount + 1, cap);
-            mover->setProgress(mover->progress + chain);
+            chain = std::min(addClamped(mover->chainCount, 1), cap);
+            mover->setProgress(addClamped(mover->progress, chain));
         }
     }
 
@@ -154,7 +156,7 @@ bool CMNGameInstance::makeMove(CMNPlayer* player, CMNPile* from, CMNPile* to, CM
 
     bool newlyScored = false;
     if (points != 0 && player != nullptr) {
-        player->points += points;
+        player->points = addClamped(player->points, points);
         if (to->type == ePileFoundation) {
             ++player->foundationCards;
         }
@@ -182,7 +184,7 @@ bool CMNGameInstance::makeMove(CMNPlayer* player, CMNPile* from, CMNPile* to, CM
             uncovered->uncoveredScored = true;
         }
         if (sharedTarget(to)) {
-            pot += kPotPerPlay;
+            pot = addClamped(pot, kPotPerPlay);
         }
     }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/app_clock.h"
+#include "model/score_math.h"
 
 void CMNGameInstance::setGameState(int32_t state) {
     gameState = state;
@@ -66,7 +67,7 @@ void CMNGameInstance::updateShotClock() {
     int32_t left = 0;
     getShotClockSecondsLeft(left);
     if (left <= kLateMoveSeconds) {
-        ++lateMoveCount;
+        lateMoveCount = addClamped(lateMoveCount, 1);
     }
     const double later = getLaterMoveSeconds();
     if (firstMovePending) {

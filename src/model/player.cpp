@@ -6,6 +6,7 @@
 
 #include "foundation/app_clock.h"
 #include "model/game_instance.h"
+#include "model/score_math.h"
 #include "platform/random.h"
 
 namespace {
@@ -95,17 +96,13 @@ void CMNPlayer::createPiles() {
 }
 
 void CMNPlayer::clearPiles() {
-    // No reference may outlive the piles it names.
-    retainedFrom = retainedTo = nullptr;
-    retainedCount = 0;
-    if (chainPile != nullptr && chainPile->player == this) {
-        setChainPile(nullptr);
-    }
+    // Every player's links to these piles (this one's included) are dropped as each pile goes;
+    // the chain pile may be another player's pile, already gone, so it is never read here.
     if (game != nullptr) {
-        game->deletePile(std::move(deck));
-        game->deletePile(std::move(waste));
-        game->deletePile(std::move(stock));
-        game->deletePile(std::move(thirteenPile));
+        game->discardPile(std::move(deck));
+        game->discardPile(std::move(waste));
+        game->discardPile(std::move(stock));
+        game->discardPile(std::move(thirteenPile));
     }
     deck.reset();
     waste.reset();
@@ -152,7 +149,7 @@ void CMNPlayer::clearColumns() {
         std::unique_ptr<CMNPile> pile = std::move(columns.front());
         columns.erase(columns.begin());
         if (game != nullptr) {
-            game->deletePile(std::move(pile));
+            game->discardPile(std::move(pile));
         }
     }
 }
@@ -162,7 +159,7 @@ void CMNPlayer::clearFreeCells() {
         std::unique_ptr<CMNPile> pile = std::move(freeCells.front());
         freeCells.erase(freeCells.begin());
         if (game != nullptr) {
-            game->deletePile(std::move(pile));
+            game->discardPile(std::move(pile));
         }
     }
 }
@@ -190,6 +187,20 @@ CMNPile* CMNPlayer::getChainPile() {
 void CMNPlayer::setChainPile(CMNPile* pile) {
     chainPile = pile;
     chainPileId = pile != nullptr ? pile->id : -1;
+}
+
+void CMNPlayer::forgetPile(const CMNPile* pile) {
+    if (pile == nullptr) {
+        return;
+    }
+    // A restored player may know its chain pile only by id until it is first asked for.
+    if (chainPile == pile || (chainPile == nullptr && chainPileId == pile->id)) {
+        setChainPile(nullptr);
+    }
+    if (retainedFrom == pile || retainedTo == pile) {
+        retainedFrom = retainedTo = nullptr;
+        retainedCount = 0;
+    }
 }
 
 CMNPile* CMNPlayer::getColumn(int32_t i) const {
@@ -356,13 +367,13 @@ bool CMNPlayer::isGoingOutMove(const CMNPile* from, const CMNPile* to, int32_t) 
             CMNPile* target = const_cast<CMNPile*>(to);
             if (from->type == ePileFrogColumn && target == getChainPile() &&
                 target->getOwner() == this) {
-                ++count;
+                count = addClamped(count, 1);
             } else if (count > 0) {
                 count = 0;
             }
             const int32_t cap = game->options.difficulty == eDifficultyHard ? 3 : 2;
-            const int32_t factor = std::min(count + 1, cap);
-            return progress + factor >= kMaxProgress;
+            const int32_t factor = std::min(addClamped(count, 1), cap);
+            return addClamped(progress, factor) >= kMaxProgress;
         }
         default:
             return false;

@@ -53,6 +53,9 @@ public:
         chainPile = nullptr;
         chainPileId = pileId;
     }
+    // Drops every link this player keeps to a pile that is going: the chain pile (reference
+    // and id) and a retained computer move naming it.
+    void forgetPile(const CMNPile* pile);
     CMNPile* findPileById(int32_t pileId) const;
     CMNPile* findPileOfCard(int32_t cardId) const;
     CMNCard* findCard(int32_t rank, int32_t suit) const;

@@ -2,6 +2,7 @@
 #include "model/snapshot_check.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "foundation/string_utils.h"
@@ -15,6 +16,105 @@ constexpr size_t kCardsPerDeck = 52;
 // Clock times a sound game can carry, in seconds. Pile ages are not bounded: a pile untouched
 // since the deal is as old as the writer's clock, which may have run for months.
 constexpr double kMaxSeconds = 1.0e7;
+// Far beyond what a game reaches (a whole deck played with the best bonuses brings a few
+// hundred thousand points), and small enough that no score or count built on them leaves
+// 32 bits.
+constexpr int32_t kMaxPoints = 10'000'000;
+constexpr int32_t kMaxLateMoves = 1'000'000;
+// A chain grows by one card played from a column, and no table holds more than four decks.
+constexpr int32_t kMaxChainCount = int32_t(kCardsPerDeck) * kMaxPlayers;
+constexpr int32_t kCardsPerSuit = 13;
+
+// Where a pile of the snapshot lies: its kind and its player (-1: a shared pile).
+struct PileInfo {
+    CMNPileType type;
+    int32_t player;
+};
+using PileMap = std::map<int32_t, PileInfo>;
+
+PileMap pilesOf(const CMNGameSnapshot& s, bool discards) {
+    PileMap out;
+    const CMNPileType columnType = s.options.type == eGameRuvodAdad ? ePileFrogColumn
+                                   : s.options.type == eGameGolf    ? ePileGolfColumn
+                                                                    : ePileColumn;
+    for (size_t i = 0; i < s.players.size(); ++i) {
+        const CMNPlayerRecord& p = *s.players[i];
+        const int32_t owner = int32_t(i);
+        const std::pair<const CMNPileRecord*, CMNPileType> single[] = {
+            {&p.deck, ePileDeck},
+            {&p.stock, ePileStock},
+            {&p.waste, discards ? ePileDiscard : ePileWaste},
+            {&p.thirteenPile, ePileThirteen},
+        };
+        for (const auto& [record, type] : single) {
+            if (record->pileId != -1) {
+                out[record->pileId] = {type, owner};
+            }
+        }
+        for (const auto& c : p.columns) {
+            out[c->pileId] = {columnType, owner};
+        }
+        for (const auto& c : p.freeCells) {
+            out[c->pileId] = {ePileFreeCell, owner};
+        }
+    }
+    for (const auto& f : s.foundations) {
+        out[f->pileId] = {ePileFoundation, -1};
+    }
+    for (const auto& m : s.middlePiles) {
+        out[m->pileId] = {ePileFrogMiddle, -1};
+    }
+    if (s.frogPile.pileId != -1) {
+        out[s.frogPile.pileId] = {ePileFrog, -1};
+    }
+    return out;
+}
+
+// The chain pile is the pile the player's last move landed on. Ruvod Adad reads it only to
+// continue a chain on a middle pile; the player's own stock clicks and whole-column moves
+// leave it on the player's discard or a frog column. Elsewhere a move may land on any pile
+// that takes cards, another player's included; decks, thirteen piles, golf columns and the
+// frog pile take none.
+bool chainPileAllowed(const PileInfo& pile, int32_t player, bool ruvod) {
+    if (ruvod) {
+        return pile.type == ePileFrogMiddle ||
+               (pile.player == player &&
+                (pile.type == ePileDiscard || pile.type == ePileFrogColumn));
+    }
+    switch (pile.type) {
+        case ePileStock:
+        case ePileColumn:
+        case ePileFoundation:
+        case ePileWaste:
+        case ePileFreeCell:
+        case ePileDiscard:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A foundation is built up by suit from its ace, face up; once full it is turned over as one
+// stack, king at the bottom and the ace on top, all face down, and (in Freecell) its top
+// cards may then go to free cells one by one.
+bool foundationInOrder(const CMNPileRecord& p) {
+    if (p.cards.empty()) {
+        return true;
+    }
+    if (p.cards.size() > size_t(kCardsPerSuit)) {
+        return false;
+    }
+    const bool open = p.cards.front()->faceUp;
+    const int32_t suit = p.cards.front()->suit;
+    for (size_t i = 0; i < p.cards.size(); ++i) {
+        const CMNCardRecord& c = *p.cards[i];
+        const int32_t rank = open ? int32_t(i) + 1 : kCardsPerSuit - int32_t(i);
+        if (c.faceUp != open || c.suit != suit || c.rank != rank) {
+            return false;
+        }
+    }
+    return true;
+}
 
 class SnapshotChecker {
 public:
@@ -138,8 +238,18 @@ bool checkGameSnapshot(const CMNGameSnapshot& s, std::u16string& fault) {
         !check.time(s.shotClockLeft, u"shot clock")) {
         return false;
     }
-    if (s.lateMoveCount < 0) {
+    if (s.lateMoveCount < 0 || s.lateMoveCount > kMaxLateMoves) {
         return check.fail(u"late-move count " + intToWString(s.lateMoveCount));
+    }
+    // A stock click moves at least one card; without a stock the count is never read.
+    if (o.drawCount < (o.hasStock ? 1 : 0) || o.drawCount > int32_t(kCardsPerDeck)) {
+        return check.fail(u"draw count " + intToWString(o.drawCount));
+    }
+    // A middle pile left unplayed this long is dealt a card; Ruvod Adad needs a real pause.
+    const double feed = o.middlePileDealSeconds;
+    if (!std::isfinite(feed) || feed < 0.0 || feed > kMaxSeconds ||
+        (o.type == eGameRuvodAdad && feed <= 0.0)) {
+        return check.fail(u"middle-pile deal interval is not a sound time");
     }
     const size_t players = s.players.size();
     if (players > kMaxPlayers || (players == 0 && state != eGameStateNone)) {
@@ -158,6 +268,12 @@ bool checkGameSnapshot(const CMNGameSnapshot& s, std::u16string& fault) {
         }
         if (p->progress < 0 || p->progress > CMNPlayer::kMaxProgress) {
             return check.fail(u"progress " + intToWString(p->progress));
+        }
+        if (p->points < -kMaxPoints || p->points > kMaxPoints) {
+            return check.fail(u"points " + intToWString(p->points));
+        }
+        if (p->chainCount < 0 || p->chainCount > kMaxChainCount) {
+            return check.fail(u"chain count " + intToWString(p->chainCount));
         }
         // Every layout has a deck, though a snapshot may leave it out. A layout may hold more
         // than its own deck (cards taken back from shared foundations); only the game's total
@@ -181,6 +297,9 @@ bool checkGameSnapshot(const CMNGameSnapshot& s, std::u16string& fault) {
         if (!check.pile(*f, true, u"foundation")) {
             return false;
         }
+        if (!foundationInOrder(*f)) {
+            return check.fail(u"foundation " + intToWString(f->pileId) + u" out of order");
+        }
     }
     if (!check.piles(s.middlePiles, ruvod ? size_t(o.middlePileCount) : 0, u"middle piles") ||
         !check.pile(s.frogPile, ruvod, u"frog pile")) {
@@ -189,6 +308,18 @@ bool checkGameSnapshot(const CMNGameSnapshot& s, std::u16string& fault) {
     // Each player brings one deck; Ruvod Adad adds the shared one.
     if (check.cards() > kCardsPerDeck * (players + (ruvod ? 1 : 0))) {
         return check.fail(u"more cards than the decks of the game hold");
+    }
+    // Every id is known to be unique by now, so each names one pile or card.
+    const PileMap piles = pilesOf(s, o.hasDiscard);
+    for (size_t i = 0; i < players; ++i) {
+        const int32_t chainPileId = s.players[i]->chainPileId;
+        if (chainPileId == -1) {
+            continue;
+        }
+        const auto found = piles.find(chainPileId);
+        if (found == piles.end() || !chainPileAllowed(found->second, int32_t(i), ruvod)) {
+            return check.fail(u"chain pile " + intToWString(chainPileId));
+        }
     }
     return true;
 }

@@ -181,6 +181,19 @@ TEST_F(ComputerPlayerTest, StandingByVariant) {
     EXPECT_FLOAT_EQ(game_.getStanding(game_.getPlayer(0)), 0.0f);
 }
 
+TEST_F(ComputerPlayerTest, ThirteenDoDazUzavudStandingIsTheLeadOnTheThirteenPile) {
+    start(eGameThirteen);
+    modeltest::HandBuilt hb(game_);
+    CMNPile* played = hb.pile(ePileDeck);
+    for (int i = 0; i < 4; ++i) {
+        played->pushCard(cpu_->thirteenPile->popCard(true));
+    }
+    EXPECT_FLOAT_EQ(game_.getStanding(cpu_), 4.0f / 13.0f);  // ahead: fewer cards left
+    played->pushCard(game_.getPlayer(0)->thirteenPile->popCard(true));
+    EXPECT_FLOAT_EQ(game_.getStanding(cpu_), 3.0f / 13.0f);
+    EXPECT_FLOAT_EQ(game_.getStanding(game_.getPlayer(0)), 0.0f);
+}
+
 TEST_F(ComputerPlayerTest, ThinkWaitsForItsTurn) {
     start(eGameKlondike);
     struct Case {

@@ -27,6 +27,9 @@ void checkLayout(const CMNGameInstance& game, int type, int difficulty, int play
     ASSERT_EQ(game.getPlayerCount(), players);
     const bool frog = type == eGameRuvodAdad;
     expectEveryCardOnce(game, players + (frog ? 1 : 0));
+    // How long a computer move's piles must rest: shorter the harder the game.
+    const double settle = difficulty == 1 ? 2.0 : difficulty == 2 ? 1.0 : frog ? 0.25 : 0.5;
+    EXPECT_EQ(game.settleInterval, settle);
     const bool hasFoundations = type <= eGameThirteen;
     ASSERT_EQ(game.foundations.size(), size_t(hasFoundations ? 4 * players : 0));
     for (size_t i = 0; i < game.foundations.size(); ++i) {
@@ -618,6 +621,105 @@ TEST(Player, LayoutQuestions) {
     t->deck->moveAllFrom(*scratch);
 }
 
+TEST(Player, GoingOutMoveOutsideRuvodAdad) {
+    enum Target { Foundation, Column, ThirteenPile, Discard };
+    struct Case {
+        int type;
+        Target to;
+        bool whenOut;  // the answer once the layout is empty; never true before
+    };
+    const Case cases[] = {
+        {eGameKlondike, Foundation, true},
+        {eGameKlondike, Column, false},
+        {eGameFreecell, Foundation, true},
+        {eGameFreecell, Column, false},
+        {eGameThirteen, Foundation, true},
+        {eGameThirteen, Column, true},
+        {eGameThirteen, ThirteenPile, false},
+        {eGameGolf, Discard, true},
+        {eGameGolf, Column, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " target " << c.to);
+        qv::wfSrand(5);
+        CMNBasicGameInstance game;
+        ASSERT_TRUE(game.setupLocalGame(c.type, eDifficultyNormal, 1));
+        CMNPlayer* p = game.getPlayer(0);
+        CMNPile* to = c.to == Foundation     ? game.foundations[0].get()
+                      : c.to == Column       ? p->getColumn(1)
+                      : c.to == ThirteenPile ? p->thirteenPile.get()
+                                             : p->waste.get();
+        CMNPile* from = p->getColumn(0);
+        EXPECT_FALSE(p->isGoingOutMove(from, to));
+        HandBuilt hb(game);
+        CMNPile* scratch = hb.pile(ePileDeck);
+        for (CMNPile* pile : p->allPiles()) {
+            scratch->moveAllFrom(*pile);
+        }
+        ASSERT_TRUE(p->hasGoneOut());
+        EXPECT_EQ(p->isGoingOutMove(from, to), c.whenOut);
+    }
+}
+
+TEST(Player, TouchTopCardLooksAtTheTopsTheVariantPlaysFrom) {
+    enum Where { ColumnTop, UnderColumnTop, WasteTop, CellTop, ThirteenTop };
+    struct Case {
+        int type;
+        Where where;
+        bool touched;
+    };
+    const Case cases[] = {
+        {eGameKlondike, ColumnTop, true},   {eGameKlondike, UnderColumnTop, false},
+        {eGameKlondike, WasteTop, true},    {eGameGolf, ColumnTop, true},
+        {eGameGolf, WasteTop, false},  // the Golf discard is not looked at
+        {eGameRuvodAdad, WasteTop, true},   {eGameFreecell, CellTop, true},
+        {eGameThirteen, ThirteenTop, true}, {eGameThirteen, WasteTop, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " where " << c.where);
+        qv::wfSrand(5);
+        CMNBasicGameInstance game;
+        ASSERT_TRUE(game.setupLocalGame(c.type, eDifficultyNormal, 1));
+        CMNPlayer* p = game.getPlayer(0);
+        HandBuilt hb(game);
+        CMNPile* pile = c.where == WasteTop      ? p->waste.get()
+                        : c.where == CellTop     ? p->getFreeCell(2)
+                        : c.where == ThirteenTop ? p->thirteenPile.get()
+                                                 : p->getColumn(3);
+        CMNCard* placed = hb.add(pile, 7, kSuitWild);  // a value no deal makes
+        if (c.where == UnderColumnTop) {
+            hb.add(pile, 2, 1);
+        }
+        gCurrentTime = 50.0;
+        EXPECT_EQ(p->touchTopCard(hb.card(7, kSuitWild)), c.touched);
+        EXPECT_EQ(placed->touchTime, c.touched ? 50.0 : 0.0);
+    }
+    // The columns come first: of two matching tops only the column's is touched.
+    qv::wfSrand(5);
+    CMNBasicGameInstance game;
+    ASSERT_TRUE(game.setupLocalGame(eGameKlondike, eDifficultyNormal, 1));
+    CMNPlayer* p = game.getPlayer(0);
+    HandBuilt hb(game);
+    CMNCard* onWaste = hb.add(p->waste.get(), 7, kSuitWild);
+    CMNCard* onColumn = hb.add(p->getColumn(6), 7, kSuitWild);
+    gCurrentTime = 60.0;
+    EXPECT_TRUE(p->touchTopCard(onWaste));
+    EXPECT_EQ(onColumn->touchTime, 60.0);
+    EXPECT_EQ(onWaste->touchTime, 0.0);
+}
+
+TEST(Player, KlondikeCompletionCountsTheWaste) {
+    qv::wfSrand(5);
+    CMNBasicGameInstance game;
+    ASSERT_TRUE(game.setupLocalGame(eGameKlondike, eDifficultyNormal, 1));
+    CMNPlayer* p = game.getPlayer(0);
+    p->waste->moveAllFrom(*p->stock);
+    EXPECT_FLOAT_EQ(p->getCompletion(), 1.0f);
+    HandBuilt hb(game);
+    hb.pile(ePileDeck)->pushCard(p->getColumn(6)->popCard(true));
+    EXPECT_FLOAT_EQ(p->getCompletion(), 51.0f / 52.0f);
+}
+
 TEST(Player, RuvodAdadGoingOutMoveCountsTheChainFactor) {
     CMNBasicGameInstance game;
     game.setupLocalGame(eGameRuvodAdad, eDifficultyNormal, 1);
@@ -663,6 +765,30 @@ TEST(Player, EvaluateFinalPlaysCountsAndRestores) {
         scratch->moveAllFrom(*c);
     }
     scratch->moveAllFrom(*p->waste);
+}
+
+TEST(Player, EvaluateFinalPlaysRepeatsUntilAPassPlaysNothing) {
+    // The waste's 2 fits only after the column's ace has gone up in the same evaluation.
+    CMNBasicGameInstance game;
+    game.setupLocalGame(eGameKlondike, eDifficultyHard, 1);
+    CMNPlayer* p = game.getPlayer(0);
+    HandBuilt hb(game);
+    CMNPile* scratch = hb.pile(ePileDeck);
+    scratch->moveAllFrom(*p->stock);
+    for (const auto& c : p->columns) {
+        scratch->moveAllFrom(*c);
+    }
+    CMNCard* two = hb.add(p->waste.get(), 2, 4);
+    CMNCard* ace = hb.add(p->getColumn(3), 1, 4);
+    const std::string before = modeltest::fingerprint(game);
+    std::vector<CMNFinalPlayRecord> plays;
+    int32_t deduction = 0;
+    p->evaluateFinalPlays(plays, deduction);
+    EXPECT_EQ(deduction, 1000);
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_EQ(plays[0].first, ace->cardId);
+    EXPECT_EQ(plays[1].first, two->cardId);
+    EXPECT_EQ(modeltest::fingerprint(game), before);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 
 #include "foundation/app_clock.h"
 #include "model/basic_game_instance.h"
@@ -172,6 +173,24 @@ int32_t highestId(const CMNGameSnapshot& s) {
     return highest;
 }
 
+// A refused snapshot is refused whole: the check names a fault and a game in play reading it
+// stays exactly as it was.
+void expectRefusedWhole(const CMNGameSnapshot& bad) {
+    std::u16string fault;
+    EXPECT_FALSE(checkGameSnapshot(bad, fault));
+    EXPECT_FALSE(fault.empty());
+
+    CMNBasicGameInstance game;
+    setUpInPlay(game, eGameFreecell, 1, 3, 6, 60);
+    const std::string before = modeltest::fingerprint(game);
+    const int32_t counter = game.objectCounter;
+    EXPECT_FALSE(game.readSnapshot(bad));
+    EXPECT_EQ(modeltest::fingerprint(game), before);
+    EXPECT_EQ(game.objectCounter, counter);
+    EXPECT_EQ(game.options.type, eGameFreecell);
+    EXPECT_EQ(game.getPlayerCount(), 3);
+}
+
 }  // namespace
 
 TEST(GameSnapshotTest, SnapshotRestoreSnapshotGivesEqualRecordsForEveryVariant) {
@@ -289,7 +308,11 @@ TEST(GameSnapshotTest, PileKindsFollowTheVariant) {
         EXPECT_EQ(p->columns[3]->type, c.column);
         EXPECT_EQ(p->columns[3]->pileIndex, 3);
         EXPECT_EQ(p->index, 1);
-        EXPECT_EQ(other.foundations.size(), c.foundations);
+        ASSERT_EQ(other.foundations.size(), c.foundations);
+        for (size_t i = 0; i < c.foundations; ++i) {
+            // Networked computer moves name a foundation by its index among the foundations.
+            EXPECT_EQ(other.foundations[i]->pileIndex, i);
+        }
         if (c.type == eGameRuvodAdad) {
             ASSERT_TRUE(other.frogPile);
             EXPECT_EQ(other.frogPile->type, ePileFrog);
@@ -478,22 +501,166 @@ TEST(GameSnapshotTest, BadSnapshotIsRefusedAndTheGameIsUnchanged) {
         SCOPED_TRACE(what);
         std::unique_ptr<CMNGameSnapshot> bad = copyOf(good);
         mutate(*bad);
-        std::u16string fault;
-        EXPECT_FALSE(checkGameSnapshot(*bad, fault));
-        EXPECT_FALSE(fault.empty());
-
-        CMNBasicGameInstance game;
-        setUpInPlay(game, eGameFreecell, 1, 3, 6, 60);
-        const std::string before = modeltest::fingerprint(game);
-        const int32_t counter = game.objectCounter;
-        EXPECT_FALSE(game.readSnapshot(*bad));
-        EXPECT_EQ(modeltest::fingerprint(game), before);
-        EXPECT_EQ(game.objectCounter, counter);
-        EXPECT_EQ(game.options.type, eGameFreecell);
-        EXPECT_EQ(game.getPlayerCount(), 3);
+        expectRefusedWhole(*bad);
     }
     std::u16string fault;
     EXPECT_TRUE(checkGameSnapshot(good, fault)) << std::string(fault.begin(), fault.end());
+}
+
+namespace {
+
+// A snapshot the check passes: the clock, the scores and the chains of a whole game built
+// on its fields stay within their types and the rules go on working.
+struct SnapshotCase {
+    const char* what;
+    int32_t type;
+    std::function<void(CMNGameSnapshot&)> mutate;
+};
+
+// Good snapshots of freshly dealt Klondike and Ruvod Adad games of two players in play.
+const CMNGameSnapshot& goodSnapshot(int32_t type) {
+    static std::map<int32_t, std::unique_ptr<CMNGameSnapshot>> made;
+    auto& slot = made[type];
+    if (!slot) {
+        CMNBasicGameInstance source;
+        setUpInPlay(source, type, 2, 2, 21, 0);
+        slot = std::make_unique<CMNGameSnapshot>();
+        source.writeSnapshot(*slot, false);
+    }
+    return *slot;
+}
+
+// Moves cards of the first player's stock onto the first foundation, given the values of one
+// suit and the faces listed, bottom first.
+void foundationOf(CMNGameSnapshot& s, std::initializer_list<std::pair<int32_t, bool>> cards) {
+    auto& stock = s.players[0]->stock.cards;
+    for (const auto& [rank, up] : cards) {
+        auto card = std::move(stock.back());
+        stock.pop_back();
+        card->rank = rank;
+        card->suit = 3;
+        card->faceUp = up;
+        s.foundations[0]->cards.push_back(std::move(card));
+    }
+}
+
+int32_t columnId(const CMNGameSnapshot& s, size_t player, size_t column) {
+    return s.players[player]->columns[column]->pileId;
+}
+
+}  // namespace
+
+TEST(GameSnapshotTest, HostileFieldsAreRefusedWhole) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const int32_t big = std::numeric_limits<int32_t>::max();
+    const SnapshotCase cases[] = {
+        {"points near the limit", eGameKlondike,
+         [big](auto& s) { s.players[0]->points = big - 5; }},
+        {"points far below zero", eGameKlondike, [big](auto& s) { s.players[1]->points = -big; }},
+        {"chain count past every card", eGameRuvodAdad,
+         [](auto& s) { s.players[0]->chainCount = 20'000'001; }},
+        {"negative chain count", eGameRuvodAdad, [](auto& s) { s.players[0]->chainCount = -1; }},
+        {"late moves near the limit", eGameKlondike, [big](auto& s) { s.lateMoveCount = big; }},
+        {"negative draw count", eGameKlondike, [](auto& s) { s.options.drawCount = -3; }},
+        {"no cards drawn from a stock", eGameRuvodAdad, [](auto& s) { s.options.drawCount = 0; }},
+        {"NaN feed interval", eGameRuvodAdad,
+         [nan](auto& s) { s.options.middlePileDealSeconds = nan; }},
+        {"infinite feed interval", eGameRuvodAdad,
+         [inf](auto& s) { s.options.middlePileDealSeconds = inf; }},
+        {"no feed interval", eGameRuvodAdad,
+         [](auto& s) { s.options.middlePileDealSeconds = 0.0; }},
+        {"NaN feed interval in Klondike", eGameKlondike,
+         [nan](auto& s) { s.options.middlePileDealSeconds = nan; }},
+        {"foundation skips a rank", eGameKlondike,
+         [](auto& s) {
+             foundationOf(s, {{1, true}, {3, true}});
+         }},
+        {"foundation not starting at the ace", eGameKlondike,
+         [](auto& s) {
+             foundationOf(s, {{2, true}});
+         }},
+        {"foundation of mixed suits", eGameKlondike,
+         [](auto& s) {
+             foundationOf(s, {{1, true}, {2, true}});
+             s.foundations[0]->cards[1]->suit = 4;
+         }},
+        {"face-down card on an open foundation", eGameKlondike,
+         [](auto& s) {
+             foundationOf(s, {{1, true}, {2, false}});
+         }},
+        {"chain pile naming no pile", eGameKlondike,
+         [](auto& s) { s.players[0]->chainPileId = 99999; }},
+        {"chain pile naming a card", eGameKlondike,
+         [](auto& s) { s.players[0]->chainPileId = s.players[0]->stock.cards[0]->cardId; }},
+        {"chain pile on a deck", eGameKlondike,
+         [](auto& s) { s.players[0]->chainPileId = s.players[1]->deck.pileId; }},
+        {"Ruvod Adad chain pile on another player's column", eGameRuvodAdad,
+         [](auto& s) { s.players[0]->chainPileId = columnId(s, 1, 0); }},
+        {"Ruvod Adad chain pile on another player's discard", eGameRuvodAdad,
+         [](auto& s) { s.players[0]->chainPileId = s.players[1]->waste.pileId; }},
+        {"Ruvod Adad chain pile on the frog pile", eGameRuvodAdad,
+         [](auto& s) { s.players[1]->chainPileId = s.frogPile.pileId; }},
+    };
+    for (const SnapshotCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CMNGameSnapshot> bad = copyOf(goodSnapshot(c.type));
+        c.mutate(*bad);
+        expectRefusedWhole(*bad);
+    }
+}
+
+TEST(GameSnapshotTest, FieldsAGameCanReachAreAccepted) {
+    const SnapshotCase cases[] = {
+        {"a closed foundation", eGameKlondike,
+         [](auto& s) {
+             foundationOf(s, {{13, false},
+                              {12, false},
+                              {11, false},
+                              {10, false},
+                              {9, false},
+                              {8, false},
+                              {7, false},
+                              {6, false},
+                              {5, false},
+                              {4, false},
+                              {3, false},
+                              {2, false},
+                              {1, false}});
+         }},
+        {"a closed foundation with its top cards taken", eGameKlondike,
+         [](auto& s) {
+             foundationOf(s, {{13, false}, {12, false}});
+         }},
+        {"an open foundation", eGameKlondike,
+         [](auto& s) {
+             foundationOf(s, {{1, true}, {2, true}, {3, true}});
+         }},
+        {"chain pile on another player's column", eGameKlondike,
+         [](auto& s) { s.players[0]->chainPileId = columnId(s, 1, 3); }},
+        {"chain pile on a foundation", eGameKlondike,
+         [](auto& s) { s.players[1]->chainPileId = s.foundations[6]->pileId; }},
+        {"Ruvod Adad chain pile on a middle pile", eGameRuvodAdad,
+         [](auto& s) { s.players[1]->chainPileId = s.middlePiles[2]->pileId; }},
+        {"Ruvod Adad chain pile on the own discard (a stock click)", eGameRuvodAdad,
+         [](auto& s) { s.players[1]->chainPileId = s.players[1]->waste.pileId; }},
+        {"Ruvod Adad chain pile on an own frog column (a whole-column move)", eGameRuvodAdad,
+         [](auto& s) { s.players[0]->chainPileId = columnId(s, 0, 6); }},
+        {"a long chain and many late moves", eGameRuvodAdad,
+         [](auto& s) {
+             s.players[0]->chainCount = 48;
+             s.lateMoveCount = 500;
+         }},
+    };
+    for (const SnapshotCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CMNGameSnapshot> s = copyOf(goodSnapshot(c.type));
+        c.mutate(*s);
+        std::u16string fault;
+        EXPECT_TRUE(checkGameSnapshot(*s, fault)) << std::string(fault.begin(), fault.end());
+        CMNBasicGameInstance game;
+        EXPECT_TRUE(game.readSnapshot(*s));
+    }
 }
 
 namespace {

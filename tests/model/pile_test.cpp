@@ -629,30 +629,4 @@ TEST(Card, ResetAndCache) {
     EXPECT_EQ(c->holder, nullptr);
 }
 
-TEST(Card, RecordRoundTrip) {
-    struct Record {  // the fields a card record carries
-        int32_t rank = 0, suit = 0, cardId = -1, pileId = -1;
-        bool faceUp = false, uncoveredScored = false, columnScored = false,
-             foundationScored = false;
-    };
-    CMNBasicGameInstance game;
-    HandBuilt hb(game);
-    CMNCard* c = hb.card(12, 3, true);
-    c->setPileId(17);
-    c->uncoveredScored = true;
-    c->foundationScored = true;
-    Record r;
-    c->writeRecord(r);
-    CMNCard* fresh = hb.card(1, 1, false);
-    fresh->readRecord(r);
-    EXPECT_EQ(fresh->rank, 12);
-    EXPECT_EQ(fresh->suit, 3);
-    EXPECT_EQ(fresh->getId(), c->getId());
-    EXPECT_EQ(fresh->getPileId(), 17);
-    EXPECT_TRUE(fresh->faceUp);
-    EXPECT_TRUE(fresh->uncoveredScored);
-    EXPECT_FALSE(fresh->columnScored);
-    EXPECT_TRUE(fresh->foundationScored);
-}
-
 }  // namespace

@@ -504,6 +504,53 @@ TEST(Scoring, RuvodAdadChainFactorAndProgress) {
     }
 }
 
+TEST(Scoring, RuvodAdadChainNeedsThePlayerToStillOwnTheMiddlePile) {
+    ScoringTable table(eGameRuvodAdad, eDifficultyHard);
+    CMNGameInstance& g = table.game();
+    CMNPlayer* p = g.getPlayer(0);
+    HandBuilt hb(g);
+    CMNPile* middle = g.middlePiles[0].get();
+    hb.add(middle, 10, 1);
+    hb.add(p->getColumn(0), 9, 3);
+    hb.add(p->getColumn(1), 8, 3);
+    g.setGameState(eGameStatePlay);
+    int32_t pts = 0, chain = 0;
+    std::u16string text;
+    ASSERT_TRUE(g.moveTopCards(p, p->getColumn(0), middle, 1, 1.0, pts, chain, text, false, true));
+    ASSERT_EQ(p->getChainPile(), middle);
+    middle->setOwner(nullptr);  // the frog pile fed it meanwhile
+    ASSERT_TRUE(g.moveTopCards(p, p->getColumn(1), middle, 1, 1.0, pts, chain, text, false, true));
+    EXPECT_EQ(p->chainCount, 0);
+    EXPECT_EQ(chain, 1);
+    EXPECT_EQ(pts, 500);
+    EXPECT_EQ(p->progress, 2);
+}
+
+TEST(Moves, EveryColumnPlacementRestartsTheShotClockOnce) {
+    // The 7 has been placed on a column before; a placement still restarts the clock. Made
+    // with 8 s left at the shortest later-move time, it is one late move, and the clock gets
+    // the 10 s of the final phase.
+    ScoringTable table(eGameKlondike, eDifficultyNormal);
+    CMNGameInstance& g = table.game();
+    CMNPlayer* p = g.getPlayer(0);
+    HandBuilt hb(g);
+    hb.add(p->getColumn(0), 8, 3);
+    hb.add(p->getColumn(1), 9, 4);
+    hb.add(p->getColumn(1), 7, 1, true)->columnScored = true;
+    gCurrentTime = kPlayStart;
+    g.setGameState(eGameStatePlay);
+    g.lateMoveCount = 6;  // later-move time 25 - 3 x 5 = 10 s
+    gCurrentTime = g.shotClockDeadline - 8.0;
+    int32_t pts = 0, chain = 0;
+    std::u16string text;
+    ASSERT_TRUE(
+        g.moveTopCards(p, p->getColumn(1), p->getColumn(0), 1, 1.0, pts, chain, text, false, true));
+    EXPECT_EQ(pts, 20);
+    EXPECT_EQ(g.lateMoveCount, 7);
+    EXPECT_EQ(g.shotClockDeadline, gCurrentTime.load() + 10.0);
+    EXPECT_TRUE(g.finalPhase);
+}
+
 TEST(Moves, RefusedOutsidePlay) {
     for (int state : {eGameStateNone, eGameStateCountDown, eGameStateOver}) {
         ScoringTable table(eGameKlondike, eDifficultyNormal);
@@ -573,24 +620,19 @@ TEST(Moves, StockClicksDrawTurnBackAndReport) {
     EXPECT_EQ(rec.entries[0].count, 3);
     EXPECT_EQ(rec.entries[8].from, p->waste.get());
     EXPECT_EQ(rec.entries[8].count, 24);
-    // An ordinary move is reported as one.
+    // An ordinary move is reported as one, not as a stock click.
     rec.entries.clear();
     int32_t pts = 0, chain = 0;
     std::u16string text;
-    g.clickStock(p);
-    CMNPile* accepting = nullptr;
-    for (const auto& c : p->columns) {
-        bool flag = false;
-        if (c->canAcceptCard(p->waste->topCard(), flag)) {
-            accepting = c.get();
-        }
-    }
-    if (accepting != nullptr) {
-        ASSERT_TRUE(
-            g.moveTopCards(p, p->waste.get(), accepting, 1, 1.0, pts, chain, text, false, true));
-        EXPECT_FALSE(rec.entries.back().stock);
-        EXPECT_EQ(rec.entries.back().to, accepting);
-    }
+    HandBuilt hb(g);
+    hb.add(p->waste.get(), 1, 3);  // an ace the empty foundation takes
+    ASSERT_TRUE(g.moveTopCards(p, p->waste.get(), g.foundations[0].get(), 1, 1.0, pts, chain, text,
+                               false, true));
+    ASSERT_EQ(rec.entries.size(), 1u);
+    EXPECT_FALSE(rec.entries[0].stock);
+    EXPECT_EQ(rec.entries[0].from, p->waste.get());
+    EXPECT_EQ(rec.entries[0].to, g.foundations[0].get());
+    EXPECT_EQ(rec.entries[0].count, 1);
 }
 
 TEST(Moves, GolfStockClickMovesOneCard) {
