@@ -87,6 +87,11 @@ void AIMoveQueues::onMakeMove(int32_t player, int32_t sourceType, int32_t source
     static WFTraceSite sampleSite(u"AISolverManager::onMakeMove");
     AIHotPathSample sample(sampleSite);
     const uint8_t mover = static_cast<uint8_t>(player);
+    // A move of no seat would empty the others' plans and then be dropped by the solver: drop
+    // it here, before it changes anything.
+    if (!validPlayer(mover, u"onMakeMove")) {
+        return;
+    }
     const uint8_t srcType = static_cast<uint8_t>(sourceType);
     const uint8_t srcIndex = static_cast<uint8_t>(sourceIndex);
     const uint8_t dstType = static_cast<uint8_t>(targetType);
@@ -105,6 +110,7 @@ void AIMoveQueues::onMakeMove(int32_t player, int32_t sourceType, int32_t source
     pendingMoves_.push_back(AIPendingMove::gameMove(aiMakePileByte(srcType, srcIndex),
                                                     aiMakePileByte(dstType, dstIndex),
                                                     static_cast<uint8_t>(cardCount), mover));
+    lastMover_ = mover;
     if (isSharedPileType(srcType) || isSharedPileType(dstType)) {
         const uint8_t count = playerCount();
         for (uint8_t i = 0; i < count && i < kMaxPlayers; ++i) {
@@ -117,6 +123,16 @@ void AIMoveQueues::onMakeMove(int32_t player, int32_t sourceType, int32_t source
 }
 
 void AIMoveQueues::onMakeMove(int32_t pileType, int32_t pileIndex, uint8_t topCard) {
+    reportNewTopCard(pileType, pileIndex, topCard, kNoPlayer);
+}
+
+void AIMoveQueues::onOwnMoveNewTopCard(int32_t player, int32_t pileType, int32_t pileIndex,
+                                       uint8_t topCard) {
+    reportNewTopCard(pileType, pileIndex, topCard, static_cast<uint8_t>(player));
+}
+
+void AIMoveQueues::reportNewTopCard(int32_t pileType, int32_t pileIndex, uint8_t topCard,
+                                    uint8_t mover) {
     if (!isStarted()) {
         return;
     }
@@ -133,10 +149,19 @@ void AIMoveQueues::onMakeMove(int32_t pileType, int32_t pileIndex, uint8_t topCa
         return;
     }
     pendingMoves_.push_back(AIPendingMove::newTopCard(aiMakePileByte(type, index), topCard));
+    // The mover's own plan already reckons with the card its move uncovered; re-planning it
+    // from here would often just take the card back. Only a report that follows that player's
+    // own reported move keeps the plan.
+    const uint8_t keep = mover < kMaxPlayers && mover == lastMover_ ? mover : kNoPlayer;
+    if (keep == kNoPlayer) {
+        lastMover_ = kNoPlayer;
+    }
     if (isSharedPileType(type)) {
         const uint8_t count = playerCount();
         for (uint8_t i = 0; i < count && i < kMaxPlayers; ++i) {
-            clearPlayerMovesLocked(i);
+            if (i != keep) {
+                clearPlayerMovesLocked(i);
+            }
         }
     }
     signalWork();
@@ -148,6 +173,7 @@ void AIMoveQueues::startGame(uint8_t playerCount, CMNGameType gameType) {
     gameType_.store(gameType, std::memory_order_release);
     playerCount_.store(playerCount, std::memory_order_release);
     stopping_.store(false, std::memory_order_release);
+    lastMover_ = kNoPlayer;
     started_.store(true, std::memory_order_release);
 }
 
@@ -163,6 +189,7 @@ void AIMoveQueues::finishStop() {
         queue.clear();
     }
     pendingMoves_.clear();
+    lastMover_ = kNoPlayer;
     started_.store(false, std::memory_order_release);
 }
 

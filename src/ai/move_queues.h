@@ -48,12 +48,19 @@ public:
     // Main thread: a player's move was applied to the table (pile types and indices as the
     // game names them; each argument taken modulo 256). Queued for the solver thread; a move
     // onto or off a shared pile (foundation, frog middle pile) drops the moves planned for
-    // every other player. Ignored while no game is started.
+    // every other player. Ignored while no game is started, and dropped (with a log line) when
+    // the player index is 4 or more.
     void onMakeMove(int32_t player, int32_t sourceType, int32_t sourceIndex, int32_t targetType,
                     int32_t targetIndex, int32_t cardCount);
     // Main thread: a shared pile got a new top card without a player's move. A foundation or
     // frog middle pile drops every player's planned moves, the local player's included.
     void onMakeMove(int32_t pileType, int32_t pileIndex, uint8_t topCard);
+    // Main thread: a shared pile's new top card uncovered by the move just reported for
+    // `player` (a card taken from a foundation, a foundation closed by the game). Queued as
+    // the plain report is; every other player's plan is dropped, but the mover's own is kept,
+    // since it was planned knowing what its move would uncover. When the last move reported
+    // was not that player's, it counts as the plain report and drops every plan.
+    void onOwnMoveNewTopCard(int32_t player, int32_t pileType, int32_t pileIndex, uint8_t topCard);
 
     // Solver thread: the rule book for the started game's variant (see aiCanMakeMove).
     bool canMakeMove(const AISnapShotPile& source, const AISnapShotPile& target,
@@ -92,7 +99,12 @@ public:
     int32_t pendingWork();
 
 private:
+    static constexpr uint8_t kNoPlayer = 255;
+
     static bool isSharedPileType(int32_t type);
+    // Queues a new-top-card report; drops the plans of every player but `mover` (none when
+    // it is kNoPlayer or not the player of the last reported move).
+    void reportNewTopCard(int32_t pileType, int32_t pileIndex, uint8_t topCard, uint8_t mover);
     static bool validPlayer(uint8_t player, const char16_t* operation);
     void clearPlayerMovesLocked(uint8_t player) { playerMoveQueues_[player].clear(); }
 
@@ -100,6 +112,7 @@ private:
     std::array<std::deque<AIMove>, kMaxPlayers> playerMoveQueues_;  // back in, back out
     std::deque<AIPendingMove> pendingMoves_;                        // back in, front out
     int32_t pendingWork_ = 0;
+    uint8_t lastMover_ = kNoPlayer;  // player of the last reported move, until a plain report
     qv::ManualResetEvent workEvent_;
     // Written under the lock, read without it by the search and the reporting fast path.
     std::atomic<bool> stopping_{false};

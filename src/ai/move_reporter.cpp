@@ -18,17 +18,20 @@ void AIMoveReporter::onMoveApplied(CMNPlayer* player, CMNPile* from, CMNPile* to
     if (from == nullptr || to == nullptr) {
         return;
     }
-    auto reportTop = [this](const CMNPile* pile) {
-        if (const CMNCard* top = pile->topCard()) {
-            queues_.onMakeMove(pile->type, pile->pileIndex, cardByte(*top));
-        }
-    };
     if (player == nullptr) {
         if (isSharedPile(to)) {
-            reportTop(to);
+            if (const CMNCard* top = to->topCard()) {
+                queues_.onMakeMove(to->type, to->pileIndex, cardByte(*top));
+            }
         }
         return;
     }
+    // What the player's own move uncovers keeps that player's plan (see onOwnMoveNewTopCard).
+    auto reportTop = [this, player](const CMNPile* pile) {
+        if (const CMNCard* top = pile->topCard()) {
+            queues_.onOwnMoveNewTopCard(player->index, pile->type, pile->pileIndex, cardByte(*top));
+        }
+    };
     queues_.onMakeMove(player->index, from->type, from->pileIndex, to->type, to->pileIndex,
                        cardCount);
     // The solver's shared pile keeps only its top card: the card below the one taken is news.

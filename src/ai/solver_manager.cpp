@@ -98,6 +98,7 @@ AIGamePlanner* AISolverManager::beginBatch() {
     if (host_.queues.isStopping() || planner_ == nullptr) {
         // No game to work for: drop the request instead of waking again at once.
         host_.queues.workEvent().reset();
+        notifyCaughtUp();
         return nullptr;
     }
     doneEvent_.reset();
@@ -108,6 +109,22 @@ void AISolverManager::endBatch() {
     std::lock_guard guard(host_.queues.queueLock());
     host_.queues.finishBatch();
     doneEvent_.set();
+    notifyCaughtUp();
+}
+
+void AISolverManager::notifyCaughtUp() {
+    // Taken so that a waiter between its check and its wait cannot miss the change.
+    std::lock_guard guard(caughtUpLock_);
+    caughtUpWake_.notify_all();
+}
+
+bool AISolverManager::waitUntilCaughtUp(std::chrono::milliseconds timeout) {
+    auto caughtUp = [this] { return isIdle() && !hasWork(); };
+    std::unique_lock lock(caughtUpLock_);
+    if (!isThreadRunning()) {
+        return caughtUp();
+    }
+    return caughtUpWake_.wait_for(lock, timeout, caughtUp);
 }
 
 bool AISolverManager::runBatchBody() {
@@ -236,6 +253,13 @@ void AISolverManager::stopGame() {
         std::lock_guard guard(host_.queues.queueLock());
         host_.queues.finishStop();
         planner = std::move(planner_);
+    }
+    {
+        // A hint asked for this game must not be served in the next one. The count moves on
+        // so that no hint search of this game can count as the answer to a later request.
+        std::lock_guard guard(hintRequestLock_);
+        hintSerial_.fetch_add(1, std::memory_order_acq_rel);
+        host_.requestLocalPlayerMoves(false);
     }
     if (planner != nullptr) {
         planner->reset();

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -60,8 +61,8 @@ public:
     // positions and signals work. Nothing when a game is started already.
     void startGame(const CMNGameInstance& game);
     // Ends the computer opponents' part in the game: no batch runs once it returns, and none
-    // can start before the next startGame. Empties every queue and destroys the solver.
-    // Nothing when no game is started.
+    // can start before the next startGame. Empties every queue, forgets a hint request and
+    // destroys the solver. Nothing when no game is started.
     void stopGame();
     bool isStarted() const { return started_.load(std::memory_order_acquire); }
     // Rebuilds every player's base position from the game and signals work; called by
@@ -88,6 +89,13 @@ public:
     }
     void onMakeMove(int32_t pileType, int32_t pileIndex, uint8_t topCard) {
         host_.queues.onMakeMove(pileType, pileIndex, topCard);
+    }
+    // Window thread: a shared pile's new top card uncovered by the move just reported for
+    // `player`. Every other player's plan is dropped as by onMakeMove; the mover's is kept, so
+    // that its re-plan never takes straight back the card it has just played (see
+    // AIMoveQueues::onOwnMoveNewTopCard).
+    void onOwnMoveNewTopCard(int32_t player, int32_t pileType, int32_t pileIndex, uint8_t topCard) {
+        host_.queues.onOwnMoveNewTopCard(player, pileType, pileIndex, topCard);
     }
     // Solver thread: the started game's rule book (see aiCanMakeMove).
     bool canMakeMove(const AISnapShotPile& source, const AISnapShotPile& target,
@@ -121,6 +129,10 @@ public:
     bool hasWork() { return host_.queues.workEvent().isSet(); }
     // No batch is running.
     bool isIdle() const { return doneEvent_.isSet(); }
+    // Blocks until no batch runs and no work waits (the solver thread has caught up with
+    // every request so far), or the time-out has passed; true when caught up. With the thread
+    // not started, true only when nothing waits.
+    bool waitUntilCaughtUp(std::chrono::milliseconds timeout);
 
     // Paces the searches (real sleeps in the game; none in tests and benchmarks). Set only
     // while no game is started.
@@ -141,6 +153,8 @@ private:
     // Under the queue lock: a batch may begin; marks it running.
     AIGamePlanner* beginBatch();
     void endBatch();
+    // Wakes waitUntilCaughtUp after the work event or the done event changed.
+    void notifyCaughtUp();
     // After a hint search begun at request `serial`: clears the hint flag, or, when a newer
     // request has arrived meanwhile, drops the superseded plan and keeps the flag set.
     void finishHint(uint64_t serial);
@@ -159,6 +173,9 @@ private:
     // change; it is taken before (never inside) the queue lock and the hint lock.
     std::mutex hintRequestLock_;
     std::atomic<uint64_t> hintSerial_{0};
+
+    std::mutex caughtUpLock_;
+    std::condition_variable caughtUpWake_;
 
     std::thread thread_;
     std::mutex threadLock_;  // serialises startThread and stopThread

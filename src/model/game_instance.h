@@ -146,10 +146,13 @@ public:
     // Both piles were last touched more than settleInterval ago.
     bool havePilesSettled(const CMNPile* a, const CMNPile* b) const;
     // Runs the whole local set-up of a game (options for the requested type, difficulty,
-    // players with their deals, frog piles, low-card scatter); the first player is the local
-    // one. Leaves the game in state 0; false for a request outside 0..5 or a bad player count.
+    // players with their deals, frog piles, low-card scatter, and for the first game of a
+    // series a new series of these players); the first player is the local one. A later game
+    // of the series is set up on the cleared game with firstOfSeries off, the same player
+    // count and the series left as the last game ended it. Leaves the game in state 0; false
+    // for a request outside 0..5 or a bad player count.
     bool setupLocalGame(int32_t requestedType, int32_t difficulty, int32_t playerCount,
-                        int32_t seriesMode = 0);
+                        int32_t seriesMode = 0, bool firstOfSeries = true);
 
     // End of game and series.
     // Inserts highScoreEntry into the high-score file for the result's table; stores the

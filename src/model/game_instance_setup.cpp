@@ -190,7 +190,7 @@ void CMNGameInstance::delayComputerPlayers(double seconds) {
 }
 
 bool CMNGameInstance::setupLocalGame(int32_t requestedType, int32_t difficulty, int32_t playerCount,
-                                     int32_t seriesMode) {
+                                     int32_t seriesMode, bool firstOfSeries) {
     if (playerCount < 1 || playerCount > kMaxPlayers) {
         gLog.log(1, u"CMNGameInstance::setupLocalGame--> bad player count %d", playerCount);
         return false;
@@ -220,6 +220,9 @@ bool CMNGameInstance::setupLocalGame(int32_t requestedType, int32_t difficulty, 
         for (const auto& p : players) {
             p->scatterLowCards(p->index);
         }
+    }
+    if (firstOfSeries) {
+        startSeries(options.seriesMode, playerCount);
     }
     return true;
 }

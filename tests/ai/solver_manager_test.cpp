@@ -3,7 +3,9 @@
 // work, asked for a hint and stopped, with no timing assertions.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -264,6 +266,78 @@ TEST_F(SolverManagerTest, StopRightAfterStartEmptiesEverythingAndIgnoresLaterRep
     EXPECT_FALSE(manager_.runBatch());
     manager_.stopGame();  // a second stop does nothing
     EXPECT_EQ(log_.resets, 1);
+}
+
+// The new top card a player's own move uncovers on a foundation keeps that player's plan (its
+// re-plan would take the card straight back); everyone else's is dropped, as by the plain
+// report, which still drops every plan, the mover's included.
+TEST_F(SolverManagerTest, NewTopCardOfTheMoversOwnMoveKeepsOnlyItsPlan) {
+    struct Case {
+        const char* name;
+        int32_t lastMover;  // player of the move reported just before; -1 for none
+        int32_t reporter;   // -1: the plain report
+        std::array<size_t, 4> left;
+    };
+    const Case cases[] = {
+        {"after the mover's own move", 1, 1, {0, 1, 0, 0}},
+        {"plain report after a move", 1, -1, {0, 0, 0, 0}},
+        {"the last move was another player's", 2, 1, {0, 0, 0, 0}},
+        {"no move reported yet", -1, 1, {0, 0, 0, 0}},
+    };
+    const AICardByte card = aiMakeCard(4, 2, true);
+    for (const Case& c : cases) {
+        auto game = makeGame(eGameKlondike, 4);
+        manager_.startGame(*game);
+        if (c.lastMover >= 0) {
+            // Off a foundation onto the mover's own column.
+            manager_.onMakeMove(c.lastMover, ePileFoundation, 5, ePileColumn, 2, 1);
+        }
+        for (uint8_t p = 0; p < 4; ++p) {
+            AIMoveList plan{kPlanned};
+            manager_.pushMoves(plan, p);
+        }
+        if (c.reporter >= 0) {
+            manager_.onOwnMoveNewTopCard(c.reporter, ePileFoundation, 5, card);
+        } else {
+            manager_.onMakeMove(ePileFoundation, 5, card);
+        }
+        for (uint8_t p = 0; p < 4; ++p) {
+            EXPECT_EQ(manager_.host().queues.queuedMoveCount(p), c.left[p])
+                << c.name << ", player " << int(p);
+        }
+        std::deque<AIPendingMove> reported;
+        manager_.host().queues.takePendingMoves(reported);
+        ASSERT_FALSE(reported.empty()) << c.name;
+        EXPECT_EQ(reported.back(), (AIPendingMove{254, 0x53, card, 255})) << c.name;
+        manager_.stopGame();
+    }
+}
+
+TEST_F(SolverManagerTest, MoveOfAPlayerFourOrAboveIsDroppedWhenReported) {
+    auto game = makeGame(eGameKlondike, 4);
+    manager_.startGame(*game);
+    runBatches();
+    for (int32_t player : {4, 7, 255, 260}) {
+        manager_.onMakeMove(player, ePileColumn, 1, ePileFoundation, 3, 1);
+    }
+    for (uint8_t p = 1; p < 4; ++p) {
+        EXPECT_EQ(manager_.host().queues.queuedMoveCount(p), 1u) << int(p);
+    }
+    EXPECT_EQ(manager_.host().queues.pendingMoveCount(), 0u);
+    EXPECT_FALSE(manager_.hasWork());
+}
+
+TEST_F(SolverManagerTest, StoppedGameForgetsItsHintRequest) {
+    auto game = makeGame(eGameKlondike, 2);
+    manager_.startGame(*game);
+    manager_.requestHint();
+    manager_.stopGame();
+    EXPECT_FALSE(manager_.isLocalPlayerRequested());
+    manager_.startGame(*game);
+    runBatches();
+    EXPECT_EQ(log_.searches(), (std::vector<int>{1}));
+    EXPECT_EQ(manager_.host().queues.queuedMoveCount(0), 0u);
+    manager_.stopGame();
 }
 
 TEST_F(SolverManagerTest, SecondStartKeepsTheFirstGame) {

@@ -251,6 +251,48 @@ TEST_F(EndGameTest, SeriesCollectsPointsAndWinsPerSeat) {
     EXPECT_EQ(game.resultMessage->series.names, s.names);
 }
 
+// The local set-up starts the series with the first game only; the games after it, set up on
+// the cleared game, add to it until a seat has its second win.
+TEST_F(EndGameTest, SeriesOfThreeGamesRecordsItsWinsAndEndsAtTheSecondWin) {
+    CMNBasicGameInstance game;
+    qv::wfSrand(7);
+    const std::vector<std::vector<int32_t>> points = {{100, 400}, {700, 200}, {50, 900}};
+    for (size_t g = 0; g < points.size(); ++g) {
+        if (g > 0) {
+            game.clear();
+        }
+        gCurrentTime = 100.0 + 1000.0 * static_cast<double>(g);
+        ASSERT_TRUE(game.setupLocalGame(eGameGolf, eDifficultyNormal, 2,
+                                        CMNSeriesRecord::kModeTwoWins, g == 0));
+        EXPECT_EQ(game.series.gamesPlayed, static_cast<int32_t>(g));
+        game.setGameState(eGameStateCountDown);
+        game.setGameState(eGameStatePlay);
+        for (size_t i = 0; i < 2; ++i) {
+            game.players[i]->points = points[g][i];
+        }
+        game.endGame(eEndRequested);
+        EXPECT_EQ(game.series.isSeriesOver(), g == 2) << "after game " << g + 1;
+        EXPECT_EQ(game.resultMessage->series.gamesPlayed, static_cast<int32_t>(g + 1));
+    }
+    const CMNSeriesRecord& s = game.series;
+    EXPECT_EQ(s.playerIds, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(s.seatCount, 2);
+    EXPECT_EQ(s.seriesMode, CMNSeriesRecord::kModeTwoWins);
+    EXPECT_EQ(s.wins, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(s.pointsPerSeat[0], (std::vector<int32_t>{100, 700, 50}));
+    EXPECT_EQ(s.pointsPerSeat[1], (std::vector<int32_t>{400, 200, 900}));
+    EXPECT_EQ(s.gamesPlayed, 3);
+    EXPECT_EQ(game.resultMessage->series.wins, s.wins);
+
+    // The next first game starts a new series.
+    game.clear();
+    ASSERT_TRUE(
+        game.setupLocalGame(eGameGolf, eDifficultyNormal, 2, CMNSeriesRecord::kModeTwoWins));
+    EXPECT_EQ(game.series.gamesPlayed, 0);
+    EXPECT_EQ(game.series.wins, (std::vector<int32_t>{0, 0}));
+    EXPECT_TRUE(game.series.pointsPerSeat[0].empty());
+}
+
 TEST_F(EndGameTest, PlayerMissingFromTheSeriesIsSkipped) {
     CMNBasicGameInstance game;
     start(game, eGameGolf, {300, 900});

@@ -3,6 +3,7 @@
 // dispatch of queued messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "foundation/log.h"
@@ -104,6 +105,57 @@ TEST_F(SessionTest, UnansweredLogInFailsAtTheLocalDeadline) {
     session.processIncomingMessages();
     EXPECT_EQ(app.events.back(), "onConnectionFailed 16");
     EXPECT_EQ(session.sessionState(), kSessionIdle);
+}
+
+// A server that sends a keep-alive and then nothing: the keep-alive does not answer the
+// log-in, so the client still gives up 30 seconds after it began to connect.
+TEST_F(SessionTest, SilenceAfterAKeepAliveStillEndsTheLogInAtTheDeadline) {
+    connectAndReadLogin();
+    serve(header(61, 1));
+    EXPECT_EQ(session.sessionState(), kSessionLoggingIn);
+    gCurrentTime = 50.0 + WFClientTCP2::kDefaultLoginDeadlineSeconds - 0.5;
+    session.pumpClient();
+    session.processIncomingMessages();
+    EXPECT_EQ(session.sessionState(), kSessionLoggingIn);
+    gCurrentTime = 50.0 + WFClientTCP2::kDefaultLoginDeadlineSeconds + 0.5;
+    session.pumpClient();
+    session.processIncomingMessages();
+    EXPECT_EQ(app.events.back(), "onConnectionFailed 16");
+    EXPECT_EQ(session.sessionState(), kSessionIdle);
+}
+
+// A server streaming far faster than the game dispatches (100 messages a frame): the queue
+// stays within its bound plus one receive buffer of frames, and every message still arrives,
+// in order.
+TEST_F(SessionTest, FloodingServerIsReadNoFasterThanTheQueueDrains) {
+    logIn();
+    constexpr int32_t kCount = 30000;
+    Bytes stream;
+    for (int32_t i = 0; i < kCount; ++i) {
+        const Bytes one = frame(cat({header(52, i + 1), le32(i)}));
+        stream.insert(stream.end(), one.begin(), one.end());
+    }
+    const size_t smallestFrame = stream.size() / kCount;
+    const size_t bound = WFClientSession::kMaxQueuedMessages +
+                         static_cast<size_t>(WFClientTCP2::kBufferSize) / smallestFrame;
+    size_t offset = 0;
+    size_t largest = 0;
+    for (int round = 0; round < 100000 && app.events.size() < size_t{kCount}; ++round) {
+        offset = peer.sendSome(stream, offset);
+        session.pumpClient();
+        largest = std::max(largest, session.queuedMessageCount());
+        session.processIncomingMessages();
+        if (offset == stream.size() && session.queuedMessageCount() == 0) {
+            waitReadable(tcp()->socketHandle(), 100);
+        }
+    }
+    EXPECT_GT(largest, size_t{WFClientSession::kMaxQueuedMessages});  // the flood did back up
+    EXPECT_LE(largest, bound);
+    EXPECT_LE(session.queuedMessageBytes(), WFClientSession::kMaxQueuedBytes);
+    ASSERT_EQ(app.events.size(), size_t{kCount});
+    for (int32_t i = 0; i < kCount; ++i) {
+        ASSERT_EQ(app.events[i], "onPlayerWantsRestart " + std::to_string(i));
+    }
 }
 
 TEST_F(SessionTest, LogInReplySetsKeepAliveAndTimeOut) {

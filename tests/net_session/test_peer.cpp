@@ -119,6 +119,18 @@ bool ScriptedPeer::send(const Bytes& bytes) {
     return true;
 }
 
+size_t ScriptedPeer::sendSome(const Bytes& bytes, size_t offset) {
+    while (offset < bytes.size()) {
+        const ssize_t n = ::send(connection_, bytes.data() + offset, bytes.size() - offset,
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n <= 0) {
+            break;
+        }
+        offset += static_cast<size_t>(n);
+    }
+    return offset;
+}
+
 Bytes ScriptedPeer::readAvailable() {
     Bytes out;
     uint8_t chunk[65536];

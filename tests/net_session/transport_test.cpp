@@ -33,6 +33,8 @@ struct FakeOwner : WFClientOwner {
     int emptyFrames = 0;
     std::vector<int32_t> queuedResults;
     int queuedLost = 0;
+    bool loginAnswered = false;
+    bool incomingFull = false;
     WFClient* client = nullptr;
 
     int32_t sessionState() const override { return state; }
@@ -70,10 +72,14 @@ struct FakeOwner : WFClientOwner {
             return false;
         }
         frames.emplace_back(bytes, bytes + length);
+        // Log-in reply, connect result or refusal, by the type byte.
+        loginAnswered = loginAnswered || bytes[0] == 28 || bytes[0] == 31 || bytes[0] == 53;
         return true;
     }
     void queueConnectResult(int32_t code) override { queuedResults.push_back(code); }
     void queueConnectionLost() override { ++queuedLost; }
+    bool isLoginAnswered() const override { return loginAnswered; }
+    bool isIncomingFull() const override { return incomingFull; }
 };
 
 // A transport of its own with its owner, connected to its own peer (for tests that need a
@@ -435,6 +441,35 @@ TEST_F(TransportTest, LogInAnswerWaitingForDispatchHasNoDeadline) {
     client.pump();
     EXPECT_TRUE(owner.queuedResults.empty());
     EXPECT_EQ(client.state(), WFClientTCP2::kConnected);
+}
+
+TEST_F(TransportTest, KeepAliveDuringLogInDoesNotStopTheDeadline) {
+    client.setLoginDeadline(30.0);
+    connect();
+    deliver(qvtest::frame({61, 1, 0, 0, 0}));  // something, but no answer to the log-in
+    ASSERT_EQ(owner.frames.size(), 1u);
+    gCurrentTime = 130.5;
+    client.pump();
+    EXPECT_EQ(owner.queuedResults, std::vector<int32_t>{16});
+    EXPECT_EQ(client.state(), WFClientTCP2::kFailed);
+}
+
+TEST_F(TransportTest, FullIncomingQueueLeavesTheBytesInTheSocketUntilItDrains) {
+    connect();
+    owner.state = kSessionLoggedIn;
+    client.setReceiveTimeout(20);
+    gCurrentTime = 110.0;
+    deliver(qvtest::frame({61, 1, 0, 0, 0}));
+    owner.incomingFull = true;
+    deliver(qvtest::frame({61, 2, 0, 0, 0}));
+    gCurrentTime = 500.0;  // long past the time-out: held-back bytes are not silence
+    client.pump();
+    EXPECT_EQ(owner.frames.size(), 1u);
+    EXPECT_EQ(owner.lost, 0);
+    owner.incomingFull = false;
+    client.pump();
+    ASSERT_EQ(owner.frames.size(), 2u);
+    EXPECT_EQ(owner.frames[1], (Bytes{61, 2, 0, 0, 0}));
 }
 
 TEST_F(TransportTest, ConnectNeverAnsweredFailsAtTheDeadline) {

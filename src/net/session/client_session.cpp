@@ -43,6 +43,7 @@ bool WFClientSession::onConnecting(const std::u16string&) {
 
 bool WFClientSession::login() {
     state_ = kSessionLoggingIn;
+    loginAnswered_ = false;
     CMNLoginMsg message;  // keeps sequence number -1
     message.clientKind = clientKind_;
     message.connectMode = connectMode_;
@@ -86,7 +87,11 @@ bool WFClientSession::onFrame(const uint8_t* bytes, int32_t length, int32_t conn
         return false;
     }
     message->connection = connection;
-    pushIncomingMessage(std::move(message));
+    if (message->type == kMsgLoginReply || message->type == kMsgConnectResult ||
+        message->type == kMsgLoginRefused) {
+        loginAnswered_ = true;
+    }
+    pushIncomingMessage(std::move(message), static_cast<size_t>(length) + 2);
     return true;
 }
 
@@ -182,12 +187,18 @@ bool WFClientSession::sendNumbered(CMNNetMsg& message) {
     return sendEncoded(message);
 }
 
-void WFClientSession::pushIncomingMessage(std::unique_ptr<CMNNetMsg> message) {
+void WFClientSession::pushIncomingMessage(std::unique_ptr<CMNNetMsg> message, size_t wireBytes) {
     if (message == nullptr) {
         return;
     }
     std::lock_guard guard(queueLock_);
-    incoming_.push_back(std::move(message));
+    incoming_.push_back({std::move(message), wireBytes});
+    incomingBytes_ += wireBytes;
+}
+
+bool WFClientSession::isIncomingFull() const {
+    std::lock_guard guard(queueLock_);
+    return incoming_.size() >= kMaxQueuedMessages || incomingBytes_ >= kMaxQueuedBytes;
 }
 
 void WFClientSession::processIncomingMessages() {
@@ -208,7 +219,8 @@ void WFClientSession::processIncomingMessages() {
             if (incoming_.empty()) {
                 return;
             }
-            message = std::move(incoming_.front());
+            message = std::move(incoming_.front().message);
+            incomingBytes_ -= incoming_.front().wireBytes;
             incoming_.pop_front();
         }
         bool keep = false;
@@ -222,11 +234,17 @@ void WFClientSession::processIncomingMessages() {
 void WFClientSession::clearIncomingMessages() {
     std::lock_guard guard(queueLock_);
     incoming_.clear();
+    incomingBytes_ = 0;
 }
 
 size_t WFClientSession::queuedMessageCount() const {
     std::lock_guard guard(queueLock_);
     return incoming_.size();
+}
+
+size_t WFClientSession::queuedMessageBytes() const {
+    std::lock_guard guard(queueLock_);
+    return incomingBytes_;
 }
 
 bool WFClientSession::handleSessionMessage(CMNNetMsg* message, bool& keep) {

@@ -18,6 +18,10 @@ class WFClientSession : public WFClientOwner {
 public:
     static constexpr int32_t kMaxMessagesPerFrame = 100;
     static constexpr int32_t kSendBufferBytes = 1024;
+    // Bounds of the incoming queue beyond which the transport stops reading from the socket
+    // (one read may still add a receive buffer's worth of frames); nothing is ever dropped.
+    static constexpr size_t kMaxQueuedMessages = 4096;
+    static constexpr size_t kMaxQueuedBytes = size_t{4} << 20;
 
     WFClientSession();
     ~WFClientSession() override;
@@ -36,6 +40,8 @@ public:
     bool onFrame(const uint8_t* bytes, int32_t length, int32_t connection) override;
     void queueConnectResult(int32_t code) override;
     void queueConnectionLost() override;
+    bool isLoginAnswered() const override { return loginAnswered_; }
+    bool isIncomingFull() const override;
 
     virtual bool isReadyForMessages() { return true; }
     virtual int32_t getLastNewsId() { return 0; }
@@ -57,12 +63,14 @@ public:
     bool getMasterServerIP(std::u16string& address, int32_t selector);
     int32_t nextSequenceNumber() { return ++sequenceCounter_; }
 
-    // Takes ownership; any thread.
-    void pushIncomingMessage(std::unique_ptr<CMNNetMsg> message);
+    // Takes ownership; any thread. `wireBytes` is the size of the frame it came in (0 for a
+    // message made locally), counted against the queue's byte bound until it is dispatched.
+    void pushIncomingMessage(std::unique_ptr<CMNNetMsg> message, size_t wireBytes = 0);
     // Once per frame on the window thread.
     void processIncomingMessages();
     void clearIncomingMessages();
     size_t queuedMessageCount() const;
+    size_t queuedMessageBytes() const;
     // The default for types 31, 32 and 53; every other type is ignored. Always sets keep to
     // false and returns true.
     bool handleSessionMessage(CMNNetMsg* message, bool& keep);
@@ -90,8 +98,16 @@ protected:
     int32_t ownPlayerId_ = 0;
 
 private:
-    mutable std::mutex queueLock_;  // guards incoming_: the pump pushes, the dispatch takes
-    std::deque<std::unique_ptr<CMNNetMsg>> incoming_;  // oldest first
+    struct Incoming {
+        std::unique_ptr<CMNNetMsg> message;
+        size_t wireBytes = 0;
+    };
+
+    mutable std::mutex queueLock_;   // guards incoming_ and incomingBytes_
+    std::deque<Incoming> incoming_;  // oldest first
+    size_t incomingBytes_ = 0;       // wire bytes of the queued messages
+    // A reply, connect result or refusal has been decoded since the last log-in went out.
+    bool loginAnswered_ = false;
     // Written by the window thread, and by the worker thread while it resolves a host name.
     std::atomic<int32_t> state_{kSessionIdle};
     int32_t sequenceCounter_ = 0;

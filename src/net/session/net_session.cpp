@@ -213,8 +213,9 @@ bool CLINetSession::dispatchToApp(CMNNetMsg* message, bool& keep) {
             news_->addItems(reply->newsItems);
         }
         if (client() != nullptr) {
-            // The three are unsigned on the wire: a "negative" one is a very large value, never
-            // 0 (a factor of 0 would make any pause between frames count as a lost link).
+            // The three are unsigned on the wire: a "negative" one is a very large value. They
+            // are taken as sent; with a time-out set, a factor of 0 drops the link at the first
+            // pump after the last frame received.
             client()->setKeepAliveInterval(static_cast<uint32_t>(reply->keepAliveInterval));
             client()->setReceiveTimeout(static_cast<uint32_t>(reply->receiveTimeout));
             client()->setTimeoutFactor(static_cast<uint32_t>(reply->timeoutFactor));

@@ -37,6 +37,12 @@ public:
     // Queues the local messages: a connect result (type 31) and a lost connection (type 32).
     virtual void queueConnectResult(int32_t code) = 0;
     virtual void queueConnectionLost() = 0;
+    // An answer to the last log-in (reply, connect result or refusal) has been received, even
+    // if it still waits to be dispatched; until then the log-in deadline runs.
+    virtual bool isLoginAnswered() const = 0;
+    // The queue of received messages holds as much as it may: the transport leaves further
+    // bytes in the socket until the queue has drained below its bound.
+    virtual bool isIncomingFull() const = 0;
 };
 
 // Connect results the transport produces.

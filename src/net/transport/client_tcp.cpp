@@ -274,9 +274,9 @@ void WFClientTCP2::checkLoginDeadline(double now) {
         state_ = kFailed;
         owner_->onConnectResult(kConnectResultNoConnection);
     } else if (state_ == kConnected && owner_->sessionState() == kSessionLoggingIn &&
-               lastReceiveTime_ == 0.0) {
-        // Only a server that has sent nothing at all is given up on: an answer already
-        // received may wait in the session's queue while a table loads.
+               !owner_->isLoginAnswered()) {
+        // Anything else the server sends (a keep-alive, news) does not answer the log-in; an
+        // answer already received may wait in the session's queue while a table loads.
         gLog.log(kLogLevel, u"WFClientTCP2::pump log-in not answered in time.  port=[%d]", port_);
         state_ = kFailed;
         owner_->queueConnectResult(kConnectResultClosedDuringLogin);
@@ -325,6 +325,13 @@ void WFClientTCP2::doReceives() {
         return;
     }
     if ((pollNow(socket_, POLLIN) & (POLLIN | POLLHUP | POLLERR)) == 0) {
+        return;
+    }
+    if (owner_ != nullptr && owner_->isIncomingFull()) {
+        // The game dispatches slower than the server sends: the bytes wait in the socket (and
+        // TCP slows the server down) until the queue drains. The server is not silent, so the
+        // receive time-out does not count meanwhile.
+        lastReceiveTime_ = gCurrentTime.load();
         return;
     }
     const ssize_t n = ::recv(socket_, cutter_.freeSpace(), cutter_.freeBytes(), 0);
