@@ -4,11 +4,13 @@
 //
 //   quilvarine [--variant klondike|freecell|thirteen|golf|ruvod|random] [--players 1-4]
 //              [--difficulty 1-3] [--seed N]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ai/solver_manager.h"
 #include "app/headless_match.h"
@@ -22,6 +24,7 @@
 #include "model/high_score_file.h"
 #include "net/session/news_manager.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/random.h"
 #include "platform/text.h"
@@ -77,6 +80,20 @@ CommandLine parseCommandLine(int argc, char** argv) {
     return line;
 }
 
+// A writer killed between creating its temporary file and renaming it leaves the temporary
+// behind; a minute is far longer than any of our writes takes.
+void removeStaleTemporaries() {
+    std::vector<std::string> folders = {qv::stateFolder(), qv::configFolder(), qv::dataFolder()};
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    for (const std::string& folder : folders) {
+        const int removed = qv::removeStaleTemporaries(folder, 60);
+        if (removed > 0) {
+            gLog.log(1, u"main--> removed %d stale temporary files in [%s]", removed, folder);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,9 +105,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::string folderProblem;
+    if (!qv::checkFolderEnvironment(folderProblem)) {
+        std::fprintf(stderr, "quilvarine: %s\n", folderProblem.c_str());
+        return 2;
+    }
+
     gTrace.init();
     gDebugLog.start(u"quillog.txt");
     gLog.open();
+    removeStaleTemporaries();
     auto highScores = std::make_unique<HighScoreFile>();
     gHighScoreFile = highScores.get();
     const std::u16string dataFolder = qv::utf8ToUtf16(qv::dataFolder());

@@ -77,8 +77,14 @@ std::string WFConfig::path() const {
 void WFConfig::load() {
     qv::SettingsFile file(path());
     qv::SettingsFile::Values stored;
-    if (!file.read(stored)) {
-        return;  // no settings yet: every reader gets its own default
+    const qv::ReadResult read = file.read(stored);
+    if (!read.ok()) {
+        // No settings yet, or none that can be read: every reader gets its own default.
+        if (!read.missing()) {
+            gLog.log(1, u"WFConfig::load--> cannot read the settings [%s] (%s); using defaults",
+                     file.path(), qv::describe(read, qv::SettingsFile::kMaxBytes));
+        }
+        return;
     }
     for (const Setting& setting : kSettings) {
         std::optional<std::u16string> value;
@@ -137,8 +143,10 @@ int32_t WFConfig::saveValue(const std::u16string& key) {
         target = path();
     }
     qv::SettingsFile file(target);
-    if (!file.writeValue(key, value)) {
-        gLog.log(1, u"WFConfig::saveValue--> could not write [%ls]", key);
+    std::string problem;
+    if (!file.writeValue(key, value, &problem)) {
+        // The value stays in the map for this run.
+        gLog.log(1, u"WFConfig::saveValue--> could not write [%ls]: %s", key, problem);
         return 1;
     }
     return 0;

@@ -1,5 +1,8 @@
 #include "foundation/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
 
@@ -48,8 +51,16 @@ bool WFLog::openAt(const std::string& basePath) {
     if (file_ != nullptr) {
         std::fclose(file_);
     }
-    file_ = std::fopen(newestPath.c_str(), "w");
+    // A fresh file, never one reached through a link planted at its name: what is left there
+    // when the rotation could not move it is removed first (a link goes, not its target).
+    ::unlink(newestPath.c_str());
+    const int fd = ::open(newestPath.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    file_ = fd < 0 ? nullptr : ::fdopen(fd, "w");
     if (file_ == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         std::printf(
             "%s\n",
             qv::utf16ToUtf8(qv::formatWide(u"could not open log file [%ls]", newest)).c_str());

@@ -15,6 +15,22 @@ constexpr uint16_t kNameBlockTag = 1;
 
 }  // namespace
 
+bool WFResourceReader::readUInt8(uint8_t& value) {
+    if (remaining() < 1) {
+        return false;
+    }
+    value = byteAt(bytes_, position_++);
+    return true;
+}
+
+bool WFResourceReader::skip(size_t byteCount) {
+    if (byteCount > remaining()) {
+        return false;
+    }
+    position_ += byteCount;
+    return true;
+}
+
 bool WFResourceReader::readUInt16(uint16_t& value) {
     if (remaining() < 2) {
         return false;

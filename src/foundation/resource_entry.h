@@ -19,12 +19,14 @@ public:
     size_t remaining() const { return bytes_.size() - position_; }
 
     // Each read either fits and advances, or fails and moves nothing.
+    bool readUInt8(uint8_t& value);
     bool readUInt16(uint16_t& value);
     bool readInt16(int16_t& value);
     bool readInt32(int32_t& value);
     // byteCount bytes as UTF-16LE units; an odd last byte is consumed and dropped.
     bool readUnitsByBytes(size_t byteCount, std::u16string& text);
     bool readUnits(size_t unitCount, std::u16string& text);
+    bool skip(size_t byteCount);
 
 private:
     std::string_view bytes_;
@@ -33,11 +35,13 @@ private:
 
 class WFResourceWriter {
 public:
+    void writeUInt8(uint8_t value) { bytes_.push_back(static_cast<char>(value)); }
     void writeUInt16(uint16_t value);
     void writeInt32(int32_t value);
     // The units as UTF-16LE, with no count and no terminator.
     void writeUnits(std::u16string_view text);
     void writeBytes(std::string_view bytes) { bytes_.append(bytes); }
+    void writeZeros(size_t count) { bytes_.append(count, '\0'); }
 
     const std::string& bytes() const { return bytes_; }
 

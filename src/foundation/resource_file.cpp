@@ -14,8 +14,10 @@ WFResourceFile::~WFResourceFile() {
 bool WFResourceFile::load(const std::u16string& fileName) {
     fileName_ = fileName;
     std::string bytes;
-    if (!qv::readWholeFile(nativePath(fileName), bytes)) {
-        gLog.log(1, u"WFResourceFile::load--> cannot read [%ls]", fileName);
+    const qv::ReadResult read = qv::readFileBounded(nativePath(fileName), kMaxPackageBytes, bytes);
+    if (!read.ok()) {
+        gLog.log(1, u"WFResourceFile::load--> cannot read [%ls] (%s)", fileName,
+                 qv::describe(read, kMaxPackageBytes));
         return false;
     }
     if (!loadFromBytes(bytes)) {

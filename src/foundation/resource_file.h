@@ -18,6 +18,9 @@
 constexpr uint32_t kResourceMagic1 = 0x00DDAACC;
 constexpr uint32_t kResourceMagic2 = 0x00DACDAC;
 constexpr size_t kResourceHeaderBytes = 16;
+// The largest package or language text file read: many times what the game ships, so a
+// larger file is taken for a wrong one rather than read into memory.
+constexpr size_t kMaxPackageBytes = 64u * 1024 * 1024;
 
 class WFResourceFile {
 public:

@@ -1,6 +1,7 @@
 #include "foundation/string_table_entry.h"
 
 #include "foundation/log.h"
+#include "foundation/resource_file.h"
 #include "foundation/string_utils.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -36,8 +37,10 @@ const std::u16string& emptyResourceText() {
 bool WFStringTableEntry::loadFromText() {
     const std::u16string fileName = folder_ + u"\\" + name_;
     std::string bytes;
-    if (!qv::readWholeFile(nativePath(fileName), bytes)) {
-        gLog.log(1, u"WFStringTableEntry::loadFromText--> cannot read [%ls]", fileName);
+    const qv::ReadResult read = qv::readFileBounded(nativePath(fileName), kMaxPackageBytes, bytes);
+    if (!read.ok()) {
+        gLog.log(1, u"WFStringTableEntry::loadFromText--> cannot read [%ls] (%s)", fileName,
+                 qv::describe(read, kMaxPackageBytes));
         return false;
     }
     return loadFromTextBytes(bytes);

@@ -1,7 +1,6 @@
 #include "foundation/trace.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "foundation/app_clock.h"
 #include "foundation/string_utils.h"
@@ -74,7 +73,7 @@ WFTrace::Sample* WFTrace::find(std::u16string_view name) {
     return nullptr;
 }
 
-int32_t WFTrace::startSample(std::u16string_view name, int32_t warmUp) {
+int64_t WFTrace::startSample(std::u16string_view name, int32_t warmUp) {
     std::lock_guard guard(lock_);
     Sample* sample = find(name);
     if (sample == nullptr) {
@@ -160,9 +159,7 @@ bool WFTrace::dumpTo(const std::string& path) {
         }
     }
     xml += "</TraceDump>\n";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << xml;
-    return static_cast<bool>(out.flush());
+    return qv::writeFileAtomic(path, xml);
 }
 
 void WFTrace::clear() {

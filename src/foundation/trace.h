@@ -24,10 +24,11 @@ public:
         double longestTime = 0.0;
         double shortestTime = 0.0;
         double average = 0.0;
-        int32_t calls = 0;
-        int32_t timesAboveDeviation = 0;
-        int32_t longestIndex = 0;
-        int32_t shortestIndex = 0;
+        // 64-bit: the solver's hot names pass 2^31 calls within a long session.
+        int64_t calls = 0;
+        int64_t timesAboveDeviation = 0;
+        int64_t longestIndex = 0;
+        int64_t shortestIndex = 0;
         int32_t warmUp = 0;
     };
 
@@ -36,9 +37,10 @@ public:
     void init();
     void reset();
     // Returns the name's call count after this call (0 when the table is full).
-    int32_t startSample(std::u16string_view name, int32_t warmUp = kDefaultWarmUp);
+    int64_t startSample(std::u16string_view name, int32_t warmUp = kDefaultWarmUp);
     void endSample(std::u16string_view name);
-    // Writes stateFolder()/wfTrace.xml.
+    // Writes stateFolder()/wfTrace.xml, replacing the file atomically (a link planted at the
+    // name is replaced, never followed).
     void dump();
     bool dumpTo(const std::string& path);
     void clear();

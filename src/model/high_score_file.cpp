@@ -2,15 +2,11 @@
 // recovery from a damaged file, ranking and insertion.
 #include "model/high_score_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "foundation/log.h"
+#include "foundation/resource_entry.h"
 #include "foundation/resources.h"
 #include "foundation/string_utils.h"
 #include "platform/files.h"
@@ -22,7 +18,6 @@ HighScoreFile* gHighScoreFile = nullptr;
 namespace {
 
 constexpr size_t kNameUnits = CMNHighScoreEntry::kNameUnits;
-constexpr size_t kNameBytes = kNameUnits * 2;
 constexpr size_t kReservedCache = 200;
 
 // Display-name keys of the default identities 1 to 10.
@@ -33,86 +28,59 @@ constexpr std::array<std::u16string_view, HighScoreStore::kDefaultIdentityCount>
     u"cliGame.maleNameMichael",
 };
 
-uint32_t getU32(const std::string& bytes, size_t at) {
-    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + at);
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-int32_t getI32(const std::string& bytes, size_t at) {
-    return static_cast<int32_t>(getU32(bytes, at));
-}
-
-uint16_t getU16(const std::string& bytes, size_t at) {
-    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + at);
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-void putU32(std::string& bytes, size_t at, uint32_t value) {
-    for (size_t i = 0; i < 4; ++i) {
-        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    }
-}
-
-void putI32(std::string& bytes, size_t at, int32_t value) {
-    putU32(bytes, at, static_cast<uint32_t>(value));
-}
-
-void putU16(std::string& bytes, size_t at, uint16_t value) {
-    bytes[at] = static_cast<char>(value & 0xFF);
-    bytes[at + 1] = static_cast<char>(value >> 8);
-}
-
-// Fills the 280 bytes at `at`; name units after the terminator are written as zero.
-void writeEntry(std::string& bytes, size_t at, const CMNHighScoreEntry& entry) {
-    putI32(bytes, at, entry.entryId);
+// The entry's 280 bytes; name units after the terminator are written as zero.
+void writeEntry(WFResourceWriter& out, const CMNHighScoreEntry& entry) {
+    out.writeInt32(entry.entryId);
     bool ended = false;
     for (size_t i = 0; i < kNameUnits; ++i) {
         const char16_t unit = i + 1 == kNameUnits ? 0 : entry.name[i];
         ended = ended || unit == 0;
-        putU16(bytes, at + 4 + 2 * i, ended ? 0 : static_cast<uint16_t>(unit));
+        out.writeUInt16(ended ? 0 : static_cast<uint16_t>(unit));
     }
-    putI32(bytes, at + 4 + kNameBytes, entry.points);
-    putI32(bytes, at + 8 + kNameBytes, entry.playSeconds);
-    putI32(bytes, at + 12 + kNameBytes, entry.extraValue);
-    putU32(bytes, at + 16 + kNameBytes, entry.playerIndex);
-    putI32(bytes, at + 20 + kNameBytes, entry.endReason);
+    out.writeInt32(entry.points);
+    out.writeInt32(entry.playSeconds);
+    out.writeInt32(entry.extraValue);
+    out.writeInt32(static_cast<int32_t>(entry.playerIndex));
+    out.writeInt32(entry.endReason);
 }
 
-// False when the name's last unit is not the terminator.
-bool readEntry(const std::string& bytes, size_t at, CMNHighScoreEntry& entry) {
-    if (getU16(bytes, at + 4 + 2 * (kNameUnits - 1)) != 0) {
+// False when the bytes run out or the name's last unit is not the terminator.
+bool readEntry(WFResourceReader& in, CMNHighScoreEntry& entry) {
+    int32_t id = 0;
+    std::u16string units;
+    int32_t points = 0;
+    int32_t seconds = 0;
+    int32_t extra = 0;
+    int32_t playerIndex = 0;
+    int32_t reason = 0;
+    if (!in.readInt32(id) || !in.readUnits(kNameUnits, units) || !in.readInt32(points) ||
+        !in.readInt32(seconds) || !in.readInt32(extra) || !in.readInt32(playerIndex) ||
+        !in.readInt32(reason) || units.back() != 0) {
         return false;
     }
-    entry.entryId = getI32(bytes, at);
-    std::u16string name;
-    for (size_t i = 0; i < kNameUnits; ++i) {
-        const char16_t unit = getU16(bytes, at + 4 + 2 * i);
-        if (unit == 0) {
-            break;
-        }
-        name.push_back(unit);
-    }
-    entry.setName(name);
-    entry.points = getI32(bytes, at + 4 + kNameBytes);
-    entry.playSeconds = getI32(bytes, at + 8 + kNameBytes);
-    entry.extraValue = getI32(bytes, at + 12 + kNameBytes);
-    entry.playerIndex = static_cast<uint8_t>(getU32(bytes, at + 16 + kNameBytes) & 0xFF);
-    entry.endReason = getI32(bytes, at + 20 + kNameBytes);
+    entry.entryId = id;
+    entry.setName(std::u16string_view(units).substr(0, units.find(u'\0')));
+    entry.points = points;
+    entry.playSeconds = seconds;
+    entry.extraValue = extra;
+    entry.playerIndex = static_cast<uint8_t>(playerIndex & 0xFF);
+    entry.endReason = reason;
     return true;
 }
 
 std::string tableBytes(const CMNHighScoreTable& table) {
-    std::string bytes(HighScoreFile::kTableBytes, '\0');
-    putI32(bytes, 0, table.gameType);
-    putI32(bytes, 4, table.difficulty);
-    bytes[8] = static_cast<char>(table.playerCount);
-    for (int32_t i = 0; i < CMNHighScoreTable::kMaxEntries; ++i) {
-        writeEntry(bytes, HighScoreFile::kEntriesOffset + i * HighScoreFile::kEntryBytes,
-                   table.entries[i]);
+    WFResourceWriter out;
+    out.writeInt32(table.gameType);
+    out.writeInt32(table.difficulty);
+    out.writeUInt8(table.playerCount);
+    out.writeZeros(3);
+    for (const CMNHighScoreEntry& entry : table.entries) {
+        writeEntry(out, entry);
     }
-    bytes[HighScoreFile::kEntryCountOffset] = static_cast<char>(table.entryCount);
-    putI32(bytes, HighScoreFile::kTableOffsetOffset, table.fileOffset);
-    return bytes;
+    out.writeUInt8(table.entryCount);
+    out.writeZeros(3);
+    out.writeInt32(table.fileOffset);
+    return out.bytes();
 }
 
 bool sameKey(const CMNHighScoreTable& a, const CMNHighScoreTable& b) {
@@ -120,37 +88,10 @@ bool sameKey(const CMNHighScoreTable& a, const CMNHighScoreTable& b) {
            a.playerCount == b.playerCount;
 }
 
-enum class ReadResult { kRead, kMissing, kFailed };
-
-// Reads at most limit + 1 bytes, so that an oversized file is seen without reading it all.
-ReadResult readFileBounded(const std::string& path, size_t limit, std::string& bytes, int& error) {
-    error = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return error == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
-    }
-    bytes.assign(limit + 1, '\0');
-    size_t got = 0;
-    bool ok = true;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            error = errno;
-            ok = false;
-            break;
-        }
-        if (n == 0) {
-            break;
-        }
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(got);
-    return ok ? ReadResult::kRead : ReadResult::kFailed;
+bool overlaps(int32_t a, int32_t b) {
+    const int64_t distance = static_cast<int64_t>(a) - static_cast<int64_t>(b);
+    return distance < static_cast<int64_t>(HighScoreFile::kTableBytes) &&
+           -distance < static_cast<int64_t>(HighScoreFile::kTableBytes);
 }
 
 }  // namespace
@@ -183,20 +124,18 @@ bool HighScoreFile::open() {
     headerLoaded_ = false;
     cache_.clear();
     writable_ = true;
-    int error = 0;
-    switch (readFileBounded(nativePath(path_), kMaxFileBytes, image_, error)) {
-        case ReadResult::kRead:
-            return true;  // the header is checked at the first table access
-        case ReadResult::kMissing:
-            gLog.log(1, u"HighScoreFile::open--> creating [%ls]", path_);
-            createSeeded();
-            return true;
-        case ReadResult::kFailed:
-            break;
+    const qv::ReadResult read = qv::readFileBounded(nativePath(path_), kMaxFileBytes, image_);
+    if (read.ok()) {
+        return true;  // the header is checked at the first table access
+    }
+    if (read.missing()) {
+        gLog.log(1, u"HighScoreFile::open--> creating [%ls]", path_);
+        createSeeded();
+        return true;
     }
     // Replacing a file we could not read could destroy good scores: keep this run in memory.
-    gLog.log(1, u"HighScoreFile::open--> cannot read [%ls] (errno %d); scores are not saved", path_,
-             error);
+    gLog.log(1, u"HighScoreFile::open--> cannot read [%ls] (%s); scores are not saved", path_,
+             qv::describe(read, kMaxFileBytes));
     writable_ = false;
     createSeeded();
     return false;
@@ -217,30 +156,44 @@ void HighScoreFile::recreate() {
 }
 
 void HighScoreFile::createSeeded() {
-    // The tables of the old image are gone; the file is written once, complete.
+    // The tables read or won in this run outlive the old image: they are written back over
+    // the seeded tables of their keys, and the file is written once, complete.
+    std::vector<std::unique_ptr<CMNHighScoreTable>> kept = std::move(cache_);
     cache_.clear();
     deferWrites_ = true;
     create();
     createDefaultTables();
+    for (const auto& old : kept) {
+        CMNHighScoreTable* fresh = findOrLoadTable(*old);
+        const int32_t offset = fresh->fileOffset;
+        fresh->assign(*old);
+        fresh->fileOffset = offset;
+        writeTable(*fresh);
+    }
     deferWrites_ = false;
     flush();
 }
 
 bool HighScoreFile::parseHeader() {
-    if (image_.size() < kHeaderBytes || image_.size() > kMaxFileBytes) {
+    if (image_.size() < kHeaderBytes) {
         return false;
     }
-    const uint32_t version = getU32(image_, 0);
-    const uint32_t magic = getU32(image_, 4);
-    const int32_t used = static_cast<uint8_t>(image_[kUsedSlotsOffset]);
-    if (magic != kMagic || version < kVersion || used > kSlotCount) {
+    WFResourceReader in(std::string_view(image_).substr(0, kHeaderBytes));
+    int32_t version = 0;
+    int32_t magic = 0;
+    std::array<Slot, kSlotCount> slots{};
+    uint8_t used = 0;
+    bool ok = in.readInt32(version) && in.readInt32(magic);
+    for (Slot& slot : slots) {
+        ok = ok && in.readInt32(slot.key) && in.readInt32(slot.offset);
+    }
+    ok = ok && in.readUInt8(used);
+    if (!ok || static_cast<uint32_t>(magic) != kMagic ||
+        static_cast<uint32_t>(version) < kVersion || used > kSlotCount) {
         return false;
     }
     usedSlots_ = used;
-    for (int32_t i = 0; i < kSlotCount; ++i) {
-        slots_[i].key = getI32(image_, kSlotsOffset + 8 * i);
-        slots_[i].offset = getI32(image_, kSlotsOffset + 8 * i + 4);
-    }
+    slots_ = slots;
     headerLoaded_ = true;
     return true;
 }
@@ -256,14 +209,16 @@ bool HighScoreFile::loadHeader() {
 }
 
 void HighScoreFile::writeHeader() {
-    putU32(image_, 0, kVersion);
-    putU32(image_, 4, kMagic);
-    for (int32_t i = 0; i < kSlotCount; ++i) {
-        putI32(image_, kSlotsOffset + 8 * i, slots_[i].key);
-        putI32(image_, kSlotsOffset + 8 * i + 4, slots_[i].offset);
+    WFResourceWriter out;
+    out.writeInt32(static_cast<int32_t>(kVersion));
+    out.writeInt32(static_cast<int32_t>(kMagic));
+    for (const Slot& slot : slots_) {
+        out.writeInt32(slot.key);
+        out.writeInt32(slot.offset);
     }
-    image_[kUsedSlotsOffset] = static_cast<char>(usedSlots_);
-    image_[kUsedSlotsOffset + 1] = image_[kUsedSlotsOffset + 2] = image_[kUsedSlotsOffset + 3] = 0;
+    out.writeUInt8(static_cast<uint8_t>(usedSlots_));
+    out.writeZeros(3);
+    image_.replace(0, kHeaderBytes, out.bytes());
 }
 
 bool HighScoreFile::readTable(const Slot& slot, CMNHighScoreTable& table) const {
@@ -271,38 +226,101 @@ bool HighScoreFile::readTable(const Slot& slot, CMNHighScoreTable& table) const 
         static_cast<size_t>(slot.offset) + kTableBytes > image_.size()) {
         return false;
     }
-    const size_t at = static_cast<size_t>(slot.offset);
-    table.gameType = getI32(image_, at);
-    table.difficulty = getI32(image_, at + 4);
-    table.playerCount = static_cast<uint8_t>(image_[at + 8]);
-    table.fileOffset = getI32(image_, at + kTableOffsetOffset);
-    const int32_t count = static_cast<uint8_t>(image_[at + kEntryCountOffset]);
-    if (table.fileOffset != slot.offset || tableKey(table) != slot.key ||
+    WFResourceReader in(
+        std::string_view(image_).substr(static_cast<size_t>(slot.offset), kTableBytes));
+    CMNHighScoreTable read;
+    uint8_t players = 0;
+    uint8_t count = 0;
+    bool ok = in.readInt32(read.gameType) && in.readInt32(read.difficulty) &&
+              in.readUInt8(players) && in.skip(3);
+    for (CMNHighScoreEntry& entry : read.entries) {
+        ok = ok && readEntry(in, entry);
+    }
+    ok = ok && in.readUInt8(count) && in.skip(3) && in.readInt32(read.fileOffset);
+    read.playerCount = players;
+    read.entryCount = count;
+    if (!ok || read.fileOffset != slot.offset || tableKey(read) != slot.key ||
         count > CMNHighScoreTable::kMaxEntries) {
         return false;
     }
-    table.entryCount = static_cast<uint8_t>(count);
-    for (int32_t i = 0; i < CMNHighScoreTable::kMaxEntries; ++i) {
-        CMNHighScoreEntry entry;
-        if (!readEntry(image_, at + kEntriesOffset + i * kEntryBytes, entry)) {
-            return false;
+    table.assign(read);
+    return true;
+}
+
+bool HighScoreFile::canRewriteInPlace(int32_t index) const {
+    // A table cut short by the end of the file is rewritten where it starts; one that starts
+    // past the end, inside the header or on another table's bytes moves to the end.
+    const int32_t offset = slots_[index].offset;
+    if (offset < static_cast<int32_t>(kHeaderBytes) ||
+        static_cast<size_t>(offset) > image_.size() ||
+        static_cast<size_t>(offset) + kTableBytes > kMaxFileBytes) {
+        return false;
+    }
+    for (int32_t i = 0; i < usedSlots_; ++i) {
+        if (i != index && overlaps(slots_[i].offset, offset)) {
+            return false;  // the bytes there belong to another table
         }
-        table.entries[i] = entry;
     }
     return true;
 }
 
-CMNHighScoreTable* HighScoreFile::findOrLoadTable(const CMNHighScoreTable& key) {
+CMNHighScoreTable* HighScoreFile::repairTable(int32_t index, const CMNHighScoreTable& key) {
+    auto table = std::make_unique<CMNHighScoreTable>();
+    table->copyKey(key);
+    table->entryCount = 0;
+    Slot& slot = slots_[index];
+    if (canRewriteInPlace(index)) {
+        table->fileOffset = slot.offset;
+        const size_t end = static_cast<size_t>(slot.offset) + kTableBytes;
+        if (image_.size() < end) {
+            image_.resize(end, '\0');  // a file cut inside its last table
+        }
+    } else if (image_.size() + kTableBytes <= kMaxFileBytes) {
+        table->fileOffset = static_cast<int32_t>(image_.size());
+        image_.resize(image_.size() + kTableBytes, '\0');
+        slot.offset = table->fileOffset;
+    } else {
+        gLog.log(1, u"HighScoreFile::repairTable--> no room for table %d; kept for this run",
+                 slot.key);
+        table->fileOffset = -1;
+    }
+    if (table->fileOffset > 0) {
+        image_.replace(static_cast<size_t>(table->fileOffset), kTableBytes, tableBytes(*table));
+        writeHeader();
+    }
+    cache_.push_back(std::move(table));
+    CMNHighScoreTable* repaired = cache_.back().get();
+    // Seeded as a new file's table would be, then written once.
+    const bool deferred = deferWrites_;
+    deferWrites_ = true;
+    createDefaultTable(key);
+    deferWrites_ = deferred;
+    flush();
+    return repaired;
+}
+
+CMNHighScoreTable* HighScoreFile::findCached(const CMNHighScoreTable& key) const {
     for (const auto& cached : cache_) {
         if (sameKey(*cached, key)) {
             return cached.get();
         }
+    }
+    return nullptr;
+}
+
+CMNHighScoreTable* HighScoreFile::findOrLoadTable(const CMNHighScoreTable& key) {
+    if (CMNHighScoreTable* cached = findCached(key)) {
+        return cached;
     }
     if (!opened_) {
         open();  // never judge (and rebuild) a file that was not read
     }
     if (!headerLoaded_) {
         loadHeader();
+        // A rebuilt file has put its seeded tables in the cache.
+        if (CMNHighScoreTable* cached = findCached(key)) {
+            return cached;
+        }
     }
     const int32_t wanted = tableKey(key);
     for (int32_t i = 0; i < usedSlots_; ++i) {
@@ -314,17 +332,10 @@ CMNHighScoreTable* HighScoreFile::findOrLoadTable(const CMNHighScoreTable& key) 
             cache_.push_back(std::move(table));
             return cache_.back().get();
         }
-        gLog.log(1, u"HighScoreFile::findOrLoadTable--> table %d at %d is damaged", wanted,
-                 slots_[i].offset);
-        if (recreating_) {
-            break;  // the file just built is unreadable too: go on with an empty table
-        }
-        // The rebuilt file holds the seeded table of every key; look again there.
-        recreating_ = true;
-        recreate();
-        CMNHighScoreTable* found = findOrLoadTable(key);
-        recreating_ = false;
-        return found;
+        // Only this table is lost: the others, and what this run recorded, stay as they are.
+        gLog.log(1, u"HighScoreFile::findOrLoadTable--> table %d at %d is damaged; rebuilding it",
+                 wanted, slots_[i].offset);
+        return repairTable(i, key);
     }
     auto table = std::make_unique<CMNHighScoreTable>();
     table->copyKey(key);
@@ -336,6 +347,9 @@ CMNHighScoreTable* HighScoreFile::findOrLoadTable(const CMNHighScoreTable& key) 
 }
 
 bool HighScoreFile::writeTable(CMNHighScoreTable& table) {
+    if (table.fileOffset < 0) {
+        return false;  // kept in memory only (see repairTable)
+    }
     if (table.fileOffset == 0) {
         // The file never grows past what a reader accepts (bytes after the last table of a
         // damaged file count against it).

@@ -3,6 +3,7 @@
 // written, all little-endian. Owns the file's image in memory and a cache of the tables read.
 // Every change replaces the file whole (temporary file, flush, rename), so a crash leaves
 // either the old or the new file, never a header pointing at a table that is not there.
+// A damaged table is rebuilt alone; only a damaged header rebuilds the whole file.
 // Created at start-up and published as gHighScoreFile; the loading thread opens it, then the
 // window thread uses it. A lock makes that hand-over and any later overlap safe.
 #pragma once
@@ -66,7 +67,13 @@ private:
         int32_t offset = 0;
     };
 
+    CMNHighScoreTable* findCached(const CMNHighScoreTable& key) const;
     CMNHighScoreTable* findOrLoadTable(const CMNHighScoreTable& key);
+    // Rebuilds the damaged table of slot index alone, seeded with the defaults: at its own
+    // offset when it starts inside the file on no other table's bytes, else appended with
+    // the slot moved to it.
+    CMNHighScoreTable* repairTable(int32_t index, const CMNHighScoreTable& key);
+    bool canRewriteInPlace(int32_t index) const;
     // Parses the table at the slot's offset from the image; false when it is out of the
     // image, does not match the slot or holds a bad count or name.
     bool readTable(const Slot& slot, CMNHighScoreTable& table) const;
@@ -75,8 +82,10 @@ private:
     bool parseHeader();
     void writeHeader();
     bool create();
+    // A damaged header: the whole file is rebuilt (see createSeeded).
     void recreate();
-    // A fresh header and the seeded tables, written to disk once.
+    // A fresh header and the seeded tables, with the tables of the cache written back over
+    // theirs, written to disk once.
     void createSeeded();
     // Replaces the file on disk with the image (unless seeding defers it).
     bool flush();
@@ -92,7 +101,6 @@ private:
     bool opened_ = false;  // the file was read (or found missing) by open
     bool writable_ = true;
     bool deferWrites_ = false;  // set while seeding: the seeded file is written once
-    bool recreating_ = false;
 };
 
 // The one high-score file, created by the start-up sequence; none before that.

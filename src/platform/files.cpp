@@ -1,14 +1,16 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <ctime>
 
 namespace qv {
 
@@ -53,9 +55,99 @@ bool pathExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
+std::string describe(const ReadResult& result, size_t maxBytes) {
+    switch (result.status) {
+        case ReadStatus::kOk:
+            return "read";
+        case ReadStatus::kMissing:
+            return "missing";
+        case ReadStatus::kNotAFile:
+            return "not a regular file";
+        case ReadStatus::kTooLarge:
+            return "larger than " + std::to_string(maxBytes) + " bytes";
+        case ReadStatus::kFailed:
+            break;
+    }
+    return std::string("read error: ") + std::strerror(result.error);
+}
+
+ReadResult readFileBounded(const std::string& path, size_t maxBytes, std::string& bytes) {
+    bytes.clear();
+    // Non-blocking, so that opening a FIFO returns at once; the type is checked before any
+    // read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        return {error == ENOENT ? ReadStatus::kMissing : ReadStatus::kFailed, error};
+    }
+    ReadResult result;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        result = {ReadStatus::kFailed, errno};
+    } else if (!S_ISREG(info.st_mode)) {
+        result = {ReadStatus::kNotAFile, 0};
+    } else if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        result = {ReadStatus::kTooLarge, 0};
+    } else {
+        // One byte past the limit shows a file that grew since fstat; the size reported by
+        // fstat is only a hint (files under /proc report 0).
+        constexpr size_t kChunk = 64 * 1024;
+        bytes.reserve(static_cast<size_t>(info.st_size) + 1);
+        size_t got = 0;
+        while (true) {
+            if (bytes.size() < got + kChunk) {
+                bytes.resize(std::min(got + kChunk, maxBytes + 1));
+            }
+            if (got == bytes.size()) {
+                result = {ReadStatus::kTooLarge, 0};
+                break;
+            }
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                result = {ReadStatus::kFailed, errno};
+                break;
+            }
+            if (n == 0) {
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
+    }
+    ::close(fd);
+    if (!result.ok()) {
+        bytes.clear();
+    }
+    return result;
+}
+
+bool readWholeFile(const std::string& path, std::string& bytes, size_t maxBytes) {
+    return readFileBounded(path, maxBytes, bytes).ok();
+}
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool isOurTemporary(std::string_view name) {
+    const size_t at = name.rfind(kTempInfix);
+    return at != std::string_view::npos && at > 0 && name.size() == at + kTempInfix.size() + 6;
+}
+
+}  // namespace
+
 bool writeFileAtomic(const std::string& path, std::string_view bytes, mode_t mode) {
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    std::string temp = path + std::string(kTempInfix) + "XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
@@ -71,20 +163,46 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, mode_t mod
     }
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
+    // rename replaces a link at the target rather than writing through it.
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
+        const int error = errno;
         ::unlink(temp.c_str());
-    }
-    return ok;
-}
-
-bool readWholeFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+        errno = error;
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    // The rename itself reaches the disk only with its folder.
+    const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+int removeStaleTemporaries(const std::string& folder, long maxAgeSeconds) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return 0;
+    }
+    const int dirFd = ::dirfd(dir);
+    const time_t cutoff = ::time(nullptr) - maxAgeSeconds;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isOurTemporary(entry->d_name)) {
+            continue;
+        }
+        struct stat info {};
+        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_mtime >= cutoff) {
+            continue;
+        }
+        if (::unlinkat(dirFd, entry->d_name, 0) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 std::string toNativePath(std::string path) {

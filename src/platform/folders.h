@@ -13,4 +13,11 @@ std::string dataFolder();    // high scores, news, screenshots
 // The "data" folder beside the running program.
 std::string programDataFolder();
 
+// The user's home: HOME when it is an absolute path, else the password database's entry;
+// empty when neither gives one.
+std::string homeFolder();
+// False, with a message for the user, when the writable folders cannot be placed: a relative
+// QUILVARINE_HOME, or no home folder and no QUILVARINE_HOME.
+bool checkFolderEnvironment(std::string& problem);
+
 }  // namespace qv

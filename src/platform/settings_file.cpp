@@ -1,5 +1,7 @@
 #include "platform/settings_file.h"
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 #include "platform/files.h"
@@ -74,6 +76,9 @@ std::string SettingsFile::encodeLine(const std::u16string& key, const std::u16st
 
 bool SettingsFile::decodeLine(std::string_view line, std::u16string& key, std::u16string& value) {
     const std::u16string text = utf8ToUtf16(line);
+    if (utf16ToUtf8(text) != line) {
+        return false;  // invalid UTF-8: the line is not ours to rewrite
+    }
     std::u16string* target = &key;
     key.clear();
     value.clear();
@@ -126,42 +131,95 @@ bool SettingsFile::decodeLine(std::string_view line, std::u16string& key, std::u
     return sawSeparator;
 }
 
-bool SettingsFile::read(Values& values) const {
-    std::string bytes;
-    if (!readWholeFile(path_, bytes)) {
-        return false;
-    }
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Calls visit(rawLine, lineWithoutCr) for every line of the bytes; the raw line keeps its
+// CR, the last line may lack its line feed.
+template <typename Visit>
+void forEachLine(std::string_view bytes, Visit visit) {
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = bytes.size();
-        std::string_view line(bytes.data() + start, end - start);
+        const std::string_view raw = bytes.substr(start, end - start);
+        std::string_view line = raw;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
+        visit(raw, line);
+        start = end + 1;
+    }
+}
+
+std::string_view withoutByteOrderMark(std::string_view bytes) {
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        bytes.remove_prefix(kByteOrderMark.size());
+    return bytes;
+}
+
+}  // namespace
+
+ReadResult SettingsFile::read(Values& values) const {
+    std::string bytes;
+    const ReadResult result = readFileBounded(path_, kMaxBytes, bytes);
+    if (!result.ok()) {
+        return result;
+    }
+    forEachLine(withoutByteOrderMark(bytes), [&](std::string_view, std::string_view line) {
         std::u16string key, value;
         if (decodeLine(line, key, value)) {
             values[key] = value;
         }
-        start = end + 1;
-    }
-    return true;
+    });
+    return result;
 }
 
-bool SettingsFile::writeValue(const std::u16string& key, const std::u16string& value) {
+bool SettingsFile::writeValue(const std::u16string& key, const std::u16string& value,
+                              std::string* problem) {
     std::lock_guard guard(gWriteLock);
-    Values values;
-    read(values);  // a missing file starts empty
-    values[key] = value;
-    std::string bytes;
-    for (const auto& [k, v] : values) {
-        bytes += encodeLine(k, v);
+    auto fail = [&](std::string why) {
+        if (problem != nullptr)
+            *problem = std::move(why);
+        return false;
+    };
+    std::string old;
+    const ReadResult read = readFileBounded(path_, kMaxBytes, old);
+    if (!read.ok() && !read.missing()) {
+        // Replacing a file we could not read could destroy every other setting in it.
+        return fail("cannot read [" + path_ + "] (" + describe(read, kMaxBytes) +
+                    "); it is left as it is");
+    }
+    const std::string_view body = withoutByteOrderMark(old);
+    std::string bytes(old.data(), old.size() - body.size());  // the mark, if any, stays
+    bool written = false;
+    forEachLine(body, [&](std::string_view raw, std::string_view line) {
+        std::u16string lineKey, lineValue;
+        if (decodeLine(line, lineKey, lineValue)) {
+            if (lineKey == key) {
+                if (!written)
+                    bytes += encodeLine(key, value);
+                written = true;
+                return;
+            }
+            if (lineKey == kDroppedKey)
+                return;
+        }
+        bytes.append(raw);
+        bytes.push_back('\n');
+    });
+    if (!written) {
+        bytes += encodeLine(key, value);
     }
     const size_t slash = path_.rfind('/');
     if (slash != std::string::npos && slash > 0 && !makeFolders(path_.substr(0, slash))) {
-        return false;
+        return fail("cannot create the folder of [" + path_ + "]");
     }
-    return writeFileAtomic(path_, bytes, 0600);
+    if (!writeFileAtomic(path_, bytes, 0600)) {
+        return fail("cannot write [" + path_ + "] (" + std::strerror(errno) + ")");
+    }
+    return true;
 }
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include "foundation/string_utils.h"
 #include "platform/secret_store.h"
 #include "platform/settings_file.h"
+#include "support/hostile_files.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -142,4 +143,37 @@ TEST_F(ConfigFixture, ValuesSavedFromTwoThreadsAtOnceAreAllKept) {
     qv::SettingsFile::Values raw;
     ASSERT_TRUE(qv::SettingsFile(path).read(raw));
     EXPECT_EQ(raw.size(), 2u * kKeysPerThread);
+}
+
+TEST_F(ConfigFixture, UnreadableSettingsAreLoggedKeptInMemoryAndNeverReplaced) {
+    for (const auto& c : qvtest::hostileCases()) {
+        SCOPED_TRACE(c.name);
+        if (!qvtest::hostileSkipReason(c.kind).empty()) {
+            continue;
+        }
+        qvtest::TempHome caseHome;
+        const std::string settings = caseHome.file("quilvarine/settings");
+        qvtest::plantHostile(c.kind, settings, qv::SettingsFile::kMaxBytes);
+        ASSERT_TRUE(gLog.openAt(caseHome.file("Log")));
+        WFConfig loaded(settings);
+        loaded.load();
+        EXPECT_EQ(loaded.getInt(u"musicVolumeP", 7), 7);  // as with no settings at all
+        loaded.setValue(u"playername", u"Ann");
+        EXPECT_NE(loaded.saveValue(u"playername"), 0);
+        EXPECT_EQ(loaded.getString(u"playername", u""), u"Ann");  // kept for the run
+        EXPECT_TRUE(qvtest::hostileIntact(c.kind, settings, qv::SettingsFile::kMaxBytes));
+        const std::string log = qvtest::readFile(caseHome.file("Log1.txt"));
+        EXPECT_NE(log.find("WFConfig::load--> cannot read the settings"), std::string::npos);
+        EXPECT_NE(log.find("WFConfig::saveValue--> could not write [playername]: cannot read"),
+                  std::string::npos)
+            << log;
+    }
+}
+
+TEST_F(ConfigFixture, PasswordLineLeftInTheFileGoesAtTheNextSave) {
+    qvtest::writeFile(path, "netpassword=hunter2\nplayername=Bo\n");
+    config.load();
+    config.setValue(u"sfxVolumeP", u"50");
+    ASSERT_EQ(config.saveValue(u"sfxVolumeP"), 0);
+    EXPECT_EQ(qvtest::readFile(path), "playername=Bo\nsfxVolumeP=50\n");
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -134,4 +135,31 @@ TEST(DebugLog, NeverWritesAFile) {
     debug.stop();
     EXPECT_TRUE(qvtest::readFile("quillog.txt").empty());
     EXPECT_TRUE(qvtest::readFile(home.file("quillog.txt")).empty());
+}
+
+TEST(Log, LinkPlantedAtTheNewestNameIsNeverWrittenThrough) {
+    qvtest::TempHome home;
+    const std::string base = home.file("QuilvarineLog");
+    const std::string target = home.file("precious");
+    qvtest::writeFile(target, "keep me");
+    // Rotated away as a link, or, when every older name is blocked, removed as a link.
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "rotation blocked" : "rotation free");
+        for (int n = 1; n <= 5; ++n) {
+            std::filesystem::remove_all(base + std::to_string(n) + ".txt");
+        }
+        std::filesystem::create_symlink(target, base + "1.txt");
+        if (blocked) {
+            for (int n = 2; n <= 4; ++n) {
+                qvtest::writeFile(base + std::to_string(n) + ".txt", "older");
+            }
+            std::filesystem::create_directories(base + "5.txt/full");
+        }
+        WFLog log;
+        ASSERT_TRUE(log.openAt(base));
+        log.log(1, u"a line");
+        EXPECT_EQ(qvtest::readFile(target), "keep me");
+        EXPECT_FALSE(std::filesystem::is_symlink(base + "1.txt"));
+        EXPECT_NE(qvtest::readFile(base + "1.txt").find("a line"), std::string::npos);
+    }
 }

@@ -11,6 +11,7 @@
 #include "foundation/resources.h"
 #include "foundation/string_table_entry.h"
 #include "platform/text.h"
+#include "support/hostile_files.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -501,3 +502,30 @@ TEST_F(DateText, WithoutATableOnlyTheHalfOfDayRemains) {
 }
 
 }  // namespace
+
+TEST(ResourcePackage, PackageOrLanguageTextThatCannotBeReadFailsWithALogLine) {
+    for (const auto& c : qvtest::hostileCases()) {
+        SCOPED_TRACE(c.name);
+        if (!qvtest::hostileSkipReason(c.kind).empty()) {
+            continue;
+        }
+        qvtest::TempHome home;
+        ASSERT_TRUE(gLog.openAt(home.file("log")));
+        qvtest::plantHostile(c.kind, home.file("quilvarine.wfr"), kMaxPackageBytes);
+        qvtest::plantHostile(c.kind, home.file("english.txt"), kMaxPackageBytes);
+        WFResourceFile file;
+        EXPECT_FALSE(file.load(qv::utf8ToUtf16(home.path()) + u"\\quilvarine.wfr"));
+        EXPECT_EQ(file.slotCount(), 0u);
+        WFStringTableEntry table;
+        table.setFolder(qv::utf8ToUtf16(home.path()));
+        table.setName(u"english.txt");
+        EXPECT_FALSE(table.loadFromText());
+        const std::string log = qvtest::readFile(home.file("log1.txt"));
+        EXPECT_NE(
+            log.find("WFResourceFile::load--> cannot read [" + home.path() + "\\quilvarine.wfr] ("),
+            std::string::npos)
+            << log;
+        EXPECT_NE(log.find("WFStringTableEntry::loadFromText--> cannot read ["), std::string::npos);
+        EXPECT_TRUE(qvtest::hostileIntact(c.kind, home.file("quilvarine.wfr"), kMaxPackageBytes));
+    }
+}

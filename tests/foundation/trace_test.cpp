@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -153,4 +154,16 @@ TEST_F(TraceFixture, ConcurrentThreadsSampleSafely) {
     WFTrace::Sample s;
     ASSERT_TRUE(trace.findSample(u"thread3", s));
     EXPECT_EQ(s.calls, 500);
+}
+
+TEST_F(TraceFixture, DumpReplacesALinkPlantedAtItsNameAndLeavesTheTargetAlone) {
+    qvtest::TempHome home;
+    qvtest::writeFile(home.file("precious"), "keep me");
+    std::filesystem::create_symlink(home.file("precious"), home.file("wfTrace.xml"));
+    call(u"name", 0.5);
+    ASSERT_TRUE(trace.dumpTo(home.file("wfTrace.xml")));
+    EXPECT_EQ(qvtest::readFile(home.file("precious")), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink(home.file("wfTrace.xml")));
+    EXPECT_NE(qvtest::readFile(home.file("wfTrace.xml")).find("<sample name=\"name\">"),
+              std::string::npos);
 }

@@ -1,10 +1,13 @@
 // A stand-in for libFuzzer when the compiler has none: feeds the target its seed inputs
-// (files named on the command line) and random mutations of them for a fixed time.
+// (files and folders of files named on the command line) and random mutations of them for a
+// fixed time.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -21,8 +24,20 @@ int main(int argc, char** argv) {
             seconds = std::atof(argv[i] + 10);
             continue;
         }
-        std::ifstream in(argv[i], std::ios::binary);
-        corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::vector<std::filesystem::path> files;
+        if (std::filesystem::is_directory(argv[i])) {
+            for (const auto& entry : std::filesystem::directory_iterator(argv[i])) {
+                files.push_back(entry.path());
+            }
+            std::sort(files.begin(), files.end());  // the same order on every machine
+        } else {
+            files.push_back(argv[i]);
+        }
+        for (const auto& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            corpus.emplace_back(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
+        }
     }
     if (corpus.empty()) {
         corpus.emplace_back();
@@ -62,6 +77,6 @@ int main(int argc, char** argv) {
         }
         ++runs;
     }
-    std::printf("fuzz driver: %zu runs\n", runs);
+    std::printf("fuzz driver: corpus of %zu, %zu runs\n", corpus.size(), runs);
     return 0;
 }

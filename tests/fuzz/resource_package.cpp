@@ -1,4 +1,5 @@
-// Fuzzes the resource package reader and the language-table text reader with any bytes.
+// Fuzzes the resource package reader and the language-table text reader with any bytes, both
+// from memory and through the file layer (the bytes written as a package and a text file).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -6,6 +7,8 @@
 
 #include "foundation/resource_file.h"
 #include "foundation/string_table_entry.h"
+#include "fuzz_files.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -38,6 +41,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         WFResourceFile package;
         package.loadFromBytes(framed);
         lookUpEverything(package);
+    }
+    {
+        const std::string folder = fuzzfiles::scratchFolder();
+        fuzzfiles::putFile(folder + "/quilvarine.wfr", data, size);
+        fuzzfiles::putFile(folder + "/english.txt", data, size);
+        WFResourceFile fromFile;
+        WFResourceFile fromMemory;
+        if (fromFile.load(qv::utf8ToUtf16(folder) + u"\\quilvarine.wfr") !=
+                fromMemory.loadFromBytes(bytes) ||
+            fromFile.slotCount() != fromMemory.slotCount()) {
+            __builtin_trap();
+        }
+        lookUpEverything(fromFile);
+        WFStringTableEntry fromText;
+        fromText.setFolder(qv::utf8ToUtf16(folder));
+        fromText.setName(u"english.txt");
+        WFStringTableEntry fromTextBytes;
+        if (!fromText.loadFromText() || !fromTextBytes.loadFromTextBytes(bytes) ||
+            fromText.texts() != fromTextBytes.texts()) {
+            __builtin_trap();
+        }
     }
     {
         WFStringTableEntry table;

@@ -2,8 +2,10 @@
 
 #include <set>
 
+#include "foundation/log.h"
 #include "high_score_fixture.h"
 #include "model_fixture.h"
+#include "support/hostile_files.h"
 
 using namespace hstest;
 
@@ -284,19 +286,10 @@ TEST_F(HighScoreTest, LongNameIsStoredAsItsFirst127Units) {
     EXPECT_EQ(t.entries[0].nameText(), std::u16string(127, u'x'));
 }
 
-TEST_F(HighScoreTest, DamagedFilesAreRebuiltWithTheDefaults) {
-    auto withByte = [](std::string bytes, size_t at, char value) {
-        bytes[at] = value;
-        return bytes;
-    };
+TEST_F(HighScoreTest, DamagedHeaderRebuildsTheWholeFileWithTheDefaults) {
     const std::string good = fileBytes({fullTable(0, 1, 1, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0})});
-    GoldenTable elevenEntries = fullTable(0, 1, 1, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
-    elevenEntries.countOverride = 11;
-    GoldenTable unterminated = fullTable(0, 1, 1, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
-    unterminated.entries[3].name = std::u16string(128, u'n');
-    std::string intoHeader = good;
-    intoHeader[12] = 8;  // the slot's offset points into the header
-    intoHeader[13] = 0;
+    std::string tooManySlots = good;
+    tooManySlots[1608] = char(201);
     struct Case {
         const char* what;
         std::string bytes;
@@ -304,15 +297,8 @@ TEST_F(HighScoreTest, DamagedFilesAreRebuiltWithTheDefaults) {
     const Case cases[] = {
         {"version 4", fileBytes({}, 4)},
         {"wrong magic", fileBytes({}, 5, 90435)},
-        {"201 used slots", withByte(good, 1608, char(201))},
-        {"entry count 11", fileBytes({elevenEntries})},
-        {"unterminated name", fileBytes({unterminated})},
-        {"table's own offset differs", withByte(good, 1612 + 2816, 0x55)},
-        {"table key differs from its slot", withByte(good, 1612, 2)},
-        {"slot offset past the end", withByte(good, 13, 0x7F)},
-        {"slot offset inside the header", intoHeader},
-        {"difficulty far out of range", withByte(withByte(good, 1612 + 7, 0x7F), 1612 + 4, 1)},
-        {"oversized file", good + std::string(HighScoreFile::kMaxFileBytes, '\0')},
+        {"201 used slots", tooManySlots},
+        {"cut inside the header", good.substr(0, 1000)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -328,6 +314,92 @@ TEST_F(HighScoreTest, DamagedFilesAreRebuiltWithTheDefaults) {
         EXPECT_EQ(disk.size(), kSeededBytes);
         EXPECT_EQ(uint8_t(disk[1608]), 60);
     }
+}
+
+TEST_F(HighScoreTest, DamagedTableIsRebuiltAloneAndTheOthersKeepTheirBytes) {
+    auto withByte = [](std::string bytes, size_t at, char value) {
+        bytes[at] = value;
+        return bytes;
+    };
+    const GoldenTable intact = fullTable(3, 2, 2, {90, 80, 70});
+    const GoldenTable damaged = fullTable(0, 1, 1, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
+    const std::string good = fileBytes({damaged, intact});
+    GoldenTable elevenEntries = damaged;
+    elevenEntries.countOverride = 11;
+    GoldenTable unterminated = damaged;
+    unterminated.entries[3].name = std::u16string(128, u'n');
+    std::string intoHeader = good;
+    intoHeader[12] = 8;  // the slot's offset points into the header
+    intoHeader[13] = 0;
+    std::string ontoTheOther = good;  // the slot's offset is the other table's
+    ontoTheOther.replace(12, 4, good.substr(20, 4));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool moved;  // rebuilt at the end of the file rather than in its own place
+    };
+    const Case cases[] = {
+        {"entry count 11", fileBytes({elevenEntries, intact}), false},
+        {"unterminated name", fileBytes({unterminated, intact}), false},
+        {"table's own offset differs", withByte(good, 1612 + 2816, 0x55), false},
+        {"table key differs from its slot", withByte(good, 1612, 2), false},
+        {"difficulty far out of range", withByte(withByte(good, 1612 + 7, 0x7F), 1612 + 4, 1),
+         false},
+        {"slot offset past the end", withByte(good, 13, 0x7F), true},
+        {"slot offset inside the header", intoHeader, true},
+        {"slot offset on another table", ontoTheOther, true},
+    };
+    const size_t intactAt = 1612 + 2820;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeDisk(c.bytes);
+        {
+            HighScoreFile file;
+            file.open();
+            CMNHighScoreTable t;
+            file.getTable(t, key(0, 1, 1));
+            EXPECT_EQ(t.entryCount, 10);
+            EXPECT_EQ(t.entries[0].entryId, -1);  // a default entry, not the file's
+            EXPECT_EQ(t.entries[9].points, 644);
+            EXPECT_EQ(t.fileOffset, c.moved ? 1612 + 2 * 2820 : 1612);
+            file.getTable(t, key(3, 2, 2));
+            EXPECT_EQ(namesOf(t), (std::vector<std::u16string>{u"P0", u"P1", u"P2"}));
+        }
+        const std::string disk = readDisk();
+        EXPECT_EQ(disk.size(), 1612 + (c.moved ? 3 : 2) * 2820u);
+        EXPECT_EQ(uint8_t(disk[1608]), 2);
+        EXPECT_EQ(disk.substr(intactAt, 2820), c.bytes.substr(intactAt, 2820));
+        // What is on disk now reads back without a further repair.
+        HighScoreFile reread;
+        reread.open();
+        CMNHighScoreTable t;
+        reread.getTable(t, key(0, 1, 1));
+        EXPECT_EQ(t.entries[9].points, 644);
+        EXPECT_EQ(readDisk(), disk);
+    }
+}
+
+TEST_F(HighScoreTest, WinRecordedThisRunOutlivesTheRepairOfAnotherTable) {
+    GoldenTable damaged = fullTable(1, 1, 1, {5, 4});
+    damaged.countOverride = 200;
+    writeDisk(fileBytes({fullTable(0, 1, 1, {9, 8, 7}), damaged}));
+    HighScoreFile file;
+    file.open();
+    uint8_t position = 9;
+    CMNHighScoreTable k = key(0, 1, 1);
+    ASSERT_TRUE(file.insertEntry(k, entry(99999), position));
+    EXPECT_EQ(position, 0);
+    CMNHighScoreTable t;
+    file.getTable(t, key(1, 1, 1));  // damaged: rebuilt alone
+    EXPECT_EQ(t.entryCount, 10);
+    HighScoreFile reread;
+    reread.open();
+    reread.getTable(t, key(0, 1, 1));
+    ASSERT_EQ(t.entryCount, 4);
+    EXPECT_EQ(t.entries[0].points, 99999);
+    EXPECT_EQ(t.entries[1].nameText(), u"P0");
+    reread.getTable(t, key(1, 1, 1));
+    EXPECT_EQ(t.entryCount, 10);
 }
 
 TEST_F(HighScoreTest, FileCutAtAnyLengthIsRecovered) {
@@ -373,18 +445,30 @@ TEST_F(HighScoreTest, FileCutAtAnyLengthIsRecovered) {
 }
 
 TEST_F(HighScoreTest, UnreadableFileIsNeverReplaced) {
-    // A folder where the file should be cannot be read as one; it must survive untouched.
-    std::filesystem::create_directories(path_);
-    HighScoreFile file;
-    EXPECT_FALSE(file.open());
-    EXPECT_FALSE(file.isWritable());
-    CMNHighScoreTable t;
-    file.getTable(t, key(2, 2, 2));
-    EXPECT_EQ(t.entryCount, 10);
-    uint8_t position = 0;
-    CMNHighScoreTable k = key(2, 2, 2);
-    EXPECT_TRUE(file.insertEntry(k, entry(999999), position));
-    EXPECT_TRUE(std::filesystem::is_directory(path_));
+    for (const auto& c : qvtest::hostileCases()) {
+        SCOPED_TRACE(c.name);
+        if (!qvtest::hostileSkipReason(c.kind).empty()) {
+            continue;
+        }
+        std::filesystem::remove_all(path_);
+        qvtest::plantHostile(c.kind, path_, HighScoreFile::kMaxFileBytes);
+        ASSERT_TRUE(gLog.openAt(home_.file("Log")));
+        HighScoreFile file;
+        EXPECT_FALSE(file.open());
+        EXPECT_FALSE(file.isWritable());
+        // The game goes on with the default tables in memory.
+        CMNHighScoreTable t;
+        file.getTable(t, key(2, 2, 2));
+        EXPECT_EQ(t.entryCount, 10);
+        uint8_t position = 0;
+        CMNHighScoreTable k = key(2, 2, 2);
+        EXPECT_TRUE(file.insertEntry(k, entry(999999), position));
+        file.getTable(t, key(2, 2, 2));
+        EXPECT_EQ(t.entries[0].points, 999999);
+        EXPECT_TRUE(qvtest::hostileIntact(c.kind, path_, HighScoreFile::kMaxFileBytes));
+        EXPECT_NE(qvtest::readFile(home_.file("Log1.txt")).find("quilhigscores.dat] ("),
+                  std::string::npos);
+    }
 }
 
 TEST_F(HighScoreTest, DeleteFileRemovesItAndTheNextAccessStartsAfresh) {

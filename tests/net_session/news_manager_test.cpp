@@ -2,11 +2,13 @@
 // lobby text built from the language table.
 #include <gtest/gtest.h>
 
+#include "foundation/log.h"
 #include "foundation/resources.h"
 #include "foundation/string_table_entry.h"
 #include "net/session/news_manager.h"
 #include "net_session/test_peer.h"
 #include "platform/text.h"
+#include "support/hostile_files.h"
 #include "support/temp_home.h"
 
 namespace qvtest {
@@ -92,6 +94,32 @@ TEST_F(NewsManagerTest, MissingOrHostileFileLeavesTheStoreEmpty) {
         writeFile(home.file("quilnews.dat"), asString(cat({le32(count), le32(1)})));
         other.load();
         EXPECT_TRUE(other.items().empty()) << count;
+    }
+}
+
+TEST_F(NewsManagerTest, FileThatCannotBeReadIsLoggedAndNeverReplaced) {
+    for (const auto& c : hostileCases()) {
+        SCOPED_TRACE(c.name);
+        if (!hostileSkipReason(c.kind).empty()) {
+            continue;
+        }
+        TempHome caseHome;
+        ASSERT_TRUE(gLog.openAt(caseHome.file("Log")));
+        const std::string path = caseHome.file("quilnews.dat");
+        plantHostile(c.kind, path, NewsManager::kMaxFileBytes);
+        NewsManager other;
+        other.setFolder(qv::utf8ToUtf16(caseHome.path()));
+        other.load();
+        EXPECT_TRUE(other.items().empty());
+        auto items = batch(1, 2);
+        other.addItems(items);  // shown for the run, not saved over the file
+        EXPECT_EQ(other.lastItemId(), 2);
+        EXPECT_TRUE(hostileIntact(c.kind, path, NewsManager::kMaxFileBytes));
+        const std::string log = readFile(caseHome.file("Log1.txt"));
+        EXPECT_NE(log.find("NewsManager::load--> cannot read the news file [" + path + "] ("),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("NewsManager::save--> the news file"), std::string::npos);
     }
 }
 

@@ -28,7 +28,14 @@ void NewsManager::load() {
         path_ = qv::dataFolder() + "/" + kNewsFileName;
     }
     std::string bytes;
-    if (qv::readWholeFile(path_, bytes)) {
+    const qv::ReadResult read = qv::readFileBounded(path_, kMaxFileBytes, bytes);
+    unreadable_ = !read.ok() && !read.missing();
+    if (unreadable_) {
+        gLog.log(1,
+                 u"NewsManager::load--> cannot read the news file [%s] (%s); it is left as it is",
+                 path_, qv::describe(read, kMaxFileBytes));
+    }
+    if (read.ok()) {
         WFDeserializer in(bytes.data(), static_cast<int32_t>(bytes.size()));
         int32_t count = 0;
         // The count is not trusted: items are read one by one until it is reached or the
@@ -50,6 +57,11 @@ void NewsManager::load() {
 bool NewsManager::save() {
     if (path_.empty()) {
         path_ = qv::dataFolder() + "/" + kNewsFileName;
+    }
+    if (unreadable_) {
+        gLog.log(1, u"NewsManager::save--> the news file [%s] could not be read; not replacing it",
+                 path_);
+        return false;
     }
     WFSerializer out(WFSerializer::kDefaultCapacity);
     out.writeInt(static_cast<int32_t>(items_.size()));

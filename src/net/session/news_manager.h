@@ -3,6 +3,7 @@
 // thread alone uses it (start-up, then the session's dispatch).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,9 @@ class NewsManager {
 public:
     static constexpr int32_t kMaxKeptItems = 30;  // after a batch, unless the batch is larger
     static constexpr int32_t kRuleWidth = 76;     // hyphens above and below each item's date
+    // Each batch arrives in one frame of at most 64 KiB, and at most 30 items are kept after
+    // a batch unless the batch alone is larger: a longer file is not one we wrote.
+    static constexpr size_t kMaxFileBytes = 4 + kMaxKeptItems * 65536;
 
     NewsManager();
     NewsManager(const NewsManager&) = delete;
@@ -24,7 +28,8 @@ public:
     const std::string& path() const { return path_; }
 
     // Reads the file; a missing file leaves the store empty and a damaged item ends the
-    // loading with the items read before it.
+    // loading with the items read before it. A file that exists but cannot be read (not a
+    // regular file, too large, a read error) is logged and never replaced during the run.
     void load();
     // Replaces the file atomically with the whole list; on failure the file stays as it was.
     bool save();
@@ -50,6 +55,7 @@ private:
     std::vector<std::unique_ptr<CMNNewsItem>> items_;  // oldest first
     int32_t itemsToShow_ = 0;  // the largest batch received since the program started
     bool newsArrived_ = false;
+    bool unreadable_ = false;  // load found a file it could not read
 };
 
 extern NewsManager gNewsManager;

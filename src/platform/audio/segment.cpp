@@ -2,28 +2,22 @@
 // WAV reader and converter.
 #include "platform/audio/segment.h"
 
+#include "platform/files.h"
+
 #include <SDL.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace qvaudio {
 namespace {
 
 constexpr size_t kMaxTextFile = 4u << 20;
+constexpr size_t kMaxWaveFile = 64u << 20;
 
 bool readText(const std::string& path, std::string& text, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    text = buf.str();
-    if (text.size() > kMaxTextFile) {
-        error = path + " is too large";
+    const qv::ReadResult r = qv::readFileBounded(path, kMaxTextFile, text);
+    if (!r) {
+        error = path + ": " + qv::describe(r, kMaxTextFile);
         return false;
     }
     return true;
@@ -96,12 +90,13 @@ std::shared_ptr<Segment> loadSequenceFile(const std::string& path, std::string& 
 }
 
 std::shared_ptr<Segment> loadWaveFile(const std::string& path, std::string& error) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) {
-        error = "cannot open " + path;
+    std::string bytes;
+    const qv::ReadResult r = qv::readFileBounded(path, kMaxWaveFile, bytes);
+    if (!r) {
+        error = path + ": " + qv::describe(r, kMaxWaveFile);
         return nullptr;
     }
-    std::shared_ptr<Segment> s = waveFromRW(rw, error);
+    std::shared_ptr<Segment> s = waveFromMemory(bytes.data(), bytes.size(), error);
     if (!s) {
         error = path + ": " + error;
     }
