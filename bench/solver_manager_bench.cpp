@@ -1,14 +1,17 @@
 // Speed of the computer opponents as a whole: whole Klondike games between computer players per
 // second (virtual clock, sleeps off, planning one batch at a time on the benchmark's thread),
+// the program's headless match of every variant with the hot-path profiler samples off and on,
 // and the time from a hint request to the hint in the local player's queue, planned on the
-// calling thread and on the solver thread. Profiler samples of the hot paths are off.
+// calling thread and on the solver thread. Elsewhere the hot-path samples are off.
 #include <benchmark/benchmark.h>
 
 #include <thread>
 
 #include "ai/ai_trace.h"
+#include "ai/headless_table.h"
 #include "ai/solver_manager.h"
 #include "foundation/app_clock.h"
+#include "foundation/trace.h"
 #include "model/basic_game_instance.h"
 #include "platform/random.h"
 
@@ -53,28 +56,66 @@ int playToTheEnd(CMNBasicGameInstance& game, AISolverManager& manager) {
     return frame;
 }
 
-// Whole games of `players` computer players at normal difficulty, a new seed per game.
+// Whole games of `players` computer players at normal difficulty; each iteration plays the
+// same fixed set of deals, so the figure does not depend on the number of iterations.
+constexpr uint32_t kGameSeeds[] = {1, 2, 3};
+
 void BM_ComputerKlondikeGame(benchmark::State& state) {
     gAIHotPathSamples = false;
     const int players = static_cast<int>(state.range(0));
-    uint32_t seed = 1;
     int64_t frames = 0;
+    int64_t games = 0;
     for (auto _ : state) {
-        AISolverManager manager;
-        manager.setSleepFunction(nullptr);
-        CMNBasicGameInstance game;
-        dealComputerGame(game, manager, players, eDifficultyNormal, seed++);
-        frames += playToTheEnd(game, manager);
-        manager.stopGame();
+        for (uint32_t seed : kGameSeeds) {
+            AISolverManager manager;
+            manager.setSleepFunction(nullptr);
+            CMNBasicGameInstance game;
+            dealComputerGame(game, manager, players, eDifficultyNormal, seed);
+            frames += playToTheEnd(game, manager);
+            manager.stopGame();
+            ++games;
+        }
     }
-    state.SetItemsProcessed(state.iterations());
+    state.SetItemsProcessed(games);
     state.counters["games/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["frames/game"] =
-        static_cast<double>(frames) / static_cast<double>(state.iterations());
+        benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
+    state.counters["frames/game"] = static_cast<double>(frames) / static_cast<double>(games);
     gAIHotPathSamples = true;
 }
 BENCHMARK(BM_ComputerKlondikeGame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The program's headless match: one seeded game of four computer players at normal difficulty
+// per variant, played to its end on the virtual clock, with the hot-path samples off
+// (argument 0) or on (argument 1), as the program plays it.
+void BM_HeadlessMatch(benchmark::State& state) {
+    const int32_t type = static_cast<int32_t>(state.range(0));
+    const bool samples = state.range(1) != 0;
+    gTrace.init();
+    gAIHotPathSamples = samples;
+    for (auto _ : state) {
+        qv::wfSrand(42);
+        gCurrentTime = 1000.0;
+        CMNBasicGameInstance game;
+        game.setupLocalGame(type, eDifficultyNormal, 4);
+        AISolverManager manager;
+        manager.setSleepFunction(nullptr);
+        game.setMoveListener(&manager.moveReporter());
+        game.setComputerMoveSource(&manager);
+        AIHeadlessTable table(game, manager, kFrameSeconds, 20);
+        table.start();
+        table.runToEnd(kMaxFrames);
+        manager.stopGame();
+        game.setMoveListener(nullptr);
+        game.setComputerMoveSource(nullptr);
+    }
+    gAIHotPathSamples = true;
+    gTrace.clear();
+}
+BENCHMARK(BM_HeadlessMatch)
+    ->ArgNames({"variant", "samples"})
+    ->ArgsProduct({{eGameKlondike, eGameFreecell, eGameThirteen, eGameGolf, eGameRuvodAdad},
+                   {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // A hint for the local player of a fresh deal, planned on the calling thread.
 void BM_HintAnswer(benchmark::State& state) {

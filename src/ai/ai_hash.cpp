@@ -9,10 +9,21 @@ inline uint32_t signedByte(uint8_t byte) {
     return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(byte)));
 }
 
+// Four key bytes as lookup2 adds them here: each sign-extended byte shifted into place. Read
+// as one little-endian word, a byte of 0x80 or above then owes 256 at its place; for the top
+// byte that falls off the 32 bits.
 inline uint32_t word(const uint8_t* k) {
-    return signedByte(k[0]) + (signedByte(k[1]) << 8) + (signedByte(k[2]) << 16) +
-           (signedByte(k[3]) << 24);
+    uint32_t x;
+    std::memcpy(&x, k, sizeof x);
+#if __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+    x = __builtin_bswap32(x);
+#endif
+    return x - ((x & 0x00808080u) << 1);
 }
+
+// 33 to the powers 1 to 8, for the secondary hash taken eight bytes at a time.
+constexpr uint32_t kPow33[9] = {1u,        33u,         1089u,       35937u,     1185921u,
+                                39135393u, 1291467969u, 3963737313u, 1954312449u};
 
 inline void mix(uint32_t& a, uint32_t& b, uint32_t& c) {
     a -= b;
@@ -103,8 +114,18 @@ uint32_t aiPrimaryHash(const uint8_t* k, size_t length, uint32_t initialValue) {
 }
 
 uint32_t aiSecondaryHash(const uint8_t* bytes, size_t length) {
+    // Eight bytes at a time: h * 33^8 plus each byte times its power of 33, which the
+    // processor can multiply side by side instead of one after the other.
     uint32_t h = 0;
-    for (size_t i = 0; i < length; ++i) {
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        const uint8_t* b = bytes + i;
+        h = h * kPow33[8] + signedByte(b[0]) * kPow33[7] + signedByte(b[1]) * kPow33[6] +
+            signedByte(b[2]) * kPow33[5] + signedByte(b[3]) * kPow33[4] +
+            signedByte(b[4]) * kPow33[3] + signedByte(b[5]) * kPow33[2] +
+            signedByte(b[6]) * kPow33[1] + signedByte(b[7]);
+    }
+    for (; i < length; ++i) {
         h = h * 33u + signedByte(bytes[i]);
     }
     return h + (h >> 5);
@@ -112,12 +133,11 @@ uint32_t aiSecondaryHash(const uint8_t* bytes, size_t length) {
 
 void aiPointerHashPair(const void* const* pointers, size_t count, uint32_t& primary,
                        uint32_t& secondary) {
-    // At most 63 piles in a position.
+    // At most 63 piles in a position. The pointers are hashed where they lie.
     constexpr size_t kMaxPointers = 64;
-    uint8_t bytes[kMaxPointers * sizeof(void*)];
     if (count > kMaxPointers) {
         count = kMaxPointers;
     }
-    std::memcpy(bytes, pointers, count * sizeof(void*));
-    aiHashPair(bytes, count * sizeof(void*), primary, secondary);
+    aiHashPair(reinterpret_cast<const uint8_t*>(pointers), count * sizeof(void*), primary,
+               secondary);
 }

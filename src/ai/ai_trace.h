@@ -1,6 +1,7 @@
-// Profiler samples of the solver's hot paths (interning, move tests). The profiler takes a
-// lock and reads the clock twice per sample, which would outweigh a table look-up in a
-// benchmark; these samples can therefore be switched off as a whole. They are on by default.
+// Profiler samples of the solver's hot paths (interning, move tests). Even a cheap sample
+// reads the clock twice, which would outweigh a table look-up in a benchmark; these samples
+// can therefore be switched off as a whole at run time (they are on by default), or left out
+// of the build (CMake option QV_HOT_PATH_SAMPLES=OFF).
 #pragma once
 
 #include <atomic>
@@ -12,24 +13,32 @@
 inline std::atomic<bool> gAIHotPathSamples{true};
 
 // Brackets a scope with startSample / endSample when hot-path samples are on. The decision is
-// taken once at the start, so a sample is never left open.
+// taken once at the start, so a sample is never left open. The site is a static of the
+// calling code:
+//     static WFTraceSite site(u"AISolver::makeMove");
+//     AIHotPathSample sample(site);
 class AIHotPathSample {
 public:
-    explicit AIHotPathSample(std::u16string_view name, int32_t warmUp = 20)
-        : name_(name), active_(gAIHotPathSamples.load(std::memory_order_relaxed)) {
-        if (active_) {
-            gTrace.startSample(name_, warmUp);
+#ifdef QV_NO_HOT_PATH_SAMPLES
+    explicit AIHotPathSample(WFTraceSite&, int32_t = 20) {}
+#else
+    explicit AIHotPathSample(WFTraceSite& site, int32_t warmUp = 20)
+        : site_(gAIHotPathSamples.load(std::memory_order_relaxed) ? &site : nullptr) {
+        if (site_ != nullptr) {
+            gTrace.startSample(*site_, warmUp);
         }
     }
     ~AIHotPathSample() {
-        if (active_) {
-            gTrace.endSample(name_);
+        if (site_ != nullptr) {
+            gTrace.endSample(*site_);
         }
     }
+#endif
     AIHotPathSample(const AIHotPathSample&) = delete;
     AIHotPathSample& operator=(const AIHotPathSample&) = delete;
 
+#ifndef QV_NO_HOT_PATH_SAMPLES
 private:
-    std::u16string_view name_;
-    bool active_;
+    WFTraceSite* site_;
+#endif
 };

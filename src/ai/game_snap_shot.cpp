@@ -156,11 +156,15 @@ void AIGameSnapShotFrame::internOrder(AIOrderTuple*& out, const AIOrderTuple& ba
 }
 
 AIOrderTuple* AIGameSnapShotFrame::canonicalizeOrder(const AIOrderTuple& parent,
-                                                     AISolverStore& store) {
+                                                     AISolverStore& store, int32_t sourceType,
+                                                     int32_t targetType) {
     AIOrderTuple* tuple = store.takeOrderTuple();
     tuple->keys = parent.keys;
     for (uint8_t k = 0; k < layout_->groupCount; ++k) {
         const auto& group = layout_->groupOfKey(k);
+        if (group.type != sourceType && group.type != targetType) {
+            continue;  // sorting would leave the piles and the parent's interned key as they are
+        }
         AIOrderKey* key = store.takeOrderKey(group.count);
         key->assign(*parent.keys[k]);
         sortGroup(&piles_[group.offset], *key);

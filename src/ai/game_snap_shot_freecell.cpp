@@ -51,7 +51,8 @@ uint8_t AIGameSnapShotFreecell::countFreeSpaces() const {
 }
 
 int32_t AIGameSnapShotFreecell::calculateCostToEnd(const AINode&) const {
-    AIHotPathSample sample(u"AIGameSnapShotFreecell::calculateCostToEnd");
+    static WFTraceSite sampleSite(u"AIGameSnapShotFreecell::calculateCostToEnd");
+    AIHotPathSample sample(sampleSite);
     const int32_t freeSpaces = countFreeSpaces();
     int32_t wholeRuns = 0;  // columns that are one ordered run from the bottom
     uint8_t buried = 0;     // cards beneath the top runs (at most 8 x 19)

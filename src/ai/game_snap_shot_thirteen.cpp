@@ -61,7 +61,8 @@ int32_t AIGameSnapShot13InMiddle::calculateCostToEnd(const AINode&) const {
 }
 
 int32_t AIGameSnapShot13InMiddle::calculateCostToEnd1() const {
-    AIHotPathSample sample(u"AIGameSnapShot13InMiddle::calculateCostToEnd1");
+    static WFTraceSite sampleSite(u"AIGameSnapShot13InMiddle::calculateCostToEnd1");
+    AIHotPathSample sample(sampleSite);
     uint8_t columnCards = 0;  // at most 4 x 20
     AISnapShotPile* const* columns = groupPiles(columnGroup());
     for (uint8_t c = 0; c < columnGroup().count; ++c) {
@@ -75,7 +76,8 @@ int32_t AIGameSnapShot13InMiddle::calculateCostToEnd1() const {
 }
 
 int32_t AIGameSnapShot13InMiddle::calculateCostToEnd2() const {
-    AIHotPathSample sample(u"AIGameSnapShot13InMiddle::calculateCostToEnd2");
+    static WFTraceSite sampleSite(u"AIGameSnapShot13InMiddle::calculateCostToEnd2");
+    AIHotPathSample sample(sampleSite);
     AISnapShotPile* const* columns = groupPiles(columnGroup());
     AISnapShotPile* const* foundations = groupPiles(foundationGroup());
     const uint8_t columnCount = columnGroup().count;

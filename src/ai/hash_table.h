@@ -118,7 +118,8 @@ public:
         if (now - lastRehashTime_ < kRehashSeconds) {
             return;
         }
-        AIHotPathSample sample(u"WFHashTable::rehash");
+        static WFTraceSite sampleSite(u"WFHashTable::rehash");
+        AIHotPathSample sample(sampleSite);
         lastRehashTime_ = now;
         const uint32_t oldCount = bucketCount_;
         const uint32_t newCount = WFNextPrime(2 * oldCount);
@@ -231,7 +232,8 @@ private:
 
     // `refile` marks the re-filing of a growing rehash: the item is already counted.
     void insert(Value*& item, uint32_t primary, uint32_t secondary, bool noStamp, bool refile) {
-        AIHotPathSample sample(u"WFHashTable::insertItem");
+        static WFTraceSite sampleSite(u"WFHashTable::insertItem");
+        AIHotPathSample sample(sampleSite);
         const double now = gCurrentTime.load(std::memory_order_relaxed);
         Chain& chain = buckets_[primary % bucketCount_];
         for (Entry* entry = chain.head; entry != nullptr;) {
@@ -278,7 +280,8 @@ private:
         if (!buckets_) {
             return nullptr;
         }
-        AIHotPathSample sample(u"WFHashTable::getFirstItemWithPrimaryHashValue");
+        static WFTraceSite sampleSite(u"WFHashTable::getFirstItemWithPrimaryHashValue");
+        AIHotPathSample sample(sampleSite);
         const double now = gCurrentTime.load(std::memory_order_relaxed);
         Chain& chain = buckets_[primary % bucketCount_];
         for (Entry* entry = chain.head; entry != nullptr;) {

@@ -84,7 +84,8 @@ void AIMoveQueues::onMakeMove(int32_t player, int32_t sourceType, int32_t source
     if (!isStarted()) {
         return;
     }
-    AIHotPathSample sample(u"AISolverManager::onMakeMove");
+    static WFTraceSite sampleSite(u"AISolverManager::onMakeMove");
+    AIHotPathSample sample(sampleSite);
     const uint8_t mover = static_cast<uint8_t>(player);
     // A move of no seat would empty the others' plans and then be dropped by the solver: drop
     // it here, before it changes anything.
@@ -135,7 +136,8 @@ void AIMoveQueues::reportNewTopCard(int32_t pileType, int32_t pileIndex, uint8_t
     if (!isStarted()) {
         return;
     }
-    AIHotPathSample sample(u"AISolverManager::onMakeMove");
+    static WFTraceSite sampleSite(u"AISolverManager::onMakeMove");
+    AIHotPathSample sample(sampleSite);
     const uint8_t type = static_cast<uint8_t>(pileType);
     const uint8_t index = static_cast<uint8_t>(pileIndex);
     if (type > kMaxPileIndex || index > kMaxPileIndex) {

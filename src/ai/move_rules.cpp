@@ -1,6 +1,5 @@
 #include "ai/move_rules.h"
 
-#include "ai/ai_trace.h"
 #include "ai/card_byte.h"
 #include "ai/snap_shot_pile.h"
 
@@ -85,12 +84,10 @@ bool columnToColumn(const AISnapShotPile& source, const AISnapShotPile& target, 
     return false;
 }
 
+// The piles passed the first refusals: neither is face down at the top, the source holds
+// cards and they are two piles.
 bool check(CMNGameType gameType, const AISnapShotPile& source, const AISnapShotPile& target,
            AIMoveCheck& result, int32_t maxCards) {
-    if (source.empty() || (!target.empty() && !aiCardIsFaceUp(target.top())) ||
-        !aiCardIsFaceUp(source.top()) || &source == &target) {
-        return false;
-    }
     result.cost = source.type == ePileFoundation ? kCostFromFoundation : kCostDefault;
     const AICardByte card = source.top();
     const uint8_t rank = aiCardRank(card);
@@ -150,10 +147,8 @@ bool check(CMNGameType gameType, const AISnapShotPile& source, const AISnapShotP
 
 }  // namespace
 
-bool aiCanMakeMove(CMNGameType gameType, const AISnapShotPile& source, const AISnapShotPile& target,
-                   AIMoveCheck& result, int32_t maxCards) {
-    AIHotPathSample sample(u"AISolverManager::canMakeMove");
-    result = AIMoveCheck{};
+bool aiCheckMoveRules(CMNGameType gameType, const AISnapShotPile& source,
+                      const AISnapShotPile& target, AIMoveCheck& result, int32_t maxCards) {
     if (!check(gameType, source, target, result, maxCards)) {
         result = AIMoveCheck{};
         return false;

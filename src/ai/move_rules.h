@@ -6,9 +6,10 @@
 
 #include <cstdint>
 
+#include "ai/ai_trace.h"
+#include "ai/card_byte.h"
+#include "ai/snap_shot_pile.h"
 #include "model/game_types.h"
-
-class AISnapShotPile;
 
 // The outcome of a legality test; count, cost and toEmptyColumn are 0/false when refused.
 struct AIMoveCheck {
@@ -17,7 +18,22 @@ struct AIMoveCheck {
     bool toEmptyColumn = false;
 };
 
+// The rule book's test after its first refusals (aiCanMakeMove makes those, inline, since most
+// candidates of a move generator fail them); `result` is clear on entry.
+bool aiCheckMoveRules(CMNGameType gameType, const AISnapShotPile& source,
+                      const AISnapShotPile& target, AIMoveCheck& result, int32_t maxCards);
+
 // `maxCards` is Freecell's free-space count (empty free cells plus empty columns, the target
 // included), or -1 for no limit. Source and target must be distinct pile objects.
-bool aiCanMakeMove(CMNGameType gameType, const AISnapShotPile& source, const AISnapShotPile& target,
-                   AIMoveCheck& result, int32_t maxCards = -1);
+inline bool aiCanMakeMove(CMNGameType gameType, const AISnapShotPile& source,
+                          const AISnapShotPile& target, AIMoveCheck& result,
+                          int32_t maxCards = -1) {
+    static WFTraceSite sampleSite(u"AISolverManager::canMakeMove");
+    AIHotPathSample sample(sampleSite);
+    result = AIMoveCheck{};
+    if (source.empty() || (!target.empty() && !aiCardIsFaceUp(target.top())) ||
+        !aiCardIsFaceUp(source.top()) || &source == &target) {
+        return false;
+    }
+    return aiCheckMoveRules(gameType, source, target, result, maxCards);
+}

@@ -21,6 +21,10 @@ struct AINode {
     AIRunCounter* counter = nullptr;          // interned run counter, or null
     AIMove move;                              // from the parent's position; zero in the root
     uint8_t closed = 0;                       // 1 once expanded
+    // The node's entry in the open queue, kept by the queue (kNotQueued when it holds none).
+    uint32_t queueIndex = kNotQueued;
+
+    static constexpr uint32_t kNotQueued = 0xffffffffu;
 
     // f = g + h, as a signed 32-bit sum; every comparison of the search uses it.
     int32_t f() const { return g + h; }
@@ -30,3 +34,5 @@ struct AINode {
     // interned position.
     bool equals(const AINode& other) const { return snapshot == other.snapshot; }
 };
+// The queue's index fits the padding: a node stays as small as it was.
+static_assert(sizeof(void*) != 8 || sizeof(AINode) == 48);

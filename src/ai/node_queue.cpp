@@ -2,6 +2,11 @@
 
 #include "ai/node.h"
 
+void AINodeQueue::place(AINode* node, size_t position) {
+    nodes_[position] = node;
+    node->queueIndex = static_cast<uint32_t>(position);
+}
+
 // A node whose f equals its parent's stays below it: among equal f, the node pushed earlier
 // stays nearer the top.
 void AINodeQueue::siftUp(AINode* node, size_t position) {
@@ -9,13 +14,13 @@ void AINodeQueue::siftUp(AINode* node, size_t position) {
     while (position > 0) {
         const size_t parent = (position - 1) / 2;
         if (nodes_[parent]->f() > f) {
-            nodes_[position] = nodes_[parent];
+            place(nodes_[parent], position);
             position = parent;
         } else {
             break;
         }
     }
-    nodes_[position] = node;
+    place(node, position);
 }
 
 int32_t AINodeQueue::push(AINode* node) {
@@ -28,7 +33,6 @@ AINode* AINodeQueue::pop() {
     const size_t n = nodes_.size();
     AINode* top = nodes_[0];
     AINode* last = nodes_[n - 1];
-    nodes_[n - 1] = top;
     // The hole is driven to the bottom along the smaller child, taking the right child on a
     // tie; the former last entry is then sifted up from there.
     const size_t len = n - 1;
@@ -38,24 +42,33 @@ AINode* AINodeQueue::pop() {
         if (nodes_[child]->f() > nodes_[child - 1]->f()) {
             --child;
         }
-        nodes_[hole] = nodes_[child];
+        place(nodes_[child], hole);
         hole = child;
         child = 2 * child + 2;
     }
     if (child == len) {
-        nodes_[hole] = nodes_[child - 1];
+        place(nodes_[child - 1], hole);
         hole = child - 1;
     }
-    siftUp(last, hole);
+    if (hole < len) {
+        siftUp(last, hole);
+    }
     nodes_.pop_back();
     --count_;
+    top->queueIndex = AINode::kNotQueued;
     return top;
 }
 
 void AINodeQueue::resift(AINode* node) {
-    for (size_t i = 0; i < nodes_.size(); ++i) {
-        if (nodes_[i]->snapshot == node->snapshot) {
-            siftUp(nodes_[i], i);
-        }
+    const uint32_t index = node->queueIndex;
+    if (index < nodes_.size() && nodes_[index] == node) {
+        siftUp(node, index);
     }
+}
+
+// The nodes keep their stale index: resift checks the entry, and a node taken from the pool
+// starts with none.
+void AINodeQueue::clear() {
+    nodes_.clear();
+    count_ = 0;
 }

@@ -1,7 +1,8 @@
 // The open queue of the best-first search: a binary min-heap of nodes ordered by f = g + h,
 // with a fixed tie order (among equal f, pop drives the hole down along the right child), on
-// which the choice of planned moves depends. The queue never owns its nodes. Used by the
-// solver thread alone.
+// which the choice of planned moves depends. The queue never owns its nodes; it keeps each
+// queued node's entry index in the node, so a node whose f dropped is found at once. A node is
+// queued at most once at a time. Used by the solver thread alone.
 #pragma once
 
 #include <cstdint>
@@ -22,14 +23,11 @@ public:
     int32_t push(AINode* node);
     // Removes and returns a node of lowest f. The queue must not be empty.
     AINode* pop();
-    // After a queued node's f has dropped: sifts up every entry that holds the node's
-    // position. A node whose position is not queued leaves the queue unchanged.
+    // After a queued node's f has dropped: sifts its entry up. A node that is not queued
+    // leaves the queue unchanged.
     void resift(AINode* node);
     // Empties the queue; the capacity stays.
-    void clear() {
-        nodes_.clear();
-        count_ = 0;
-    }
+    void clear();
 
     size_t size() const { return nodes_.size(); }
     bool empty() const { return nodes_.empty(); }
@@ -40,6 +38,7 @@ public:
 
 private:
     void siftUp(AINode* node, size_t position);
+    void place(AINode* node, size_t position);
 
     std::vector<AINode*> nodes_;  // heap: entry i has the children 2i + 1 and 2i + 2
     int32_t count_ = 0;           // always nodes_.size()

@@ -56,6 +56,11 @@ void AISnapShotPile::hashPair(uint32_t& primary, uint32_t& secondary) const {
     aiHashPair(key, static_cast<size_t>(held) + 2, primary, secondary);
 }
 
+void AISnapShotPile::summarise() {
+    summaryRunStart = findMovableRunStart(*this);
+    summaryLength = length;
+}
+
 void sortGroup(AISnapShotPile** piles, AIOrderKey& key) {
     const uint8_t n = key.length();
     uint8_t* order = key.bytes();
@@ -151,7 +156,7 @@ void pushCard(AICardByte card, AISnapShotPile& pile) {
     }
 }
 
-uint8_t movableRunStart(const AISnapShotPile& pile) {
+uint8_t findMovableRunStart(const AISnapShotPile& pile) {
     const uint8_t s = pile.length;
     if (s == 0) {
         return 0;

@@ -45,7 +45,19 @@ public:
     std::unique_ptr<AICardByte[]> cards;
     uint8_t length = 0;
     const uint8_t type;
+    // The movable run's start as the solver's store noted it when it interned the pile (an
+    // interned pile never changes), valid while `summaryLength` equals the length; the store
+    // forgets it when the pile goes back to its pool. Kept in the padding after the type.
+    uint8_t summaryRunStart = 0;
+    uint8_t summaryLength = kNoSummary;
+
+    static constexpr uint8_t kNoSummary = 255;
+
+    // Notes the movable run's start (the store calls it on interned piles only).
+    void summarise();
+    void forgetSummary() { summaryLength = kNoSummary; }
 };
+static_assert(sizeof(void*) != 8 || sizeof(AISnapShotPile) == 16);
 
 // Sorts the first key.length() entries of a group into descending pile order with a stable
 // insertion sort, permuting the key's bytes in step. With an identity key beforehand, key byte
@@ -66,4 +78,8 @@ void pushCard(AICardByte card, AISnapShotPile& pile);
 // The index of the lowest card of the movable run at the top of a non-empty pile: face-up
 // cards descending by one rank in alternating colour classes. The length when the top card is
 // face down.
-uint8_t movableRunStart(const AISnapShotPile& pile);
+uint8_t findMovableRunStart(const AISnapShotPile& pile);
+// The same, read from the pile's summary when it has one.
+inline uint8_t movableRunStart(const AISnapShotPile& pile) {
+    return pile.summaryLength == pile.length ? pile.summaryRunStart : findMovableRunStart(pile);
+}

@@ -121,7 +121,8 @@ void AISolver<Position>::buildSnapShots(const CMNGameInstance& game) {
     if (!initialized_) {
         return;
     }
-    AIHotPathSample sample(u"AISolver::buildSnapShotsForPlayers");
+    static WFTraceSite sampleSite(u"AISolver::buildSnapShotsForPlayers");
+    AIHotPathSample sample(sampleSite);
     std::lock_guard guard(host_.queues.queueLock());
     const int32_t players = std::min(game.getPlayerCount(), kSeats);
     for (int32_t i = 0; i < players; ++i) {
@@ -282,7 +283,8 @@ void AISolver<Position>::applyPendingMoves() {
 
 template <typename Position>
 void AISolver<Position>::getNextMovesForPlayer(uint8_t player) {
-    AIHotPathSample whole(u"AISolver::getNextMovesForPlayer");
+    static WFTraceSite wholeSite(u"AISolver::getNextMovesForPlayer");
+    AIHotPathSample whole(wholeSite);
     lastSearchExpansions_ = 0;
     lastSearchNodes_ = 0;
     lastSearchPositions_ = 0;
@@ -293,7 +295,8 @@ void AISolver<Position>::getNextMovesForPlayer(uint8_t player) {
     bool aborted = false;
     bool solved = false;
     {
-        AIHotPathSample loop(u"AISolver::getNextMovesForPlayer--> inner loop");
+        static WFTraceSite loopSite(u"AISolver::getNextMovesForPlayer--> inner loop");
+        AIHotPathSample loop(loopSite);
         const bool local = player == 0;
         const uint32_t passes = host_.getSearchPasses(player);
         const uint32_t limit = host_.getExpansionsPerRound(player);
@@ -337,7 +340,9 @@ void AISolver<Position>::getNextMovesForPlayer(uint8_t player) {
                     }
                 }
                 {
-                    AIHotPathSample expand(u"AISolver::getNextMovesForPlayer--> evaluateChildren");
+                    static WFTraceSite expandSite(
+                        u"AISolver::getNextMovesForPlayer--> evaluateChildren");
+                    AIHotPathSample expand(expandSite);
                     const Position& position =
                         *static_cast<const Position*>(currentNode_->snapshot);
                     if (position.evaluateChildren(*this, currentNode_)) {
@@ -412,7 +417,8 @@ template <typename Position>
 bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnapShotPile* target,
                                   uint8_t count, int32_t cost, AIRunCounter* counter) {
     using namespace aisolver_detail;
-    AIHotPathSample sample(u"AISolver::makeMove");
+    static WFTraceSite sampleSite(u"AISolver::makeMove");
+    AIHotPathSample sample(sampleSite);
     const Position& parentPosition = *static_cast<const Position*>(parent->snapshot);
     Position* child = takeSnapShot();
     child->copy(parentPosition);
@@ -437,7 +443,7 @@ bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnap
     const uint8_t sourceIndex = child->replacePile(source, newSource, parentTuple, kNoSkip);
     const uint8_t targetIndex = child->replacePile(
         target, newTarget, parentTuple, source->type == target->type ? sourceIndex : kNoSkip);
-    AIOrderTuple* tuple = child->canonicalizeOrder(parentTuple, store_);
+    AIOrderTuple* tuple = child->canonicalizeOrder(parentTuple, store_, source->type, target->type);
 
     uint32_t primary, secondary;
     child->hash(primary, secondary);
@@ -507,7 +513,8 @@ void AISolver<Position>::loadMovesForPlayer(uint8_t player, bool aborted) {
     }
     lastSearchNodes_ = nodeTable_.itemCount();
     lastSearchPositions_ = snapShotTable_.itemCount();
-    AIHotPathSample sample(u"AISolver::loadMovesForPlayer--> clearNodes");
+    static WFTraceSite sampleSite(u"AISolver::loadMovesForPlayer--> clearNodes");
+    AIHotPathSample sample(sampleSite);
     clearNodes();
 }
 

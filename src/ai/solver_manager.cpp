@@ -133,7 +133,9 @@ bool AISolverManager::runBatchBody() {
         return false;
     }
     {
-        AIHotPathSample sample(u"AISolverManager::initAIThreadProc--> calculating next moves");
+        static WFTraceSite sampleSite(
+            u"AISolverManager::initAIThreadProc--> calculating next moves");
+        AIHotPathSample sample(sampleSite);
         AIMoveQueues& queues = host_.queues;
         std::array<bool, AIMoveQueues::kMaxPlayers> need{};
         queues.collectWork(need);
@@ -226,7 +228,8 @@ void AISolverManager::updateSnapShots(const CMNGameInstance& game) {
     if (!isStarted()) {
         return;
     }
-    AIHotPathSample sample(u"AISolverManager::updateSnapShots");
+    static WFTraceSite sampleSite(u"AISolverManager::updateSnapShots");
+    AIHotPathSample sample(sampleSite);
     {
         std::lock_guard guard(host_.queues.queueLock());
         if (planner_ != nullptr) {

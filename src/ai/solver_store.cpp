@@ -111,6 +111,9 @@ void AISolverStore::internPile(AISnapShotPile*& pile) {
     uint32_t primary, secondary;
     pile->hashPair(primary, secondary);
     pileTable.insertItem(pile, primary, secondary);
+    if (pile->summaryLength != pile->length) {
+        pile->summarise();
+    }
 }
 
 void AISolverStore::internOrderKey(AIOrderKey*& key) {

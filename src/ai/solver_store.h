@@ -39,13 +39,20 @@ public:
 
     // Take operations: a pile of length 0, a key holding the identity order, a tuple with
     // null keys, a counter of value 0.
-    AISnapShotPile* takePile(int32_t type) { return pilePools.take(type); }
+    AISnapShotPile* takePile(int32_t type) {
+        AISnapShotPile* pile = pilePools.take(type);
+        pile->forgetSummary();
+        return pile;
+    }
     AIOrderKey* takeOrderKey(uint8_t length) { return orderKeyPools.take(length); }
     AIOrderTuple* takeOrderTuple();
     AIRunCounter* takeCounter();
 
     // Release operations, also the tables' release callbacks.
-    void releasePile(AISnapShotPile* pile) { pilePools.release(pile); }
+    void releasePile(AISnapShotPile* pile) {
+        pile->forgetSummary();
+        pilePools.release(pile);
+    }
     void releaseOrderKey(AIOrderKey* key) { orderKeyPools.release(key); }
     void releaseOrderTuple(AIOrderTuple* tuple) { orderTuplePool.release(tuple); }
     void releaseCounter(AIRunCounter* counter) { counterPool.release(counter); }

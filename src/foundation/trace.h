@@ -1,9 +1,11 @@
 // The profiler (gTrace): hot paths bracket their work with startSample and endSample and a
 // name; for each of up to 200 names it keeps the calls, a smoothed average, the extremes with
 // their call numbers and the count of calls above twice the average, and writes them as XML
-// at exit. The window and solver threads both sample, so the table sits behind a lock.
+// at exit. Names take their record in the order of their first use by any thread. Each thread
+// keeps statistics of its own, so a sample takes no lock; the dump merges them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -11,11 +13,33 @@
 #include <string_view>
 #include <vector>
 
+class WFTrace;
+
+// One place in the code that samples a name. It remembers the name's record once found, so a
+// sample through it costs no name search; it stays valid across init and clear (it finds the
+// record again). Declare it static at the call site:
+//     static WFTraceSite site(u"AISolver::makeMove");
+class WFTraceSite {
+public:
+    explicit constexpr WFTraceSite(std::u16string_view name) : name_(name) {}
+    WFTraceSite(const WFTraceSite&) = delete;
+    WFTraceSite& operator=(const WFTraceSite&) = delete;
+
+    std::u16string_view name() const { return name_; }
+
+private:
+    friend class WFTrace;
+    std::u16string_view name_;
+    // The trace's epoch in the high bits and the record index in the low 8 bits; 0 unresolved.
+    std::atomic<uint64_t> key_{0};
+};
+
 class WFTrace {
 public:
     static constexpr int kMaxSamples = 200;
     static constexpr int32_t kDefaultWarmUp = 20;
 
+    // A name's statistics as the dump writes them (times in seconds).
     struct Sample {
         std::u16string name;
         double startTime = 0.0;
@@ -32,33 +56,77 @@ public:
         int32_t warmUp = 0;
     };
 
-    ~WFTrace() { clear(); }
+    WFTrace();
+    ~WFTrace();
+    WFTrace(const WFTrace&) = delete;
+    WFTrace& operator=(const WFTrace&) = delete;
 
+    // Makes the 200 empty records; forgets every name and statistic.
     void init();
+    // Empties every statistic and name; names keep no record until started again.
     void reset();
-    // Returns the name's call count after this call (0 when the table is full).
+    // Returns the name's call count on this thread after this call (0 when the table is full
+    // or not initialised).
     int64_t startSample(std::u16string_view name, int32_t warmUp = kDefaultWarmUp);
     void endSample(std::u16string_view name);
+    // The same through a call site that remembers its record.
+    int64_t startSample(WFTraceSite& site, int32_t warmUp = kDefaultWarmUp);
+    void endSample(WFTraceSite& site);
     // Writes stateFolder()/wfTrace.xml, replacing the file atomically (a link planted at the
     // name is replaced, never followed).
     void dump();
     bool dumpTo(const std::string& path);
+    // Destroys every record; samples are ignored until the next init.
     void clear();
 
-    // A copy of a name's record, for tests and tools; false when the name is unknown.
+    // A name's statistics merged over the threads that sampled it, for tests and tools; false
+    // when the name is unknown. With one thread they are exactly that thread's.
     bool findSample(std::u16string_view name, Sample& out) const;
 
-    // The clock the samples read; WFGetTime unless a test installs its own.
+    // The clock the samples read (seconds); the processor's time-stamp counter, scaled to
+    // seconds, unless a test installs its own. Set it before sampling starts.
     void setClock(double (*clock)());
 
+    // A thread's statistics of one record, in clock units (internal).
+    struct Stats {
+        double startTime = 0.0;
+        double endTime = 0.0;
+        double longestTime = 0.0;
+        double shortestTime = 0.0;
+        double average = 0.0;
+        int64_t calls = 0;
+        int64_t timesAboveDeviation = 0;
+        int64_t longestIndex = 0;
+        int64_t shortestIndex = 0;
+    };
+    struct ThreadRecords;
+
 private:
-    Sample* find(std::u16string_view name);
+    // The record of a name, creating it on first use; -1 when the table is full or not made.
+    int resolve(std::u16string_view name, int32_t warmUp);
+    int siteIndex(WFTraceSite& site, int32_t warmUp);
+    ThreadRecords* threadRecords();
+    ThreadRecords* attachThread();
+    int64_t start(int index);
+    void end(int index);
+    double now() const;
+    // Seconds per clock unit.
+    double secondsPerUnit() const;
+    Sample merged(int index) const;
+    void newEpoch();
 
-    double (*clock_)() = nullptr;  // null: WFGetTime
+    double (*clock_)() = nullptr;  // null: the time-stamp counter
 
-    mutable std::mutex lock_;
-    std::vector<std::unique_ptr<Sample>> samples_;
-    int32_t usedCount_ = 0;
+    mutable std::mutex lock_;  // name creation, thread attachment, init, clear and reading
+    std::vector<std::u16string> names_;
+    std::vector<int32_t> warmUps_;
+    std::atomic<int32_t> usedCount_{0};
+    bool made_ = false;
+    std::atomic<uint64_t> epoch_{0};
+    std::vector<std::unique_ptr<ThreadRecords>> threads_;
+    // Calibration of the time-stamp counter against the program's clock.
+    double startTicks_ = 0.0;
+    double startSeconds_ = 0.0;
 };
 
 extern WFTrace gTrace;

@@ -24,6 +24,11 @@ TEST(AIHash, ByteStringsHashToKnownPairs) {
     for (uint8_t i = 0; i < 13; ++i) {
         thirteen.push_back(i);
     }
+    // Three full blocks and a tail of seven, most bytes 0x80 or above.
+    std::vector<uint8_t> high;
+    for (int i = 0; i < 43; ++i) {
+        high.push_back(static_cast<uint8_t>((i * 37 + 130) % 256));
+    }
     const PairCase cases[] = {
         {{}, 2786209720u, 0u},
         {{0, 1, 2}, 2441016807u, 36u},
@@ -31,6 +36,7 @@ TEST(AIHash, ByteStringsHashToKnownPairs) {
         {{128}, 1919315132u, 134217596u},      // a byte of 128 enters as -128
         {{0x03, 0x00}, 0x714e3f54u, 0x66u},
         {{0x04, 0x01, 0xd5}, 0xb2c3fc8fu, 0x1181u},
+        {high, 1325591462u, 3927404770u},
     };
     for (const auto& c : cases) {
         uint32_t primary = 0;

@@ -167,3 +167,42 @@ TEST_F(TraceFixture, DumpReplacesALinkPlantedAtItsNameAndLeavesTheTargetAlone) {
     EXPECT_NE(qvtest::readFile(home.file("wfTrace.xml")).find("<sample name=\"name\">"),
               std::string::npos);
 }
+
+TEST_F(TraceFixture, CallSitesShareTheNamesRecordAndFindItAgainAfterInit) {
+    static WFTraceSite site(u"AISolver::makeMove");
+    EXPECT_EQ(trace.startSample(site), 1);
+    gFakeNow += 0.25;
+    trace.endSample(site);
+    EXPECT_EQ(trace.startSample(u"AISolver::makeMove"), 2);
+    trace.endSample(u"AISolver::makeMove");
+    WFTrace::Sample s;
+    ASSERT_TRUE(trace.findSample(u"AISolver::makeMove", s));
+    EXPECT_EQ(s.calls, 2);
+    EXPECT_DOUBLE_EQ(s.average, 0.25 * static_cast<double>(0.7f));
+
+    trace.init();
+    call(u"first", 0.1);
+    EXPECT_EQ(trace.startSample(site), 1);
+    trace.endSample(site);
+    qvtest::TempHome home;
+    ASSERT_TRUE(trace.dumpTo(home.file("t.xml")));
+    const std::string xml = qvtest::readFile(home.file("t.xml"));
+    EXPECT_LT(xml.find("name=\"first\""), xml.find("name=\"AISolver::makeMove\""));
+}
+
+TEST_F(TraceFixture, RecordsFollowFirstUseAcrossThreadsAndCallsAddUp) {
+    std::thread([&] { call(u"solver", 0.5); }).join();
+    call(u"window", 0.5);
+    std::thread([&] {
+        call(u"window", 0.5);
+        call(u"solver", 0.5);
+    }).join();
+    WFTrace::Sample s;
+    ASSERT_TRUE(trace.findSample(u"window", s));
+    EXPECT_EQ(s.calls, 2);
+    EXPECT_DOUBLE_EQ(s.average, 0.5);
+    qvtest::TempHome home;
+    ASSERT_TRUE(trace.dumpTo(home.file("t.xml")));
+    const std::string xml = qvtest::readFile(home.file("t.xml"));
+    EXPECT_LT(xml.find("name=\"solver\""), xml.find("name=\"window\""));
+}

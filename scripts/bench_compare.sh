@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Side-by-side speed of the computer opponents: builds the benchmark program of this tree, of
+# this tree with the hot-path profiler samples left out of the build, and of an older commit
+# (with this tree's benchmarks, so both measure the same positions), then runs the three one
+# after the other on one core, each benchmark in turn, and prints their figures.
+#
+#   bash scripts/bench_compare.sh [BASE_COMMIT] [BENCHMARK_FILTER]
+#
+# The older commit is checked out in a temporary worktree that is removed afterwards.
+set -euo pipefail
+
+base=${1:-main}
+filter=${2:-'Search/|MemoryPerNode|HeadlessMatch'}
+core=${QV_BENCH_CORE:-2}
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'git -C "$root" worktree remove --force "$work/base" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+
+build() {  # source folder, build folder, extra CMake options
+    cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BENCH=ON -DQV_TESTS=OFF \
+        "${@:3}" >/dev/null
+    cmake --build "$2" -j4 --target qv_bench >/dev/null
+}
+
+git -C "$root" worktree add --detach "$work/base" "$base" >/dev/null
+cp "$root"/bench/*.cpp "$work/base/bench/"
+build "$work/base" "$work/base-build"
+build "$root" "$root/build/bench-compare"
+build "$root" "$root/build/bench-compare-nosamples" -DQV_HOT_PATH_SAMPLES=OFF
+
+names=$("$root/build/bench-compare/bench/qv_bench" --benchmark_list_tests \
+    --benchmark_filter="$filter")
+for name in $names; do
+    for which in base now now-nosamples; do
+        case $which in
+            base) program="$work/base-build/bench/qv_bench" ;;
+            now) program="$root/build/bench-compare/bench/qv_bench" ;;
+            now-nosamples) program="$root/build/bench-compare-nosamples/bench/qv_bench" ;;
+        esac
+        line=$(taskset -c "$core" "$program" --benchmark_filter="^${name}\$" \
+            --benchmark_min_time=0.5 2>/dev/null | grep "^${name} " || true)
+        printf '%-14s %s\n' "$which" "${line:-$name (not run)}"
+    done
+done
