@@ -204,6 +204,21 @@ TEST_F(Object3DMeshTest, RenderDrawsEverySubsetAndSwitchesLightingOffOnlyForTheD
     }
 }
 
+TEST_F(Object3DMeshTest, EveryGeneratedSceneryMeshLoadsAndDraws) {
+    for (const char16_t* file :
+         {u"terrain.x", u"TerrainSF.x", u"skybox.x", u"cardplane.x", u"shotclock.x"}) {
+        CLIObject3D object;
+        object.loadMesh(file);
+        ASSERT_GE(object.meshIndex, 0);
+        const MeshEntry& mesh = gResourceManager.meshAt(size_t(object.meshIndex));
+        object.render(device.get());
+        EXPECT_EQ(takeDraws().size(), mesh.materialCount);
+    }
+    // Every texture the meshes name was found, and the device took every draw.
+    EXPECT_EQ(log().find("fullTextureFilename"), std::string::npos) << log();
+    EXPECT_EQ(log().find("refused"), std::string::npos) << log();
+}
+
 TEST_F(Object3DMeshTest, DeviceLifeCycleDropsAndReloadsTheMeshIndex) {
     CLIObject3D object;
     object.loadMesh(u"cardplane.x");
