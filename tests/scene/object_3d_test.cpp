@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "platform/math/mat4.h"
+#include "platform/xfile/mesh_data.h"
 #include "resources/resource_manager.h"
 #include "scene/mesh_drawing.h"
 #include "support/scene_fixture.h"
@@ -202,6 +203,35 @@ TEST_F(Object3DMeshTest, RenderDrawsEverySubsetAndSwitchesLightingOffOnlyForTheD
     for (const auto& draw : takeDraws()) {
         EXPECT_EQ(draw.state.material, object.material);
     }
+}
+
+// Hands out a mesh with one material and no vertices, as a reader that let one through would.
+class HollowMeshSource : public AssetSource {
+public:
+    qv::gfx::TextureId loadTexture(qv::gfx::Device&, const std::string&, std::string&) override {
+        return 0;
+    }
+    bool loadMesh(const std::string&, std::shared_ptr<const qv::MeshData>& out,
+                  std::vector<std::string>& materialTextures, std::string&) override {
+        auto mesh = std::make_shared<qv::MeshData>();
+        mesh->materials.resize(1);
+        out = mesh;
+        materialTextures = {""};
+        return true;
+    }
+};
+
+TEST_F(Object3DMeshTest, AMeshWithoutVerticesDrawsNothingAndKeepsTheBounds) {
+    gResourceManager.setAssetSource(std::make_unique<HollowMeshSource>());
+    CLIObject3D object;
+    object.boundsMin = {-1, -1, -1};
+    object.loadMesh(u"hollow.x");
+    gResourceManager.setAssetSource(makeFileAssetSource());
+    ASSERT_GE(object.meshIndex, 0);
+    object.computeBounds();
+    object.render(device.get());
+    EXPECT_TRUE(takeDraws().empty());
+    EXPECT_EQ(object.boundsMin, (qv::Vec3{-1, -1, -1}));
 }
 
 TEST_F(Object3DMeshTest, EveryGeneratedSceneryMeshLoadsAndDraws) {
