@@ -397,13 +397,21 @@ void WFControl::hide() {
     while (app) {
         WFControl* modal = app->modalTop();
         if (!modal || !(modal == this || modal->isDescendantOf(this))) {
-            return;
+            break;
         }
         app->popModal();
         if (!modal->visible) {
-            return;
+            break;
         }
         modal->hideOne();
+    }
+    // The focus step runs while this control may still be the modal top, which sends the
+    // focus straight back into it; once the modal levels are down it can leave.
+    if (app && parent) {
+        WFControl* focus = app->focusControl();
+        if (focus && (focus == this || focus->isDescendantOf(this))) {
+            app->setFocus(parent, false, false);
+        }
     }
 }
 
