@@ -5,6 +5,7 @@
 #include "foundation/app_clock.h"
 #include "foundation/config.h"
 #include "platform/random.h"
+#include "resources/resource_manager.h"
 #include "scene/bonus_ball.h"
 #include "scene/particle_kinds.h"
 #include "scene/particle_manager.h"
@@ -202,6 +203,18 @@ TEST_F(BonusBallTest, ShadowFollowsTheSetting) {
     shadowed.releaseMesh();
     EXPECT_EQ(shadowed.shadow->quad, 0u);
     EXPECT_EQ(shadowed.meshIndex, mesh);
+}
+
+TEST_F(BonusBallTest, MissingSuitMeshLeavesAnInvisibleBallWithoutShadow) {
+    gConfig.setValue(u"cfgUseStencilShadow", u"1");
+    gResourceManager.setXFilesFolder(u"/nonexistent/");
+    CLIBonusBall& ball = make(false);
+    EXPECT_EQ(ball.meshIndex, -1);
+    EXPECT_FALSE(ball.shadow);
+    takeDraws();
+    ball.render(device.get());
+    EXPECT_TRUE(takeDraws().empty());
+    EXPECT_NE(log().find("no mesh"), std::string::npos);
 }
 
 TEST(InitMaterial, SetsDiffuseAndAmbientOnly) {

@@ -4,6 +4,7 @@
 
 #include "foundation/app_clock.h"
 #include "platform/random.h"
+#include "resources/resource_manager.h"
 #include "scene/object_3d.h"
 #include "scene/particle_kinds.h"
 #include "scene/particle_manager.h"
@@ -280,7 +281,7 @@ TEST_F(ParticleRecordingTest, PointsStreamInChunksThatWrapWithADiscard) {
     EXPECT_EQ(device->renderState(qv::gfx::RenderState::ZWriteEnable), 1u);
 }
 
-TEST_F(ParticleRecordingTest, TrailCountsItsAlphaAndAnEmitterWithoutBufferDrawsNothing) {
+TEST_F(ParticleRecordingTest, TrailCountsItsAlphaAndEmittersWithoutTextureOrBufferStillCope) {
     ParticleManager manager(device.get());
     CLIObject3D object;
     manager.attachTrail(&object, 1, 0, 0, 1);
@@ -292,6 +293,21 @@ TEST_F(ParticleRecordingTest, TrailCountsItsAlphaAndAnEmitterWithoutBufferDrawsN
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].state.get(qv::gfx::RenderState::SrcBlend),
               qv::gfx::v(qv::gfx::Blend::SrcAlpha));
+
+    EXPECT_NE(draws[0].state.texture[0], 0u);
+
+    // Without its texture an emitter draws plain sprites.
+    gResourceManager.setTexturesFolder(u"/nonexistent/");
+    manager.addEmitter(std::make_unique<SparkParticleSystem>());
+    ParticleSystem& plain = *manager.emitters()[1];
+    EXPECT_EQ(plain.textureIndex, -1);
+    fill(manager, plain, 1, 1);
+    plain.renderGroup = 1;
+    takeDraws();
+    manager.render(1);
+    draws = takeDraws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].state.texture[0], 0u);
 
     trail.invalidateDeviceObjects();
     manager.render(0);
