@@ -1,12 +1,10 @@
 // Speed of the fonts: a 100-character line of screen text through a device whose backend does
-// nothing (the font's own cost: quads, batching, state blocks), with the heap allocations of a
-// call counted, and the build of the 48-point glyph texture. Needs the generated data folder.
+// nothing (the font's own cost: quads, batching, state blocks; 10 against 100 characters shows
+// the cost per character), and the build of the 48-point glyph texture. Needs the generated
+// data folder.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "platform/gfx/device.h"
@@ -16,8 +14,6 @@
 #include "scene/d3d_font.h"
 
 namespace {
-
-std::atomic<uint64_t> gAllocations{0};
 
 class NullBackend : public qv::gfx::Backend {
 public:
@@ -63,12 +59,10 @@ void BM_DrawText(benchmark::State& state) {
     for (int64_t i = 0; i < state.range(0); ++i) {
         text += char16_t(u'!' + i % 90);
     }
-    const uint64_t before = gAllocations.load();
     for (auto _ : state) {
         benchmark::DoNotOptimize(font->DrawText(10, 10, 0xFFFFFFFF, text));
     }
-    state.counters["allocations/call"] =
-        double(gAllocations.load() - before) / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_DrawText)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
@@ -82,18 +76,3 @@ void BM_GlyphTexture48(benchmark::State& state) {
 BENCHMARK(BM_GlyphTexture48)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// Counting every heap allocation of the program, for the counter above.
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}

@@ -199,8 +199,16 @@ Result CD3DFont::CreateGlyphTexture() {
         return kFail;
     }
 
-    // Coverage of the whole texture, white glyphs on black.
-    std::vector<uint8_t> coverage(size_t(texWidth_) * texHeight_, 0);
+    // Glyphs go straight into the new texture, which starts all zero: white where there is
+    // ink, with the top four bits of the coverage as alpha.
+    qv::gfx::LockedRect locked;
+    if (!device_->lockTexture(glyphTexture_, 0, locked)) {
+        gLog.log(1, u"CD3DFont::CreateGlyphTexture-->the glyph texture could not be locked");
+        device_->releaseTexture(glyphTexture_);
+        glyphTexture_ = 0;
+        return kFail;
+    }
+    auto* bits = static_cast<uint8_t*>(locked.bits);
     const int32_t cellHeight = face.cellHeight();
     const int32_t width = int32_t(texWidth_);
     const int32_t height = int32_t(texHeight_);
@@ -214,7 +222,8 @@ Result CD3DFont::CreateGlyphTexture() {
             x = 0;
             y += cellHeight + 1;
         }
-        // The glyph's ink, cut to the texture; neighbours' overhangs add up.
+        // The glyph's ink, cut to the texture; where neighbours' overhangs meet the stronger
+        // coverage wins (texels grow with their alpha).
         const int32_t left = x + image.left;
         const int32_t top = y + face.cellAscent() - image.top;
         for (int32_t row = 0; row < image.rows; ++row) {
@@ -222,13 +231,16 @@ Result CD3DFont::CreateGlyphTexture() {
             if (ty < 0 || ty >= height) {
                 continue;
             }
+            auto* texels = reinterpret_cast<uint16_t*>(bits + ptrdiff_t(ty) * locked.pitch);
+            const uint8_t* coverage = image.coverage.data() + size_t(row) * size_t(image.width);
             for (int32_t column = 0; column < image.width; ++column) {
                 const int32_t tx = left + column;
                 if (tx < 0 || tx >= width) {
                     continue;
                 }
-                uint8_t& texel = coverage[size_t(ty) * size_t(width) + size_t(tx)];
-                texel = std::max(texel, image.coverage[size_t(row) * image.width + column]);
+                const uint16_t alpha = coverage[column] >> 4;
+                const uint16_t texel = alpha == 0 ? 0 : uint16_t(alpha * 4096 + 4095);
+                texels[tx] = std::max(texels[tx], texel);
             }
         }
         auto& tc = texCoords_[code - kFirstChar];
@@ -243,13 +255,7 @@ Result CD3DFont::CreateGlyphTexture() {
         }
         x += advance + 1;
     }
-
-    std::vector<uint16_t> texels(coverage.size());
-    for (size_t i = 0; i < coverage.size(); ++i) {
-        const uint16_t alpha = coverage[i] >> 4;
-        texels[i] = alpha == 0 ? 0 : uint16_t(alpha * 4096 + 4095);
-    }
-    device_->writeTexture(glyphTexture_, 0, texels.data(), uint32_t(texels.size() * 2));
+    device_->unlockTexture(glyphTexture_, 0);
     return kOk;
 }
 
