@@ -1,5 +1,5 @@
-// A rectangle in screen pixels: left and top included, right and bottom the edges beyond.
-// Fonts centre text in one; the controls lay themselves out with it.
+// A rectangle in screen pixels, as the caller keeps it: the fonts centre text between its
+// edges and clip glyph quads to it.
 #pragma once
 
 #include <cstdint>
