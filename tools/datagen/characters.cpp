@@ -108,7 +108,7 @@ struct Pose {
 
 struct Bone {
     std::string name;
-    int parent;  // -1: hangs on the body frame
+    int parent;  // -1: hangs on the model's top frame
     V3 place;    // rest position in the model, table units
 };
 
@@ -400,7 +400,7 @@ std::string writeRig(const Rig& rig) {
         addBox(head, box.centre, box.half, box.material);
     }
     std::string s = "xof 0303txt 0032\n\nHeader {\n 1;\n 0;\n 1;\n}\n\n";
-    s += "Frame Body {\n FrameTransformMatrix {\n  ";
+    s += "Frame Model {\n FrameTransformMatrix {\n  ";
     writeMatrix(s, M4{});
     s += ";;\n }\n";
     writeMesh(s, "BodyMesh", body, rig.unit, rig.bodyMaterials, rig.skin, &rig);
@@ -491,9 +491,9 @@ std::vector<AnimationSpec> characterSets() {
     sets.push_back({"static", 20, false, Keys::kMatrix, {0, 0.5f, 1}, [](int b, float t) {
                         Pose p;
                         if (b == kHead) {
-                            p.angles.z = 0.15f * t;
+                            p.angles.z = 0.3f * t;
                         } else if (b == kArmLU || b == kArmRU) {
-                            p = armOut(b, 0.15f * t);
+                            p = armOut(b, 0.35f * t);
                         }
                         return p;
                     }});
@@ -733,6 +733,8 @@ std::vector<AnimationSpec> frogSets() {
     sets.push_back({"static", 20, false, Keys::kMatrix, {0, 1}, [](int b, float t) {
                         Pose p;
                         if (b == kFrogHead) {
+                            p.angles.x = -0.3f * t;
+                        } else if (b == kBody) {
                             p.angles.x = -0.15f * t;
                         }
                         return p;

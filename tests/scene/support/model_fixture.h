@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,16 +51,19 @@ protected:
 
     qv::gfx::RecordingBackend& recorder() { return qv::gfx::RecordingSystem::backendOf(*device); }
 
-    // Draws the model at the origin and returns the positions of every drawn vertex, draw
-    // after draw.
+    // Draws the model at the origin and returns the world positions of every drawn vertex,
+    // draw after draw.
     std::vector<qv::Vec3> drawnPositions() {
         recorder().takeEvents();
         EXPECT_EQ(model->render(qv::Mat4::identity(), qv::Mat4::identity()), 0);
         std::vector<qv::Vec3> out;
         for (const auto& draw : recorder().draws()) {
+            const auto& world = draw.state.get(qv::gfx::TransformKind::World);
+            qv::Mat4 m;
+            std::memcpy(m.m, world.m, sizeof m.m);
             for (uint32_t v = 0; v < draw.call.vertexSpan; ++v) {
-                out.push_back(
-                    {draw.vertexFloat(v, 0), draw.vertexFloat(v, 4), draw.vertexFloat(v, 8)});
+                out.push_back(qv::transformCoord(
+                    {draw.vertexFloat(v, 0), draw.vertexFloat(v, 4), draw.vertexFloat(v, 8)}, m));
             }
         }
         return out;
