@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "ai/solver_manager.h"
 #include "app/game_app.h"
 #include "app/headless_match.h"
@@ -28,6 +30,8 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/gfx/gfx_log.h"
+#include "platform/window/window_log.h"
 #include "platform/random.h"
 #include "platform/text.h"
 #include "resources/resource_manager.h"
@@ -116,6 +120,14 @@ int runHeadlessMatch(const CommandLine& line, uint32_t seed) {
 
 // The window, device, loop and loading thread. The application object lives in this frame.
 int runWindowed() {
+    // The window layer and the drawing device write to the main log from here on.
+    qv::setWindowLogSink([](int32_t level, std::u16string_view text) {
+        gLog.log(level, u"%s", std::u16string(text));
+    });
+    qv::gfx::setLogSink([](const std::string& line) { gLog.log(1, u"%s", line); });
+    // SDL's video stays up until the process ends: taking it down unloads the display driver,
+    // whose leftovers the leak checker could then no longer tell from ours.
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
     GameApp app;
     gGameApp = &app;
     gLog.log(1, u"WinMain--> application object constructed");
@@ -132,6 +144,8 @@ int runWindowed() {
     gTrace.dump();
     gDebugLog.stop();
     gGameApp = nullptr;
+    qv::setWindowLogSink({});
+    qv::gfx::setLogSink({});
     return result;
 }
 
