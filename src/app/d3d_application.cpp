@@ -109,7 +109,8 @@ int32_t CD3DApplication::Create() {
     request.useDepthBuffer = useDepthBuffer;
     request.minDepthBits = minDepthBits;
     request.minStencilBits = minStencilBits;
-    request.confirmDevice = [this](const gfx::DeviceCaps& caps, uint32_t flags, gfx::Format format) {
+    request.confirmDevice = [this](const gfx::DeviceCaps& caps, uint32_t flags,
+                                   gfx::Format format) {
         return ConfirmDevice(caps, flags, format);
     };
     const int32_t listed = buildDeviceList(*system_, request, devices_);
@@ -140,9 +141,9 @@ int32_t CD3DApplication::Create() {
     window_->show();
     windowBounds = window_->screenRect();
     clientRect = window_->clientRect();
-    clientSizeDelta = {static_cast<float>(clientRect.width()) - static_cast<float>(creationWidth),
-                       static_cast<float>(clientRect.height()) -
-                           static_cast<float>(creationHeight)};
+    clientSizeDelta = {
+        static_cast<float>(clientRect.width()) - static_cast<float>(creationWidth),
+        static_cast<float>(clientRect.height()) - static_cast<float>(creationHeight)};
 
     int32_t hr = OneTimeSceneInit();
     if (hr < 0) {
@@ -294,8 +295,9 @@ void CD3DApplication::applyCursor() {
 
 void CD3DApplication::handleFailedLoad() {
     const int32_t code = failedLoadCode_.exchange(0);
-    gLog.log(1, u"CD3DApplication::Render3DEnvironment--> the device objects could not be "
-                u"loaded (%x)",
+    gLog.log(1,
+             u"CD3DApplication::Render3DEnvironment--> the device objects could not be "
+             u"loaded (%x)",
              static_cast<uint32_t>(code));
     InvalidateDeviceObjects();
     DeleteDeviceObjects();
@@ -509,7 +511,8 @@ int32_t CD3DApplication::ForceWindowed() {
     InvalidateDeviceObjects();
     DeleteDeviceObjects();
     if (!releaseDevice()) {
-        gDebugLog.write(u"CD3DApplication::ForceWindowed could not release device due to ref count");
+        gDebugLog.write(
+            u"CD3DApplication::ForceWindowed could not release device due to ref count");
         return DisplayErrorMsg(appcode::kNonZeroRefCount, 1);
     }
     const int32_t hr = Initialize3DEnvironment();

@@ -181,9 +181,9 @@ int64_t CD3DApplication::onSize(const WindowMessage& message) {
         }
         return 0;
     }
-    const bool refresh = message.sizeKind == SizeKind::Maximized ||
-                         (message.sizeKind == SizeKind::Restored && !inSizeMove &&
-                          !keepSizeOnRestore);
+    const bool refresh =
+        message.sizeKind == SizeKind::Maximized ||
+        (message.sizeKind == SizeKind::Restored && !inSizeMove && !keepSizeOnRestore);
     if (message.sizeKind == SizeKind::Minimized) {
         if (!windowed && clipCursorWhenFullscreen && window_) {
             window_->confineCursor(false);

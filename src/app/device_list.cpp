@@ -98,8 +98,8 @@ bool findDepthStencilFormat(const qv::gfx::GraphicsSystem& system, uint32_t minD
         bool needsNoStencil;
     };
     const Candidate candidates[] = {
-        {Format::D16, 16, 0, true},     {Format::D15S1, 15, 1, false},
-        {Format::D24X8, 24, 0, true},   {Format::D24S8, 24, 8, false},
+        {Format::D16, 16, 0, true},      {Format::D15S1, 15, 1, false},
+        {Format::D24X8, 24, 0, true},    {Format::D24S8, 24, 8, false},
         {Format::D24X4S4, 24, 4, false}, {Format::D32, 32, 0, true},
     };
     for (const Candidate& c : candidates) {
@@ -204,7 +204,7 @@ int32_t buildDeviceList(const qv::gfx::GraphicsSystem& system, const DeviceListR
                 continue;
             }
             device.modes[device.modeCount++] =
-                D3DModeRecord{mode.width, mode.height,    mode.format,
+                D3DModeRecord{mode.width,   mode.height,     mode.format,
                               behaviors[f], depthFormats[f], mode.refreshRate};
         }
         device.currentMode = chooseFullscreenMode(device.modes.data(), device.modeCount);
@@ -218,8 +218,9 @@ int32_t buildDeviceList(const qv::gfx::GraphicsSystem& system, const DeviceListR
         if (adapter.deviceCount > 0) {
             ++list.adapterCount;
         } else {
-            gLog.log(1, u"CD3DApplication::BuildDeviceList--> adapter [%s] has no usable 1024x768 "
-                        u"mode; left out",
+            gLog.log(1,
+                     u"CD3DApplication::BuildDeviceList--> adapter [%s] has no usable 1024x768 "
+                     u"mode; left out",
                      adapter.description);
         }
     }

@@ -13,6 +13,7 @@
 GameApp* gGameApp = nullptr;
 
 namespace {
+constexpr uint32_t kDeviceKey = 119;      // F8
 constexpr uint32_t kScreenshotKey = 122;  // F11
 constexpr uint32_t kClearColor = 0xff000000;
 }  // namespace
@@ -98,16 +99,21 @@ int32_t GameApp::Render() {
     }
     if (screenshotRequested) {
         screenshotRequested = false;
-        const std::string path = qv::utf16ToUtf8(gResourceManager.getScreenshotsFolder()) +
-                                 "QVScreenShot01.bmp";
+        const std::string path =
+            qv::utf16ToUtf8(gResourceManager.getScreenshotsFolder()) + "QVScreenShot01.bmp";
         saveScreenshot(path);
     }
     return 0;
 }
 
 void GameApp::onKey(uint32_t code, bool isChar) {
-    if (!isChar && code == kScreenshotKey) {
+    if (isChar) {
+        return;
+    }
+    if (code == kScreenshotKey) {
         screenshotRequested = true;
+    } else if (code == kDeviceKey) {
+        UserSelectNewDevice();
     }
 }
 

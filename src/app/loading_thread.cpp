@@ -28,8 +28,9 @@ void LoadingThread::stop(std::chrono::milliseconds timeout) {
     if (endedEvent_.wait(timeout)) {
         thread_.join();
     } else {
-        gLog.log(1, u"CD3DApplication::initThreadStop--> the loading thread did not end within "
-                    u"%d ms; left running",
+        gLog.log(1,
+                 u"CD3DApplication::initThreadStop--> the loading thread did not end within "
+                 u"%d ms; left running",
                  static_cast<int32_t>(timeout.count()));
         thread_.detach();
     }

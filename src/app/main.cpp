@@ -31,9 +31,9 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/gfx/gfx_log.h"
-#include "platform/window/window_log.h"
 #include "platform/random.h"
 #include "platform/text.h"
+#include "platform/window/window_log.h"
 #include "resources/resource_manager.h"
 
 namespace {
@@ -102,7 +102,6 @@ void removeStaleTemporaries() {
         }
     }
 }
-
 
 // One match between computer players on a virtual clock, printed to standard output.
 int runHeadlessMatch(const CommandLine& line, uint32_t seed) {

@@ -63,8 +63,7 @@ qv::WindowRect clampToDisplay(const qv::WindowRect& rect, int32_t displayWidth,
         outSize = static_cast<int32_t>(size);
     };
     int32_t left = 0, top = 0, width = 0, height = 0;
-    fit(rect.left, int64_t{rect.right} - rect.left, kMinimumClientWidth, displayWidth, left,
-        width);
+    fit(rect.left, int64_t{rect.right} - rect.left, kMinimumClientWidth, displayWidth, left, width);
     fit(rect.top, int64_t{rect.bottom} - rect.top, kMinimumClientHeight, displayHeight, top,
         height);
     return qv::WindowRect{left, top, left + width, top + height};

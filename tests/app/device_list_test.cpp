@@ -68,12 +68,18 @@ TEST(DeviceList, ChoosesTheFullScreenModeByRateThenColourDepth) {
     const Case cases[] = {
         {"75 Hz before 60 Hz", {mode(60), mode(75), mode(85)}, 75, Format::X8R8G8B8},
         {"32-bit before 16-bit at a good rate",
-         {mode(75, Format::R5G6B5), mode(85, Format::X8R8G8B8)}, 85, Format::X8R8G8B8},
+         {mode(75, Format::R5G6B5), mode(85, Format::X8R8G8B8)},
+         85,
+         Format::X8R8G8B8},
         {"16-bit at a good rate", {mode(60), mode(75, Format::R5G6B5)}, 75, Format::R5G6B5},
-        {"only 16-bit at 60 Hz", {mode(60, Format::R5G6B5), mode(60, Format::X1R5G5B5)}, 60,
+        {"only 16-bit at 60 Hz",
+         {mode(60, Format::R5G6B5), mode(60, Format::X1R5G5B5)},
+         60,
          Format::X1R5G5B5},
         {"0 Hz modes: the last one", {mode(0), mode(0, Format::A8R8G8B8)}, 0, Format::A8R8G8B8},
-        {"other sizes are left out", {mode(75, Format::X8R8G8B8, 800, 600), mode(60)}, 60,
+        {"other sizes are left out",
+         {mode(75, Format::X8R8G8B8, 800, 600), mode(60)},
+         60,
          Format::X8R8G8B8},
     };
     for (const Case& c : cases) {
@@ -88,8 +94,8 @@ TEST(DeviceList, ChoosesTheFullScreenModeByRateThenColourDepth) {
 
 TEST(DeviceList, SortsByFormatNumberDescendingAndKeepsEveryRate) {
     FakeSystem system;
-    DeviceList list = build(system, {mode(60), mode(60, Format::R5G6B5), mode(75),
-                                     mode(60, Format::A8R8G8B8)});
+    DeviceList list =
+        build(system, {mode(60), mode(60, Format::R5G6B5), mode(75), mode(60, Format::A8R8G8B8)});
     const D3DDeviceRecord& device = list.device();
     ASSERT_EQ(device.modeCount, 4u);
     EXPECT_EQ(device.modes[0].format, Format::R5G6B5);
@@ -122,7 +128,9 @@ TEST(DeviceList, RefusesAdaptersWithoutUsableModes) {
     DeviceCaps noWindow = goodCaps();
     noWindow.caps2 = 0;
     const Case cases[] = {
-        {"no 1024x768 mode", {mode(60, Format::X8R8G8B8, 800, 600)}, goodCaps(),
+        {"no 1024x768 mode",
+         {mode(60, Format::X8R8G8B8, 800, 600)},
+         goodCaps(),
          appcode::kNoCompatibleDevices},
         {"no alpha textures", {mode(60)}, noAlpha, appcode::kNoCompatibleDevices},
         {"cannot render in a window", {mode(60)}, noWindow, appcode::kNoWindowableDevices},

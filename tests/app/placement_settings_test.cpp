@@ -75,7 +75,6 @@ TEST(PlacementSettings, ClampsOddPlacementsToTheDisplayAndMinimumSize) {
         {"inverted", {500, 500, 100, 100}, 1920, 1080, {500, 390, 1435, 1080}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(clampToDisplay(c.saved, c.displayWidth, c.displayHeight), c.expected)
-            << c.name;
+        EXPECT_EQ(clampToDisplay(c.saved, c.displayWidth, c.displayHeight), c.expected) << c.name;
     }
 }
