@@ -50,6 +50,8 @@ std::u16string secondsText() {
 
 }  // namespace
 
+constexpr const char* kIconFile = "quilvarine-icon.png";
+
 int32_t slowLoadMillisecondsFromEnvironment() {
     return environmentNumber("QUILVARINE_SLOW_LOAD");
 }
@@ -96,6 +98,7 @@ int32_t CD3DApplication::Create() {
         pump_->setProcedure([this](const WindowMessage& message) { return MsgProc(message); });
         pump_->loadScriptFromEnvironment();
         cursors_ = std::make_unique<qv::CursorSet>();
+        setWindowIcon();
     }
     readScreenSize();
 
@@ -259,12 +262,12 @@ void CD3DApplication::loadDeviceObjects() {
     if (!loader_.quitRequested() && gHighScoreFile != nullptr) {
         gHighScoreFile->open();
     }
-    loading = false;
     if (!resizing) {
         useArrowAfterLoad();
     }
     gLog.log(1, u"CD3DApplication::initThreadProc() load finished at %s s", secondsText());
     loadInProgress_ = false;
+    loading = false;
 }
 
 void CD3DApplication::onLoadStep() {
@@ -330,6 +333,9 @@ int32_t CD3DApplication::Run() {
             pump_->dispatchMessage(message);
             continue;
         }
+        if (pollLoadFailure()) {
+            continue;
+        }
         if ((active && ready) || loading) {
             ++passes;
             if (Render3DEnvironment() < 0) {
@@ -343,11 +349,26 @@ int32_t CD3DApplication::Run() {
     return static_cast<int32_t>(message.code);
 }
 
-int32_t CD3DApplication::Render3DEnvironment() {
-    if (failedLoadCode_ != 0 && !loadInProgress_) {
-        handleFailedLoad();
-        return 0;
+void CD3DApplication::setWindowIcon() {
+    const std::string path = qv::utf16ToUtf8(gResourceManager.getTexturesFolder()) + kIconFile;
+    qv::Image icon;
+    std::string error;
+    if (!qv::loadImageFile(path, icon, error) ||
+        !window_->setIcon(static_cast<int32_t>(icon.width), static_cast<int32_t>(icon.height),
+                          icon.pixels.data())) {
+        gLog.log(1, u"CD3DApplication::Create--> no window icon: %s", error);
     }
+}
+
+bool CD3DApplication::pollLoadFailure() {
+    if (failedLoadCode_ == 0 || loadInProgress_) {
+        return false;
+    }
+    handleFailedLoad();
+    return true;
+}
+
+int32_t CD3DApplication::Render3DEnvironment() {
     if (!device_) {
         return 0;
     }

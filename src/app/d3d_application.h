@@ -79,6 +79,9 @@ public:
     void pasteFromClipboard(std::u16string& text);
     // Sends WM_CLOSE to the window (handled before this returns).
     void sendClose();
+    // A load that failed on the loading thread: the window thread releases the device and shows
+    // the fatal box. True when there was one. The loop polls this every pass.
+    bool pollLoadFailure();
 
     // Which keys reach the application as key-downs; all others come only as characters.
     static bool passesAsKeyDown(uint32_t virtualKey);
@@ -181,6 +184,7 @@ private:
     void onLoadStep();
     void handleFailedLoad();
     void showFatalDeviceBox();
+    void setWindowIcon();
     int64_t onSize(const qv::WindowMessage& message);
     int64_t onClose();
     int64_t onSysCommand(uint32_t command);

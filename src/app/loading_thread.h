@@ -21,8 +21,11 @@ public:
 
     // Starts the thread, which waits for requestLoad.
     void start(Load load);
-    // Starts one load.
-    void requestLoad() { initEvent_.set(); }
+    // Starts one load; the end of an earlier one, if nobody waited for it, is forgotten.
+    void requestLoad() {
+        doneEvent_.reset();
+        initEvent_.set();
+    }
     // True when a load ended within the time-out; the report is consumed.
     bool waitDone(std::chrono::milliseconds timeout);
     bool quitRequested() const { return quitEvent_.isSet(); }

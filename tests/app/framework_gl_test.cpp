@@ -24,6 +24,8 @@ constexpr uint32_t kF5 = qv::vk::kF1 + 4;
 class TestApp : public CD3DApplication {
 public:
     uint32_t clearColor = 0xff336699;
+    int32_t initResult = 0;
+    int restores = 0;
     std::vector<std::pair<uint32_t, bool>> keys;
     int buttons = 0;
 
@@ -41,6 +43,11 @@ public:
     }
 
 protected:
+    int32_t InitDeviceObjects() override { return initResult; }
+    int32_t RestoreDeviceObjects() override {
+        ++restores;
+        return 0;
+    }
     int32_t Render() override {
         device()->clear(qv::gfx::clearflag::kTarget, clearColor, 1.0f, 0);
         return 0;
@@ -167,5 +174,34 @@ TEST_F(FrameworkGl, ClosingReleasesTheDeviceAndAFrameAfterwardsDrawsNothing) {
     app->sendClose();
     EXPECT_EQ(app->device(), nullptr);
     EXPECT_FALSE(app->isActive());
+    EXPECT_EQ(app->Render3DEnvironment(), 0);
+}
+
+TEST_F(FrameworkGl, TogglesToFullScreenWithA1024x768BackBufferAndBack) {
+    ASSERT_TRUE(app->isWindowed());
+    ASSERT_EQ(app->ToggleFullscreen(), 0);
+    EXPECT_FALSE(app->isWindowed());
+    EXPECT_EQ(app->backBuffer().width, 1024u);
+    EXPECT_EQ(app->backBuffer().height, 768u);
+    EXPECT_EQ(app->Render3DEnvironment(), 0);
+    ASSERT_EQ(app->UserSelectNewDevice(), 0);  // F8 without a dialog: back to the window
+    EXPECT_TRUE(app->isWindowed());
+    EXPECT_TRUE(app->isReady());
+    // The window's own size change follows as a size message, which the loop applies.
+    EXPECT_EQ(app->restores, 3);
+}
+
+TEST_F(FrameworkGl, AFailedLoadReleasesTheDeviceOnTheWindowThread) {
+    app->sendClose();
+    app.reset();
+    app = std::make_unique<TestApp>();
+    app->initResult = static_cast<int32_t>(0x8007000Eu);
+    ASSERT_EQ(app->Create(), 0);
+    app->waitForLoad();
+    EXPECT_NE(app->device(), nullptr);  // the loading thread leaves the device alone
+    EXPECT_FALSE(app->isActive());
+    EXPECT_TRUE(app->pollLoadFailure());
+    EXPECT_EQ(app->device(), nullptr);
+    EXPECT_FALSE(app->pollLoadFailure());
     EXPECT_EQ(app->Render3DEnvironment(), 0);
 }
