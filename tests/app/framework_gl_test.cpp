@@ -205,3 +205,18 @@ TEST_F(FrameworkGl, AFailedLoadReleasesTheDeviceOnTheWindowThread) {
     EXPECT_FALSE(app->pollLoadFailure());
     EXPECT_EQ(app->Render3DEnvironment(), 0);
 }
+
+TEST_F(FrameworkGl, ACloseDuringASlowLoadWaitsForItsEndBeforeTheDeviceGoes) {
+    app->sendClose();
+    app.reset();
+    setenv("QUILVARINE_SLOW_LOAD", "60000", 1);
+    app = std::make_unique<TestApp>();
+    ASSERT_EQ(app->Create(), 0);
+    unsetenv("QUILVARINE_SLOW_LOAD");
+    EXPECT_TRUE(app->isLoading());
+    EXPECT_EQ(app->Render3DEnvironment(), 0);  // the loading screen's frame
+    app->sendClose();                          // returns once the load has stopped
+    EXPECT_FALSE(app->isLoading());
+    EXPECT_EQ(app->device(), nullptr);
+    EXPECT_EQ(app->restores, 0);  // the load stopped before the device objects
+}
