@@ -276,6 +276,10 @@ void ResourceManager::releaseAll() {
     largeQuadVertexBuffer_ = 0;
 }
 
+std::string ResourceManager::texturePath(const std::u16string& fileName) const {
+    return filePath(texturesFolder_, fileName);
+}
+
 std::u16string ResourceManager::getTexturesFolder() const {
     return texturesFolder_;
 }

@@ -122,6 +122,9 @@ public:
     void releaseAll();
 
     std::u16string getTexturesFolder() const;
+    // The path of a file in the textures folder, found whatever the case of its name; empty
+    // (logged) for a name longer than the system allows.
+    std::string texturePath(const std::u16string& fileName) const;
     std::u16string getXFilesFolder() const;
     std::u16string getMusicFolder() const;
     std::u16string getScreenshotsFolder() const;
