@@ -22,6 +22,7 @@
 #include "platform/window/window.h"
 #include "resources/audio_manager.h"
 #include "resources/resource_manager.h"
+#include "ui/ui_quad_manager.h"
 
 using qv::CursorShape;
 using qv::WindowMessage;
@@ -51,12 +52,19 @@ std::u16string secondsText() {
 }  // namespace
 
 constexpr const char* kIconFile = "quilvarine-icon.png";
+constexpr const char16_t* kArrowCursorTexture = u"ArrowCursor.png";
+constexpr const char16_t* kTextCursorTexture = u"IBeamCursor.png";
 
 int32_t slowLoadMillisecondsFromEnvironment() {
     return environmentNumber("QUILVARINE_SLOW_LOAD");
 }
 
 CD3DApplication::CD3DApplication() : currentCursor(CursorShape::Arrow) {
+    arrowCursorQuad = std::make_unique<UIQuadManager>(kArrowCursorTexture);
+    textCursorQuad = std::make_unique<UIQuadManager>(kTextCursorTexture);
+    for (size_t i = 0; i < kLoadingQuadCount; ++i) {
+        loadingQuads[i] = std::make_unique<UIQuadManager>(kLoadingQuadTextures[i]);
+    }
     loadingQuadRects = loadingQuadLayout(0, 0);
     loader_.start([this] { loadDeviceObjects(); });
     gD3DApplication = this;
@@ -217,16 +225,54 @@ int32_t CD3DApplication::Initialize3DEnvironment() {
     window_->confineCursor(!windowed && clipCursorWhenFullscreen);
 
     // The fonts' device objects would be made here, once the fonts exist.
-    loadingQuadRects = loadingQuadLayout(static_cast<int32_t>(backBufferDesc.width),
-                                         static_cast<int32_t>(backBufferDesc.height));
-    const QuadPlacement& bar = loadingQuadRects[0];
-    loadingBarRect = {bar.left, bar.top, bar.right, bar.bottom};
+    setUpQuads();
 
+    gLog.log(1, u"CD3DApplication::Initialize3DEnvironment() back buffer %ux%u",
+             backBufferDesc.width, backBufferDesc.height);
     gLog.log(1, u"CD3DApplication::Initialize3DEnvironment() about to setEvent");
     loadInProgress_ = true;
     loader_.requestLoad();
     gLog.log(1, u"CD3DApplication::Initialize3DEnvironment() done with setEvent");
     return 0;
+}
+
+void CD3DApplication::setUpQuads() {
+    loadingQuadRects = loadingQuadLayout(static_cast<int32_t>(backBufferDesc.width),
+                                         static_cast<int32_t>(backBufferDesc.height));
+    const QuadPlacement& bar = loadingQuadRects[0];
+    loadingBarRect = {bar.left, bar.top, bar.right, bar.bottom};
+    for (size_t i = 0; i < kLoadingQuadCount; ++i) {
+        UIQuadManager& quad = *loadingQuads[i];
+        const QuadPlacement& place = loadingQuadRects[i];
+        quad.device = device_.get();
+        quad.setRect(static_cast<float>(place.left), static_cast<float>(place.right),
+                     static_cast<float>(place.top), static_cast<float>(place.bottom), 0);
+        quad.alpha = place.alpha;
+        quad.initDeviceObjects();
+        quad.restoreDeviceObjects();
+    }
+    const int32_t x = pump_ ? pump_->cursorX() : 0;
+    const int32_t y = pump_ ? pump_->cursorY() : 0;
+    const std::pair<UIQuadManager*, QuadPlacement> cursors[] = {
+        {arrowCursorQuad.get(), arrowCursorQuadAt(x, y)},
+        {textCursorQuad.get(), textCursorQuadAt(x, y)},
+    };
+    for (const auto& [quad, place] : cursors) {
+        quad->device = device_.get();
+        quad->setup(quad->textureName, static_cast<float>(place.left),
+                    static_cast<float>(place.right), static_cast<float>(place.top),
+                    static_cast<float>(place.bottom), 0, 1, 0, 1, 0);
+        quad->initDeviceObjects();
+        quad->restoreDeviceObjects();
+    }
+}
+
+void CD3DApplication::deleteQuadObjects() {
+    for (auto& quad : loadingQuads) {
+        quad->deleteDeviceObjects();
+    }
+    arrowCursorQuad->deleteDeviceObjects();
+    textCursorQuad->deleteDeviceObjects();
 }
 
 void CD3DApplication::showFatalDeviceBox() {
@@ -273,7 +319,7 @@ void CD3DApplication::loadDeviceObjects() {
 void CD3DApplication::onLoadStep() {
     const int32_t total = slowLoadMillisecondsFromEnvironment();
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(total);
-    while (std::chrono::steady_clock::now() < end && !loader_.quitRequested()) {
+    while (std::chrono::steady_clock::now() < end && !loader_.quitRequested() && !closeRequested_) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -312,6 +358,7 @@ bool CD3DApplication::releaseDevice() {
     if (!device_) {
         return true;
     }
+    deleteQuadObjects();
     gResourceManager.setDevice(nullptr, nullptr);
     const uint32_t left = device_->release();
     device_.reset();
@@ -323,9 +370,9 @@ bool CD3DApplication::releaseDevice() {
 
 int32_t CD3DApplication::Run() {
     WindowMessage message;
-    uint64_t passes = 0;
     for (;;) {
-        pump_->feedScript(passes, WFGetTime());
+        // A script's frame numbers count the frames presented.
+        pump_->feedScript(framesRun_, WFGetTime());
         if (pump_->peekMessage(message)) {
             if (message.type == WindowMessageType::Quit) {
                 break;
@@ -337,7 +384,6 @@ int32_t CD3DApplication::Run() {
             continue;
         }
         if ((active && ready) || loading) {
-            ++passes;
             if (Render3DEnvironment() < 0) {
                 gLog.log(1, u"CD3DApplication::Run().  Error rendering, quiting");
                 sendClose();
@@ -456,7 +502,19 @@ int32_t CD3DApplication::Resize3DEnvironment() {
     if (hr < 0) {
         return hr;
     }
-    // The fonts and quads would drop and remake their device objects here once they exist.
+    // The quads keep the rectangles of their first layout; the fonts would drop and remake
+    // their device objects here too once they exist.
+    deleteQuadObjects();
+    arrowCursorQuad->initDeviceObjects();
+    textCursorQuad->initDeviceObjects();
+    for (auto& quad : loadingQuads) {
+        quad->initDeviceObjects();
+    }
+    arrowCursorQuad->restoreDeviceObjects();
+    textCursorQuad->restoreDeviceObjects();
+    for (auto& quad : loadingQuads) {
+        quad->restoreDeviceObjects();
+    }
     backBufferDesc = device_->backBufferDesc();
     applyCursor();
     window_->confineCursor(!windowed && clipCursorWhenFullscreen);
@@ -566,6 +624,7 @@ int32_t CD3DApplication::Cleanup3DEnvironment() {
         gDebugLog.write(u"CD3DApplication::Cleanup3DEnvironment() GetAvailableTextureMem =" +
                         intToWString(static_cast<int32_t>(
                             std::min<uint64_t>(device_->availableTextureMemory(), INT32_MAX))));
+        deleteQuadObjects();
         InvalidateDeviceObjects();
         DeleteDeviceObjects();
         releaseDevice();

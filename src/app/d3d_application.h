@@ -163,15 +163,19 @@ protected:
     bool mouseInNonClient = false;
     std::atomic<bool> resizing{false};
 
-    // Not built yet: the four fonts and the nine quads come with the scene's fonts and the
-    // toolkit's screen-space quads. Until then they stay null and are skipped.
+    // Not built yet: the four fonts come with the scene's bitmap fonts. Until then they stay
+    // null and are skipped.
     CD3DFont* smallBoldFont = nullptr;
     CD3DFont* smallFont = nullptr;
     CD3DFont* largeFont = nullptr;
     CD3DFont* mediumBoldFont = nullptr;
-    UIQuadManager* arrowCursorQuad = nullptr;
-    UIQuadManager* textCursorQuad = nullptr;
-    std::array<UIQuadManager*, kLoadingQuadCount> loadingQuads{};
+    // The software cursor (full screen) and the loading screen.
+    std::unique_ptr<UIQuadManager> arrowCursorQuad;
+    std::unique_ptr<UIQuadManager> textCursorQuad;
+    std::array<std::unique_ptr<UIQuadManager>, kLoadingQuadCount> loadingQuads;
+
+    // The cursor quad in use: the text beam or the arrow.
+    UIQuadManager& cursorQuad() { return textCursorQuadInUse ? *textCursorQuad : *arrowCursorQuad; }
 
 private:
     void loadDeviceObjects();
@@ -185,6 +189,9 @@ private:
     void handleFailedLoad();
     void showFatalDeviceBox();
     void setWindowIcon();
+    // The nine quads' device objects.
+    void setUpQuads();
+    void deleteQuadObjects();
     int64_t onSize(const qv::WindowMessage& message);
     int64_t onClose();
     int64_t onSysCommand(uint32_t command);
@@ -201,6 +208,7 @@ private:
     FrameStats stats_;
     LoadingThread loader_;
     std::atomic<bool> loadInProgress_{false};
+    std::atomic<bool> closeRequested_{false};
     std::atomic<int32_t> failedLoadCode_{0};  // set by the loading thread, handled by the window
     bool destroyed_ = false;                  // the window was closed
     uint64_t framesRun_ = 0;

@@ -203,10 +203,10 @@ int64_t CD3DApplication::onClose() {
     if (destroyed_) {
         return 0;
     }
-    // A load in progress ends at its next step; the device objects are released only after it,
-    // however long that takes.
+    // The device objects are released only after a load in progress has ended, however long
+    // that takes (only the test hook's pause is cut short).
+    closeRequested_ = true;
     if (loadInProgress_) {
-        loader_.requestQuit();
         while (loadInProgress_ && !loader_.waitDone(std::chrono::milliseconds(5000))) {
             gLog.log(1, u"CD3DApplication::MsgProc--> still waiting for the load to end");
         }

@@ -9,6 +9,7 @@
 #include "platform/text.h"
 #include "resources/audio_manager.h"
 #include "resources/resource_manager.h"
+#include "ui/ui_quad_manager.h"
 
 GameApp* gGameApp = nullptr;
 
@@ -95,6 +96,14 @@ int32_t GameApp::Render() {
     qv::gfx::Device* target = device();
     target->clear(qv::gfx::clearflag::kTarget | qv::gfx::clearflag::kDepth, kClearColor, 1.0f, 0);
     if (target->beginScene() >= 0) {
+        // While loading, the loading screen's pictures; the control tree takes over later.
+        if (isLoading()) {
+            for (size_t i = 0; i < kLoadingQuadCount; ++i) {
+                if (loadingQuadVisible[i]) {
+                    loadingQuads[i]->render();
+                }
+            }
+        }
         target->endScene();
     }
     if (screenshotRequested) {

@@ -212,11 +212,11 @@ TEST_F(FrameworkGl, ACloseDuringASlowLoadWaitsForItsEndBeforeTheDeviceGoes) {
     setenv("QUILVARINE_SLOW_LOAD", "60000", 1);
     app = std::make_unique<TestApp>();
     ASSERT_EQ(app->Create(), 0);
-    unsetenv("QUILVARINE_SLOW_LOAD");
     EXPECT_TRUE(app->isLoading());
     EXPECT_EQ(app->Render3DEnvironment(), 0);  // the loading screen's frame
     app->sendClose();                          // returns once the load has stopped
     EXPECT_FALSE(app->isLoading());
     EXPECT_EQ(app->device(), nullptr);
-    EXPECT_EQ(app->restores, 0);  // the load stopped before the device objects
+    EXPECT_EQ(app->restores, 1);  // the load's own steps ran to their end first
+    unsetenv("QUILVARINE_SLOW_LOAD");
 }

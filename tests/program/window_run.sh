@@ -6,7 +6,7 @@ set -u
 program=$1
 suppressions=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; [ -n "${log:-}" ] && [ -f "$log" ] && tail -30 "$log"; exit 1; }
 
 export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy QUILVARINE_HEADLESS=1
@@ -38,43 +38,48 @@ in_order() {
 }
 
 # A normal run: start, load, close by the script, exit 0, placement written.
-run normal 1280x1024 'at 1.5 close\n'
+run normal 1280x1024 'frame 20 close\n'
 [ "$code" -eq 0 ] || fail "normal run exit $code: $(tail -5 "$home/out")"
 in_order "WinMain--> high-score file object created" "openResourceFile" \
     "WinMain--> settings loaded" "WinMain--> news loaded" "Random seed: " \
     "WinMain--> application object constructed" "GlSystem::GlSystem" "Dumping Config Vals" \
     "about to setEvent" "WinMain--> created; running" "WM_CLOSE received" \
-    "the loop ended with 0" "initThreadProc() quit event notified"
-in_order "about to setEvent" "init event notified" "load finished at" "WM_CLOSE received"
+    "GameApp::InvalidateDeviceObjects" "the loop ended with 0"
+in_order "about to setEvent" "init event notified" "GameApp::RestoreDeviceObjects" \
+    "HighScoreFile::open" "load finished at" "GameApp::InvalidateDeviceObjects" \
+    "initThreadProc() quit event notified"
 for key in cfgWindowShowCmd cfgWindowFlags cfgWindowMinimizedX cfgWindowMinimizedY \
     cfgWindowMaximizedX cfgWindowMaximizedY cfgRestoreWindowMinY cfgRestoreWindowMinX \
     cfgRestoreWindowHeight cfgRestoreWindowWidth; do
     grep -q "$key" "$settings" || fail "placement key $key not written"
 done
-grep -q "back buffer 935x690" "$log" || fail "the window is not at its minimum size"
+grep -q "Initialize3DEnvironment() back buffer 935x690" "$log" ||
+    fail "the window is not at its minimum size"
 [ -f "$home/quilvarine/quilhigscores.dat" ] || fail "the loading thread did not open the high scores"
 
-# A close while the load still runs: the load stops at its next step and all ends in order.
+# A close while the load still runs: the close waits for the load's end, then all ends in order.
 run slowload 1280x1024 'frame 2 close\n' QUILVARINE_SLOW_LOAD=60000
 [ "$code" -eq 0 ] || fail "close during load exit $code: $(tail -5 "$home/out")"
-in_order "WM_CLOSE received" "load finished at" "InvalidateDeviceObjects" "the loop ended with 0"
+in_order "WM_CLOSE received" "GameApp::RestoreDeviceObjects" "load finished at" \
+    "GameApp::InvalidateDeviceObjects" "the loop ended with 0"
 grep -q "first frame at" "$log" || fail "no loading frame was drawn"
 
 # A screen smaller than 1024x768: full screen with a 1024x768 back buffer.
-run small 800x600 'at 1.5 close\n'
+run small 800x600 'frame 10 close\n'
 [ "$code" -eq 0 ] || fail "small screen exit $code"
 grep -q '^cfgIsFullscreen.*1' "$settings" || fail "full screen was not stored: $(cat "$settings")"
-grep -q "back buffer 1024x768" "$log" || fail "the back buffer is not 1024x768"
+grep -q "Initialize3DEnvironment() back buffer 1024x768" "$log" ||
+    fail "the back buffer is not 1024x768"
 
 # A faked device loss: the device objects are dropped and restored, and drawing goes on.
-run lost 1280x1024 'at 2 close\n' QUILVARINE_FAKE_LOST=5
+run lost 1280x1024 'frame 30 close\n' QUILVARINE_FAKE_LOST=5
 [ "$code" -eq 0 ] || fail "device loss exit $code"
 in_order "load finished at" "GameApp::InvalidateDeviceObjects" "GameApp::RestoreDeviceObjects"
 frames=$(grep -o "onRunEnd--> [0-9]* frames" "$log" | grep -o "[0-9]*")
-[ "${frames:-0}" -gt 5 ] || fail "drawing did not resume after the loss ($frames frames)"
+[ "${frames:-0}" -ge 30 ] || fail "drawing did not resume after the loss ($frames frames)"
 
 # A device that cannot be created: the fatal box is logged and the process ends with -1.
-run nodevice 1280x1024 'at 5 close\n' QUILVARINE_FAIL_DEVICE=1
+run nodevice 1280x1024 'frame 5 close\n' QUILVARINE_FAIL_DEVICE=1
 [ "$code" -eq 255 ] || fail "device failure exit $code"
 grep -q "Message box \[Quilvarine error\]" "$log" || fail "the fatal box was not logged"
 
