@@ -19,7 +19,7 @@ if [ -f scripts/tsan-tests.txt ] && grep -q '[^[:space:]]' scripts/tsan-tests.tx
     targets=$(grep -v '^#' scripts/tsan-tests.txt | awk '{print $1}' | sort -u)
     cmake --build build/tsan -j "$jobs" --target $targets
     export TSAN_OPTIONS=halt_on_error=1
-    grep -v '^#' scripts/tsan-tests.txt | while read -r target filter; do
+    grep -v '^#' scripts/tsan-tests.txt | while read -r target filter _; do
         [ -n "$target" ] || continue
         "build/tsan/$target" --gtest_filter="${filter:-*}"
     done

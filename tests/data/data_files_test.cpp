@@ -116,6 +116,8 @@ std::vector<std::string> namesTheGameAsksFor() {
         // fonts the program rasterises itself
         "LiberationSans-Regular.ttf",
         "LiberationSans-Bold.ttf",
+        "LiberationSans-Italic.ttf",
+        "LiberationSans-BoldItalic.ttf",
     };
     for (const char* prefix : {"card", "card2", "card3"}) {
         for (int s = 0; s < 4; ++s) {

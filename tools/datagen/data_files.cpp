@@ -115,6 +115,8 @@ void addFonts(std::vector<DataFile>& files) {
     // metric-compatible Liberation Sans (the table of face names is fontfaces.txt).
     files.push_back(copiedFont("LiberationSans-Regular.ttf", "sans"));
     files.push_back(copiedFont("LiberationSans-Bold.ttf", "sansBold"));
+    files.push_back(copiedFont("LiberationSans-Italic.ttf", "sansItalic"));
+    files.push_back(copiedFont("LiberationSans-BoldItalic.ttf", "sansBoldItalic"));
     files.push_back({"fontfaces.txt", [](Context& ctx, std::string& bytes) {
                          return readSource(ctx.sourceFolder() + "/fonts/fontfaces.txt", bytes);
                      }});

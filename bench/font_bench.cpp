@@ -1,0 +1,78 @@
+// Speed of the fonts: a 100-character line of screen text through a device whose backend does
+// nothing (the font's own cost: quads, batching, state blocks; 10 against 100 characters shows
+// the cost per character), and the build of the 48-point glyph texture. Needs the generated
+// data folder.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/gfx/device.h"
+#include "platform/gfx/recording_backend.h"
+#include "platform/text.h"
+#include "resources/resource_manager.h"
+#include "scene/d3d_font.h"
+
+namespace {
+
+class NullBackend : public qv::gfx::Backend {
+public:
+    qv::gfx::Result reset(const qv::gfx::PresentParams& params,
+                          qv::gfx::SurfaceDesc& backBuffer) override {
+        backBuffer = {params.backBufferFormat, params.backBufferWidth, params.backBufferHeight};
+        return qv::gfx::kOk;
+    }
+    void clear(uint32_t, uint32_t, float, uint32_t, const qv::gfx::Viewport&) override {}
+    void draw(const qv::gfx::DrawCall&, const qv::gfx::DeviceState&) override {}
+    qv::gfx::Result present() override { return qv::gfx::kOk; }
+    bool readBack(std::vector<uint32_t>&) override { return false; }
+};
+
+struct FontBench {
+    std::unique_ptr<qv::gfx::Device> device;
+    ResourceManager manager;
+
+    FontBench() {
+        qv::gfx::PresentParams params;
+        params.backBufferWidth = 1024;
+        params.backBufferHeight = 768;
+        device = std::make_unique<qv::gfx::Device>(std::make_unique<NullBackend>(), params,
+                                                   qv::gfx::RecordingSystem().caps(), 0);
+        manager.setDevice(device.get(), &device->caps());
+        manager.setTexturesFolder(qv::utf8ToUtf16(std::string(QV_DATA_FOLDER) + "/"));
+    }
+    ~FontBench() { manager.setDevice(nullptr, nullptr); }
+
+    std::unique_ptr<CD3DFont> font(uint32_t points, uint32_t flags) {
+        auto font = std::make_unique<CD3DFont>(u"Arial", points, flags);
+        font->setResourceManager(&manager);
+        font->InitDeviceObjects(device.get());
+        font->RestoreDeviceObjects();
+        return font;
+    }
+};
+
+void BM_DrawText(benchmark::State& state) {
+    FontBench bench;
+    auto font = bench.font(9, 4);
+    std::u16string text;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        text += char16_t(u'!' + i % 90);
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(font->DrawText(10, 10, 0xFFFFFFFF, text));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DrawText)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_GlyphTexture48(benchmark::State& state) {
+    FontBench bench;
+    for (auto _ : state) {
+        auto font = bench.font(48, 5);
+        benchmark::DoNotOptimize(font->glyphTexture());
+    }
+}
+BENCHMARK(BM_GlyphTexture48)->Unit(benchmark::kMillisecond);
+
+}  // namespace
