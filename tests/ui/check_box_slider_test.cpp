@@ -1,6 +1,8 @@
 // Check boxes and sliders: silent and reported changes, the non-interactive box, the slider's
 // layout from its value, dragging, track clicks and what both draw.
+#include "foundation/log.h"
 #include "support/controls_fixture.h"
+#include "support/temp_home.h"
 #include "ui/check_box.h"
 #include "ui/slider.h"
 #include "ui/ui_keys.h"
@@ -152,6 +154,8 @@ TEST_F(SliderTest, ValuesOutsideTheRangeAreClampedWhenTheThumbIsPlaced) {
 }
 
 TEST_F(SliderTest, DragPastTheEndStopsAtTheTrackAndReportsOnlyAtTheRelease) {
+    qvtest::TempHome home;
+    ASSERT_TRUE(gLog.openAt(home.file("Log")));
     WFSlider* slider = makeSlider(50);
     host.pressLeft(165, 235);
     EXPECT_TRUE(slider->dragging);
@@ -163,6 +167,10 @@ TEST_F(SliderTest, DragPastTheEndStopsAtTheTrackAndReportsOnlyAtTheRelease) {
     EXPECT_EQ(slider->value, 100.0f);
     EXPECT_EQ(counter.calls, 0);
     EXPECT_EQ(at(colourVertices(slider->sliderVertices, 18)[11]), (At{220, 221, 0xff004966}));
+    // Each step of the drag is logged with the value it reached.
+    const std::string log = qvtest::readFile(home.file("Log1.txt"));
+    EXPECT_NE(log.find("WFSlider::onLeftMouseUp new per = [64]"), std::string::npos);
+    EXPECT_NE(log.find("WFSlider::onLeftMouseUp new per = [100]"), std::string::npos);
     host.moveMouse(0, 235);
     EXPECT_EQ(slider->thumbRect.left, 110);
     EXPECT_EQ(slider->value, 0.0f);
