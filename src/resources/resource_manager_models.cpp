@@ -61,7 +61,8 @@ std::unique_ptr<PooledModel> ResourceManager::makeModel(const std::u16string& fi
 
 PooledModel* ResourceManager::acquireCharacterModel(int32_t skinType) {
     std::lock_guard guard(lock_);
-    if (skinType < 0 || skinType >= kSkinTypeCount) {
+    // Type 0 names no model file; a bad "localCharacter" setting must not make one.
+    if (skinType < 1 || skinType >= kSkinTypeCount) {
         gLog.log(1, u"ResourceManager::acquireCharacterModel: no skin type %d", skinType);
         return nullptr;
     }

@@ -68,7 +68,9 @@ TEST_F(ModelPoolTest, AcquireLoadsOnceThenReusesTheFreeModel) {
     EXPECT_EQ(events.loads, 1);
     EXPECT_EQ(static_cast<FakeModel*>(again)->animation, kPoolAnimationSet);
     EXPECT_EQ(manager.characterModelCount(2), 1);
-    EXPECT_EQ(manager.acquireCharacterModel(5), nullptr);
+    for (int32_t outside : {0, -1, 5}) {
+        EXPECT_EQ(manager.acquireCharacterModel(outside), nullptr) << outside;
+    }
 }
 
 // A run of pool steps: acquire a character model of a skin type ('a', type) or release the

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "card_art.h"
+#include "characters.h"
 #include "encoders.h"
 #include "font_atlas.h"
 #include "meshes.h"
@@ -327,6 +328,7 @@ std::vector<DataFile> makeTable() {
     addScreens(files);
     addTable(files);
     addMeshes(files);
+    addCharacters(files);
     addSounds(files);
     return files;
 }
