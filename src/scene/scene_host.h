@@ -10,6 +10,7 @@
 #include "platform/math/vec.h"
 
 class CLIObject3D;
+class CLIAvatar;
 class CMNPlayer;
 
 class SceneHost {
@@ -38,4 +39,21 @@ public:
     // Passed on to the tutorial only while a lesson runs.
     virtual void tutorialBonusBallHit() = 0;
     virtual void tutorialBonusBallExpired() = 0;
+
+    // Characters and frogs.
+    // The first player's character, in seat order, that exists, has not fallen and is not
+    // the chaser; null when none is left.
+    virtual CLIAvatar* findAvatarToFollow(CLIAvatar* chaser) = 0;
+    // Players whose progress equals the position.
+    virtual int32_t countFrogsAt(int32_t position) = 0;
+    // The track point of a position at a pile level.
+    virtual qv::Vec3 getFrogTrackPoint(int32_t position, int32_t level) = 0;
+    // Where and at which level a frog hopping to the position lands; the asker's own frog
+    // does not count.
+    virtual void getFrogStackIndex(int32_t position, qv::Vec3& point, int32_t& level,
+                                   CMNPlayer* asker) = 0;
+    // The point a frog standing at the position is put, raised for those already there.
+    virtual qv::Vec3 getFrogSpot(int32_t position) = 0;
+    // Makes the standing frogs above a leaving frog drop one level.
+    virtual void lowerFrogsAbove(int32_t position, int32_t level) = 0;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,33 @@ public:
     int tutorialHits = 0;
     int tutorialExpiries = 0;
 
+    // Characters and frogs: the follow list hands out its characters in order, skipping the
+    // chaser and the fallen; the track answers come from the table below.
+    CLIAvatar* findAvatarToFollow(CLIAvatar* chaser) override;
+    int32_t countFrogsAt(int32_t position) override;
+    qv::Vec3 getFrogTrackPoint(int32_t position, int32_t level) override;
+    void getFrogStackIndex(int32_t position, qv::Vec3& point, int32_t& level,
+                           CMNPlayer* asker) override;
+    qv::Vec3 getFrogSpot(int32_t position) override;
+    void lowerFrogsAbove(int32_t position, int32_t level) override;
+
+    struct TrackAnswer {
+        qv::Vec3 point;     // the track point at level 0
+        int32_t frogs = 0;  // countFrogsAt
+        int32_t level = 0;  // getFrogStackIndex's level
+    };
+    struct Lowered {
+        int32_t position;
+        int32_t level;
+    };
+    // By track position; positions not listed answer the origin with no frogs.
+    std::vector<std::pair<int32_t, TrackAnswer>> track;
+    std::vector<CLIAvatar*> followList;
+    std::vector<Lowered> lowered;
+    std::vector<CMNPlayer*> stackAskers;
+
 private:
+    TrackAnswer answerAt(int32_t position) const;
     qv::gfx::Device* device_;
 };
 

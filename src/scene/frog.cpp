@@ -1,0 +1,269 @@
+#include "scene/frog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "platform/gfx/device.h"
+#include "platform/math/mat4.h"
+#include "resources/resource_manager.h"
+#include "scene/scene_host.h"
+#include "scene/skinned_mesh_model.h"
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kGravity = -300.0f;
+constexpr float kBounceTime = 0.13f;
+constexpr float kBounceRate = 7.692308f;
+constexpr float kMaxHopTime = 0.2f;
+constexpr float kHopTimePerUnit = 0.0033333334f;
+constexpr float kLongHop = 60.0f;
+constexpr uint32_t kAmbientLit = 0xffaaaaaa;
+constexpr uint32_t kAmbientDark = 0xff000000;
+constexpr uint32_t kPlainVertexFormat = 0x112;
+
+qv::gfx::Matrix4 toDevice(const qv::Mat4& m) {
+    qv::gfx::Matrix4 out;
+    std::memcpy(out.m, m.m, sizeof out.m);
+    return out;
+}
+
+float& axis(qv::Vec3& v, int i) {
+    return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
+float axis(const qv::Vec3& v, int i) {
+    return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
+
+}  // namespace
+
+float frogYawTowards(const qv::Vec3& from, const qv::Vec3& to) {
+    const float dx = to.x - from.x;
+    const float dz = to.z - from.z;
+    if (dx == 0) {
+        return dz > 0 ? 0.0f : kPi;
+    }
+    if (dz == 0) {
+        return dx > 0 ? kPi / 2 : -kPi / 2;
+    }
+    if (dx < 0 && dz < 0) {
+        return std::atan(dx / dz) + kPi;
+    }
+    if (dx > 0 && dz < 0) {
+        return kPi / 2 - std::atan(dz / dx);
+    }
+    return std::atan(dx / dz);
+}
+
+float pointDistance(const qv::Vec3& a, const qv::Vec3& b) {
+    return qv::distance(a, b);
+}
+
+CLIFrog::CLIFrog(CMNPlayer* owningPlayer, ResourceManager* resources)
+    : resources_(resources != nullptr ? resources : &gResourceManager), owner(owningPlayer) {
+    useOwnMaterial = true;
+    objectType = kObjectFrog;
+    acceleration.y = kGravity;
+}
+
+CLIFrog::~CLIFrog() {
+    releaseModel();
+}
+
+void CLIFrog::queueHop(int16_t position) {
+    FrogCommand command;
+    command.type = kFrogHop;
+    command.trackPosition = position;
+    commandQueue.push_back(command);
+}
+
+void CLIFrog::queueBounce(int16_t level) {
+    FrogCommand command;
+    command.type = kFrogBounce;
+    command.stackIndex = level;
+    commandQueue.push_back(command);
+}
+
+void CLIFrog::placeAt(int16_t position) {
+    setState(kFrogStanding, 0);
+    if (game != nullptr) {
+        flightTarget = game->getFrogSpot(position);
+        this->position = flightTarget;
+        // The level agrees with the raise the spot was given, so the pile stacks on.
+        const int32_t count = game->countFrogsAt(position);
+        stackIndex = position != 0 && count > 1 ? count - 1 : 0;
+    }
+    trackPosition = position;
+    commandQueue.clear();
+}
+
+void CLIFrog::setState(int32_t newState, float /*parameter*/) {
+    if (newState == kFrogHopping || newState == kFrogStanding) {
+        if (model != nullptr) {
+            model->setAnimation(newState == kFrogHopping ? qv::scene::kAnimJump
+                                                         : qv::scene::kAnimStand);
+        }
+        auxFlag = true;
+    }
+    state = newState;
+}
+
+void CLIFrog::shiftTime(double /*seconds*/) {
+    paused = false;
+}
+
+void CLIFrog::releaseModel() {
+    if (model == nullptr) {
+        return;
+    }
+    PooledModel* lent = model;
+    resources_->releaseFrogModel(lent);
+    model = nullptr;
+}
+
+void CLIFrog::update(float dt) {
+    if (paused || model == nullptr) {
+        return;
+    }
+    if (state == kFrogHopping || state == kFrogBouncing) {
+        fly(dt);
+    }
+    if (state == kFrogStanding && !commandQueue.empty()) {
+        takeCommand();
+    }
+}
+
+void CLIFrog::fly(float dt) {
+    CLIObject3D::update(dt);
+    model->advanceTime();
+    for (int i = 0; i < 3; ++i) {
+        const float target = axis(flightTarget, i);
+        float& coordinate = axis(position, i);
+        const bool rising = axis(flightStart, i) < target;
+        if (rising ? coordinate >= target : coordinate <= target) {
+            coordinate = target;
+            axis(acceleration, i) = 0;
+        }
+    }
+    if (position == flightTarget) {
+        setState(kFrogStanding, 0);
+        rotation.yaw = endYaw;
+        stackIndex = currentCommand.stackIndex;
+        trackPosition = currentCommand.trackPosition;
+    }
+    // A flight that starts where it ends has nothing to turn through: the yaw stays.
+    const float length = pointDistance(flightTarget, flightStart);
+    if (length > 0) {
+        const float f = std::min(pointDistance(flightStart, position) / length, 1.0f);
+        rotation.yaw = startYaw + (endYaw - startYaw) * f;
+    }
+}
+
+void CLIFrog::takeCommand() {
+    currentCommand = commandQueue.front();
+    commandQueue.pop_front();
+    flightStart = position;
+    if (currentCommand.type == kFrogHop) {
+        startHop();
+    } else if (currentCommand.type == kFrogBounce) {
+        startBounce();
+    }
+}
+
+void CLIFrog::startHop() {
+    setState(kFrogHopping, 0);
+    const int32_t n = currentCommand.trackPosition;
+    currentCommand.stackIndex = -1;
+    qv::Vec3 next = position;
+    if (game != nullptr) {
+        game->getFrogStackIndex(n, flightTarget, currentCommand.stackIndex, owner);
+        next = game->getFrogSpot(n + 1);
+    }
+    acceleration = {0.2f, 0.1f, 0.2f};
+    const float d = pointDistance(position, flightTarget);
+    float t = d * kHopTimePerUnit;
+    if (d > kLongHop) {
+        t = t * 2.0f / 3.0f;
+    }
+    t = std::min(t, kMaxHopTime);
+    startYaw = rotation.yaw;
+    endYaw = frogYawTowards(flightTarget, next);
+    if (d == 0) {
+        // Already there: land at once, keeping the yaw, rather than divide by a zero time.
+        velocity = {};
+        acceleration = {};
+        endYaw = startYaw;
+        setState(kFrogStanding, 0);
+        stackIndex = currentCommand.stackIndex;
+        trackPosition = currentCommand.trackPosition;
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const float from = axis(position, i);
+        const float to = axis(flightTarget, i);
+        if (from == to) {
+            axis(velocity, i) = 0;
+            axis(acceleration, i) = 0;
+        } else {
+            axis(velocity, i) = (to - from - axis(acceleration, i) * 0.5f * t * t) * (1.0f / t);
+        }
+    }
+    if (game != nullptr) {
+        game->lowerFrogsAbove(trackPosition, stackIndex);
+    }
+}
+
+void CLIFrog::startBounce() {
+    acceleration = {0, kGravity, 0};
+    if (game != nullptr) {
+        flightTarget = game->getFrogTrackPoint(trackPosition, currentCommand.stackIndex);
+    }
+    currentCommand.trackPosition = trackPosition;
+    velocity =
+        (flightTarget - position - acceleration * 0.5f * kBounceTime * kBounceTime) * kBounceRate;
+    velocity.x = 0;
+    velocity.z = 0;
+    state = kFrogBouncing;
+    startYaw = rotation.yaw;
+    endYaw = rotation.yaw;
+}
+
+void CLIFrog::render(qv::gfx::Device* target) {
+    if (model == nullptr || target == nullptr) {
+        return;
+    }
+    const qv::Mat4 t = qv::translation(position);
+    const qv::Mat4 r = qv::rotationYawPitchRoll(rotation.yaw, rotation.pitch, rotation.roll);
+    const qv::Mat4 world = scale != 1.0f ? r * qv::scaling(scale) * t : r * t;
+    target->setTransform(qv::gfx::TransformKind::World, toDevice(world));
+    if (device != nullptr) {
+        device->setRenderState(qv::gfx::RenderState::Ambient, kAmbientLit);
+    }
+    model->render(r, t);
+    if (device != nullptr) {
+        device->setRenderState(qv::gfx::RenderState::Ambient, kAmbientDark);
+        device->setVertexFormat(kPlainVertexFormat);
+    }
+}
+
+void CLIFrog::initDeviceObjects() {
+    setState(kFrogStanding, 0);
+}
+
+void CLIFrog::deleteDeviceObjects() {
+    releaseModel();
+}
+
+void CLIFrog::restoreDeviceObjects() {
+    velocity.y = 0;
+    acceleration.y = 0;
+}
+
+void CLIFrog::create(qv::gfx::Device* /*target*/) {
+    objectId = 0;
+    releaseModel();
+    model = dynamic_cast<qv::scene::SkinnedMeshModel*>(resources_->acquireFrogModel());
+    commandQueue.clear();
+}

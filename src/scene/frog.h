@@ -1,0 +1,88 @@
+// A player's frog on the race track: a pooled skinned model that carries out a queue of
+// commands, hopping to track positions in short flights and dropping down the pile of frogs
+// on its position when a frog below it leaves.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "platform/math/vec.h"
+#include "scene/object_3d.h"
+
+class CMNPlayer;
+class ResourceManager;
+
+namespace qv::scene {
+class SkinnedMeshModel;
+}
+
+enum FrogCommandType : int32_t {
+    kFrogHop = 1,
+    kFrogBounce = 2,
+};
+
+enum FrogState : int32_t {
+    kFrogStanding = 0,
+    kFrogHopping = 1,
+    kFrogBouncing = 2,
+};
+
+struct FrogCommand {
+    int32_t type = 0;
+    int32_t trackPosition = 0;
+    int32_t stackIndex = 0;
+    int32_t unused[3] = {0, 0, 0};
+};
+
+// The yaw at which the frog faces along (to - from) in x and z.
+float frogYawTowards(const qv::Vec3& from, const qv::Vec3& to);
+float pointDistance(const qv::Vec3& a, const qv::Vec3& b);
+
+class CLIFrog : public CLIObject3D {
+public:
+    // Models come from `resources`' pool and go back there.
+    explicit CLIFrog(CMNPlayer* owner, ResourceManager* resources = nullptr);
+    ~CLIFrog() override;
+
+    void update(float dt) override;
+    void render(qv::gfx::Device* target) override;
+    void initDeviceObjects() override;
+    void deleteDeviceObjects() override;
+    void invalidateDeviceObjects() override {}
+    void restoreDeviceObjects() override;
+    void create(qv::gfx::Device* target) override;
+
+    void queueHop(int16_t position);
+    void queueBounce(int16_t level);
+    void placeAt(int16_t position);
+    // The parameter is not used.
+    void setState(int32_t newState, float parameter = 0);
+    void pause() { paused = true; }
+    // The frog goes on where it stopped; nothing in its flight depends on wall time.
+    void shiftTime(double seconds);
+    void releaseModel();
+
+    qv::scene::SkinnedMeshModel* getModel() const { return model; }
+    CMNPlayer* getOwner() const { return owner; }
+
+    std::deque<FrogCommand> commandQueue;
+    int32_t state = kFrogStanding;
+    FrogCommand currentCommand;
+    qv::Vec3 flightStart;
+    qv::Vec3 flightTarget;
+    bool paused = false;
+    float startYaw = 0;
+    float endYaw = 0;
+    int32_t stackIndex = 0;
+    int32_t trackPosition = 0;
+
+private:
+    void fly(float dt);
+    void takeCommand();
+    void startHop();
+    void startBounce();
+
+    ResourceManager* resources_;
+    qv::scene::SkinnedMeshModel* model = nullptr;
+    CMNPlayer* owner;
+};
