@@ -100,6 +100,8 @@ public:
     uint32_t vertexCount() const;
     int32_t length() const { return int32_t(text.size()); }
     static bool isWordChar(char16_t ch);
+    // Width of a text in the small font (0 without one).
+    int32_t extentOf(std::u16string_view part) const { return extent(part); }
 
     std::u16string text;
     std::u16string displayText;
