@@ -1,6 +1,7 @@
-// The program's entry: brings the services up in the game's start-up order. Until the
-// application frame exists, it then plays one match between computer players without a
-// screen, prints its result and exits.
+// The program's entry: brings the services up in the game's start-up order, then builds the
+// application object, creates its window and device, runs the message and frame loop and takes
+// everything down again in order. Given match options, it instead plays one match between
+// computer players without a screen, prints its result and exits.
 //
 //   quilvarine [--variant klondike|freecell|thirteen|golf|ruvod|random] [--players 1-4]
 //              [--difficulty 1-3] [--seed N]
@@ -12,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "ai/solver_manager.h"
+#include "app/game_app.h"
 #include "app/headless_match.h"
 #include "foundation/app_clock.h"
 #include "foundation/config.h"
@@ -26,14 +30,17 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/gfx/gfx_log.h"
 #include "platform/random.h"
 #include "platform/text.h"
+#include "platform/window/window_log.h"
 #include "resources/resource_manager.h"
 
 namespace {
 
 struct CommandLine {
     HeadlessMatchOptions match;
+    bool headless = false;  // match options were given
     bool seeded = false;
     uint32_t seed = 0;
     bool ok = true;
@@ -61,6 +68,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
             break;
         }
         ++i;
+        line.headless = line.headless || option != "--seed";
         const int number = std::atoi(value);
         if (option == "--variant") {
             line.match.gameType = variantByName(value);
@@ -95,6 +103,51 @@ void removeStaleTemporaries() {
     }
 }
 
+// One match between computer players on a virtual clock, printed to standard output.
+int runHeadlessMatch(const CommandLine& line, uint32_t seed) {
+    gHighScoreFile->open();
+    std::printf("Quilvarine: a match between computer players (seed %u).\n", seed);
+    // Seeding the default high-score tables of a new file draws random numbers; re-seed so the
+    // match depends only on its seed.
+    qv::wfSrand(seed);
+    const std::string report = playHeadlessMatch(line.match);
+    std::printf("%s", report.empty() ? "The game could not be set up.\n" : report.c_str());
+    gTrace.dump();
+    gDebugLog.stop();
+    return report.empty() ? 1 : 0;
+}
+
+// The window, device, loop and loading thread. The application object lives in this frame.
+int runWindowed() {
+    // The window layer and the drawing device write to the main log from here on.
+    qv::setWindowLogSink([](int32_t level, std::u16string_view text) {
+        gLog.log(level, u"%s", std::u16string(text));
+    });
+    qv::gfx::setLogSink([](const std::string& line) { gLog.log(1, u"%s", line); });
+    // SDL's video stays up until the process ends: taking it down unloads the display driver,
+    // whose leftovers the leak checker could then no longer tell from ours.
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    GameApp app;
+    gGameApp = &app;
+    gLog.log(1, u"WinMain--> application object constructed");
+    if (app.Create() < 0) {
+        gLog.log(1, u"main--> the application could not be created");
+        gGameApp = nullptr;
+        return 0;
+    }
+    // The full-screen mouse comes with the input handler; the window layer's pointer serves
+    // until then.
+    gLog.log(1, u"WinMain--> created; running the loop");
+    const int result = app.Run();
+    gLog.log(1, u"WinMain--> the loop ended with %d; shutting down", result);
+    gTrace.dump();
+    gDebugLog.stop();
+    gGameApp = nullptr;
+    qv::setWindowLogSink({});
+    qv::gfx::setLogSink({});
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,32 +171,25 @@ int main(int argc, char** argv) {
     removeStaleTemporaries();
     auto highScores = std::make_unique<HighScoreFile>();
     gHighScoreFile = highScores.get();
+    gLog.log(1, u"WinMain--> high-score file object created");
     gResourceManager.setupDataPaths();
     gResourceManager.loadLanguage();
     gResourceManager.openResourceFile();
     gConfig.load();
+    gLog.log(1, u"WinMain--> settings loaded");
     gNewsManager.load();
+    gLog.log(1, u"WinMain--> news loaded");
 
     const uint32_t seed = line.seeded ? line.seed : static_cast<uint32_t>(qv::unixTimeNow());
     qv::wfSrand(seed);
+    gDebugLog.write(u"Random seed: " + qv::utf8ToUtf16(std::to_string(seed)));
     gLog.log(1, u"Random seed: %u", seed);
     gCurrentTime = WFGetTime();
-    gHighScoreFile->open();
     gAISolverManager.startThread();
 
-    std::printf(
-        "Quilvarine: the window, table and menus are not built yet; here is a match "
-        "between computer players (seed %u).\n",
-        seed);
-    // Seeding the default high-score tables of a new file draws random numbers; re-seed so the
-    // match depends only on its seed.
-    qv::wfSrand(seed);
-    const std::string report = playHeadlessMatch(line.match);
-    std::printf("%s", report.empty() ? "The game could not be set up.\n" : report.c_str());
+    const int exitCode = line.headless ? runHeadlessMatch(line, seed) : runWindowed();
 
     gAISolverManager.shutdown();
-    gTrace.dump();
-    gDebugLog.stop();
     gHighScoreFile = nullptr;
-    return report.empty() ? 1 : 0;
+    return exitCode;
 }

@@ -24,6 +24,18 @@ enum class WindowMessageType : uint8_t {
     Size,         // sizeKind, width, height (client size)
     Close,
     Quit,  // code = the quit code
+    // Desktop notices X11 has no event for; the application's procedure handles them when they
+    // are sent to it.
+    NonClientMouseMove,
+    NonClientMouseLeave,
+    SetCursor,
+    GetMinMaxInfo,
+    NonClientLeftDoubleClick,
+    SysCommand,  // code = the command
+    CaptureChanged,
+    PowerBroadcast,  // code = the event
+    EnterSizeMove,
+    ExitSizeMove,
 };
 
 enum class SizeKind : uint8_t { Restored, Minimized, Maximized };

@@ -1,0 +1,221 @@
+// CD3DApplication: the application framework under the application object. It owns the window,
+// the drawing system and device, the device list, the message procedure, the message and frame
+// loop, the loading thread that creates the device objects while the window thread draws the
+// loading screen, the error boxes, the saved window placement and the desktop services. The
+// derived class supplies the scene through the virtual operations.
+//
+// Threads: everything runs on the window thread except the load, which runs on the loading
+// thread and then writes `loading`, `active` and the cursor choice (atomics).
+// The message procedure, error boxes, placement and desktop services are in
+// d3d_application_messages.cpp.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/device_list.h"
+#include "app/frame_stats.h"
+#include "app/loading_layout.h"
+#include "app/loading_thread.h"
+#include "platform/gfx/gfx_types.h"
+#include "platform/window/window_message.h"
+#include "platform/window/window_placement.h"
+
+namespace qv {
+class Window;
+class MessagePump;
+class CursorSet;
+enum class CursorShape : uint8_t;
+namespace gfx {
+class Device;
+class GraphicsSystem;
+}  // namespace gfx
+}  // namespace qv
+
+// The bitmap fonts and screen-space quads the framework owns; their classes come with the
+// scene and the control toolkit.
+class CD3DFont;
+class UIQuadManager;
+
+class CD3DApplication {
+public:
+    CD3DApplication();
+    virtual ~CD3DApplication();
+    CD3DApplication(const CD3DApplication&) = delete;
+    CD3DApplication& operator=(const CD3DApplication&) = delete;
+
+    virtual int32_t Create();
+    virtual int32_t Run();
+    virtual int64_t MsgProc(const qv::WindowMessage& message);
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    virtual void requestQuit() = 0;
+    virtual bool usesDirectInputMouse() = 0;
+
+    int32_t Initialize3DEnvironment();
+    int32_t Resize3DEnvironment();
+    int32_t ToggleFullscreen();
+    int32_t ForceWindowed();
+    int32_t Render3DEnvironment();
+    int32_t Cleanup3DEnvironment();
+    // Without a device-selection dialog: from full screen back to a window, else nothing.
+    int32_t UserSelectNewDevice();
+    bool updateWindowRects();
+    // The back buffer as a 24-bit BMP; false (no file, a log line) when it cannot be read.
+    bool saveScreenshot(const std::string& path);
+
+    int32_t DisplayErrorMsg(int32_t code, int32_t kind);
+    bool restoreWindowPlacement(qv::WindowPlacement& placement);
+    void storeWindowPlacement(const qv::WindowPlacement& placement);
+    void saveWindowPlacement();
+    void readScreenSize();
+    bool isScreenAtLeast1024x768() const { return screenWidth >= 1024 && screenHeight >= 768; }
+    bool isShiftDown() const;
+    bool isControlDown() const;
+    void copyToClipboard(const std::u16string& text);
+    void pasteFromClipboard(std::u16string& text);
+    // Sends WM_CLOSE to the window (handled before this returns).
+    void sendClose();
+    // A load that failed on the loading thread: the window thread releases the device and shows
+    // the fatal box. True when there was one. The loop polls this every pass.
+    bool pollLoadFailure();
+
+    // Which keys reach the application as key-downs; all others come only as characters.
+    static bool passesAsKeyDown(uint32_t virtualKey);
+
+    qv::gfx::Device* device() const { return device_.get(); }
+    qv::Window* window() const { return window_.get(); }
+    bool isLoading() const { return loading.load(); }
+    bool isActive() const { return active.load(); }
+    bool isReady() const { return ready.load(); }
+    bool isWindowed() const { return windowed; }
+    const qv::gfx::SurfaceDesc& backBuffer() const { return backBufferDesc; }
+    const std::u16string& frameStats() const { return stats_.text(); }
+    const std::u16string& deviceStats() const { return deviceStats_; }
+    DeviceList& deviceList() { return devices_; }
+    uint64_t framesRun() const { return framesRun_; }
+
+protected:
+    virtual int32_t AdjustWindowForChange();
+    virtual int32_t ConfirmDevice(const qv::gfx::DeviceCaps&, uint32_t, qv::gfx::Format) {
+        return 0;
+    }
+    virtual int32_t OneTimeSceneInit() { return 0; }
+    virtual int32_t InitDeviceObjects() { return 0; }
+    virtual int32_t RestoreDeviceObjects() { return 0; }
+    virtual int32_t FrameMove() { return 0; }
+    virtual int32_t Render() { return 0; }
+    virtual int32_t InvalidateDeviceObjects() { return 0; }
+    virtual int32_t DeleteDeviceObjects() { return 0; }
+    virtual int32_t FinalCleanup() { return 0; }
+    virtual void onActivate() {}
+    virtual void onDeactivate() {}
+    virtual void onLeftButtonDown() = 0;
+    virtual void onLeftButtonUp() = 0;
+    virtual void onRightButtonDown() = 0;
+    virtual void onRightButtonUp() = 0;
+    virtual void onMiddleButtonDown() = 0;
+    virtual void onMiddleButtonUp() = 0;
+    virtual void onMouseWheel(int32_t wheelDelta) = 0;
+    virtual void onCaptureChanged() = 0;
+    virtual void onKey(uint32_t code, bool isChar) = 0;
+    virtual void onMouseMove() = 0;
+    virtual void onRunEnd() {}
+    // The derived class stops the loading thread before its own parts go.
+    void stopLoadingThread();
+
+    // Fields the derived class and the toolkit read.
+    std::atomic<bool> inSizeMove{false};
+    bool windowed = false;
+    std::atomic<bool> active{false};
+    std::atomic<bool> ready{false};
+    std::atomic<bool> hasFocus{false};
+    bool activateMinimized = false;
+    qv::gfx::PresentParams presentParameters;
+    qv::gfx::DeviceCaps deviceCaps;
+    qv::gfx::SurfaceDesc backBufferDesc;
+    uint32_t createFlags = 0;
+    qv::WindowRect windowBounds;
+    qv::WindowRect clientRect;
+    std::u16string windowTitle;
+    bool useDepthBuffer = false;
+    uint32_t minDepthBits = 16;
+    uint32_t minStencilBits = 0;
+    uint32_t creationWidth = 640;
+    uint32_t creationHeight = 480;
+    bool showCursorWhenFullscreen = false;
+    bool clipCursorWhenFullscreen = true;
+    std::atomic<qv::CursorShape> currentCursor;
+    std::atomic<bool> loading{false};
+    std::atomic<bool> resizePending{false};
+    std::atomic<bool> textCursorQuadInUse{false};  // the software cursor: text beam or arrow
+    int32_t loadingState = 0;
+    std::array<int32_t, 4> loadingBarRect{};
+    std::array<bool, kLoadingQuadCount> loadingQuadVisible = kLoadingQuadInitiallyVisible;
+    std::array<QuadPlacement, kLoadingQuadCount> loadingQuadRects{};
+    std::array<float, 2> clientSizeDelta{};
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    bool keepSizeOnRestore = false;
+    bool mouseInNonClient = false;
+    std::atomic<bool> resizing{false};
+
+    // Not built yet: the four fonts come with the scene's bitmap fonts. Until then they stay
+    // null and are skipped.
+    CD3DFont* smallBoldFont = nullptr;
+    CD3DFont* smallFont = nullptr;
+    CD3DFont* largeFont = nullptr;
+    CD3DFont* mediumBoldFont = nullptr;
+    // The software cursor (full screen) and the loading screen.
+    std::unique_ptr<UIQuadManager> arrowCursorQuad;
+    std::unique_ptr<UIQuadManager> textCursorQuad;
+    std::array<std::unique_ptr<UIQuadManager>, kLoadingQuadCount> loadingQuads;
+
+    // The cursor quad in use: the text beam or the arrow.
+    UIQuadManager& cursorQuad() { return textCursorQuadInUse ? *textCursorQuad : *arrowCursorQuad; }
+
+private:
+    void loadDeviceObjects();
+    void fillPresentParameters();
+    void applyCursor();
+    void useArrowAfterLoad();
+    // False when references to the device were left.
+    bool releaseDevice();
+    // QUILVARINE_SLOW_LOAD's pause inside each load, so that a close can arrive while loading.
+    void onLoadStep();
+    void handleFailedLoad();
+    void showFatalDeviceBox();
+    void setWindowIcon();
+    // The nine quads' device objects.
+    void setUpQuads();
+    void deleteQuadObjects();
+    int64_t onSize(const qv::WindowMessage& message);
+    int64_t onClose();
+    int64_t onSysCommand(uint32_t command);
+    int64_t onExitSizeMove();
+    bool mouseEventsAllowed() const;
+
+    std::unique_ptr<qv::Window> window_;
+    std::unique_ptr<qv::MessagePump> pump_;
+    std::unique_ptr<qv::CursorSet> cursors_;
+    std::unique_ptr<qv::gfx::GraphicsSystem> system_;
+    std::unique_ptr<qv::gfx::Device> device_;
+    DeviceList devices_;
+    std::u16string deviceStats_;
+    FrameStats stats_;
+    LoadingThread loader_;
+    std::atomic<bool> loadInProgress_{false};
+    std::atomic<bool> closeRequested_{false};
+    std::atomic<int32_t> failedLoadCode_{0};  // set by the loading thread, handled by the window
+    bool destroyed_ = false;                  // the window was closed
+    uint64_t framesRun_ = 0;
+};
+
+// The one framework object; the window procedure forwards every message through it.
+extern CD3DApplication* gD3DApplication;
+
+// QUILVARINE_SLOW_LOAD=<ms>: each load takes at least this long (tests of a close during load).
+int32_t slowLoadMillisecondsFromEnvironment();
