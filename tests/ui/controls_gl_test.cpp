@@ -21,6 +21,8 @@
 #include "ui/panel.h"
 #include "ui/picture.h"
 #include "ui/slider.h"
+#include "ui/text_box.h"
+#include "ui/text_field.h"
 #include "ui/ui_keys.h"
 
 namespace qv::gfx::testing {
@@ -299,6 +301,77 @@ TEST_F(Gallery, EveryControlAfterADragAClickAPressAndTab) {
     const uint32_t dotX = uint32_t(options.left + 5), dotY = uint32_t(options.top + 3);
     EXPECT_EQ(pixel(dotX, dotY), pixel(dotX + 2, dotY));
     EXPECT_NE(pixel(dotX, dotY), pixel(dotX + 1, dotY));
+}
+
+TEST_F(Gallery, TextFieldsTypedSelectedAndPastedBesideAWrappedLog) {
+    auto* panel = new WFPanel();
+    root.addChild(panel);
+    panel->setRect(8, 8, int32_t(kHeight) - 9, int32_t(kWidth) - 9);
+
+    auto* name = new WFTextField();
+    root.addChild(name);
+    name->setBounds(WFRect{30, 30, 250, 54});
+    auto* secret = new WFTextField();
+    secret->passwordMode = true;
+    secret->maskChar = u'*';
+    root.addChild(secret);
+    secret->setBounds(WFRect{30, 70, 250, 94});
+    auto* log = new WFTextBox();
+    log->caretMode = false;
+    log->focusable = false;
+    log->wordWrap = true;
+    log->scrollArrows = true;
+    root.addChild(log);
+    log->setBounds(WFRect{300, 30, 560, 160});
+
+    root.oneTimeInitTree();
+    root.initDeviceObjectsTree();
+    root.restoreDeviceObjectsTree();
+
+    // A password, then a name with a pasted word selected by a double click.
+    host.moveMouse(40, 80);
+    host.pressLeft(40, 80);
+    host.releaseLeft(40, 80);
+    for (char16_t ch : std::u16string(u"open sesame")) {
+        host.key(ch, true);
+    }
+    host.nowMilliseconds += 1000;
+    host.pressLeft(40, 40);
+    host.releaseLeft(40, 40);
+    for (char16_t ch : std::u16string(u"Table three ")) {
+        host.key(ch, true);
+    }
+    host.clipboard = u"north";
+    host.key(22, true);
+    host.nowMilliseconds += 1000;
+    host.pressLeft(name->originX + name->extentOf(u"Table three no"), 40);
+    host.releaseLeft(name->originX + name->extentOf(u"Table three no"), 40);
+    name->onLeftDoubleClick();
+    for (const char16_t* line :
+         {u"Welcome to the table. Cards are dealt clockwise, and the first player leads.",
+          u"north: ready", u"south: ready to play when everyone has taken a seat at the table",
+          u"east: hello", u"west: good luck, everyone"}) {
+        log->appendText(line);
+    }
+
+    EXPECT_EQ(name->text, u"Table three north");
+    EXPECT_EQ(secret->displayText, u"***********");
+    EXPECT_TRUE(log->arrowsShown);
+    EXPECT_GT(log->lines.size(), 6u);
+
+    device->clear(clearflag::kTarget, 0xff26323au, 1, 0);
+    root.renderTree();
+    ASSERT_TRUE(device->readBackBuffer(pixels, desc));
+    if (const char* path = std::getenv("QV_TEXT_GALLERY_PNG")) {
+        writePng(path, pixels, desc.width, desc.height);
+    }
+    // The selection's fill starts one column left of the selected glyphs, on the line's top row.
+    ASSERT_EQ(name->selectionStart(), 12);
+    ASSERT_EQ(name->selectionEnd(), 17);
+    const uint32_t left = uint32_t(name->originX + name->extentOf(u"Table three ") - 1);
+    const uint32_t top = uint32_t(name->originY);
+    EXPECT_EQ(pixel(left, top) & 0xffffffu, 0x49acdeu);
+    EXPECT_EQ(pixel(left - 1, top) & 0xffffffu, 0xdadadau);
 }
 
 }  // namespace
