@@ -296,8 +296,8 @@ void InputRouter::onControlRemoved(WFControl* control) {
         modal_ = modal_->previousModal;
     }
     assert(!inside(hover_, control) && !inside(mouseTarget_, control) &&
-           !inside(pressed_, control) && !inside(capture_, control) &&
-           !inside(focus_, control) && !inside(modal_, control));
+           !inside(pressed_, control) && !inside(capture_, control) && !inside(focus_, control) &&
+           !inside(modal_, control));
 }
 
 void InputRouter::forgetControl(WFControl* control) {
