@@ -42,7 +42,7 @@ public:
     // A bitmap font: the texture file (fetched from the textures folder) and the full path of
     // its metrics file, which is read at once.
     CD3DFont(const std::u16string& textureFile, const std::u16string& metricsFile);
-    ~CD3DFont();
+    virtual ~CD3DFont();
     CD3DFont(const CD3DFont&) = delete;
     CD3DFont& operator=(const CD3DFont&) = delete;
 
@@ -53,27 +53,30 @@ public:
     qv::gfx::Result InvalidateDeviceObjects();
     qv::gfx::Result DeleteDeviceObjects();
 
-    // Measuring, in pixels of the glyph texture.
-    qv::gfx::Result GetTextExtent(std::u16string_view text, int32_t& width, int32_t& height) const;
-    qv::gfx::Result GetCharExtent(char16_t ch, int32_t& width, int32_t& height) const;
-    int32_t GetLineHeight() const;
+    // Measuring and screen text are virtual so that the toolkit's tests can put a recording
+    // font in the tree. Measuring, in pixels of the glyph texture.
+    virtual qv::gfx::Result GetTextExtent(std::u16string_view text, int32_t& width,
+                                          int32_t& height) const;
+    virtual qv::gfx::Result GetCharExtent(char16_t ch, int32_t& width, int32_t& height) const;
+    virtual int32_t GetLineHeight() const;
     static bool IsPrintableChar(char16_t ch) { return ch >= kFirstChar && ch <= kLastChar; }
 
     // Screen text at pixel (x, y), colour ARGB. kFail without a device.
-    qv::gfx::Result DrawText(float x, float y, uint32_t colour, std::u16string_view text,
-                             uint32_t flags = 0);
-    qv::gfx::Result DrawTextBitmap(float x, float y, std::u16string_view text);
+    virtual qv::gfx::Result DrawText(float x, float y, uint32_t colour, std::u16string_view text,
+                                     uint32_t flags = 0);
+    virtual qv::gfx::Result DrawTextBitmap(float x, float y, std::u16string_view text);
     // Rasterised faces only; each glyph quad is cut to the clip rectangle ((-1,-1,-1,-1): none).
-    qv::gfx::Result DrawTextClipped(float x, float y, uint32_t colour, std::u16string_view text,
-                                    int32_t clipLeft, int32_t clipTop, int32_t clipRight,
-                                    int32_t clipBottom, uint32_t flags = 0);
+    virtual qv::gfx::Result DrawTextClipped(float x, float y, uint32_t colour,
+                                            std::u16string_view text, int32_t clipLeft,
+                                            int32_t clipTop, int32_t clipRight, int32_t clipBottom,
+                                            uint32_t flags = 0);
     // Cuts a quad and its texture coordinates to the clip rectangle; false when nothing stays.
     static bool ClipQuad(float& leftU, float& topV, float& rightU, float& bottomV, float& left,
                          float& top, float& right, float& bottom, const ScreenRect& clip);
-    qv::gfx::Result DrawTextVCentered(float x, const ScreenRect& rect, uint32_t colour,
-                                      std::u16string_view text, uint32_t flags = 0);
-    qv::gfx::Result DrawTextCentered(const ScreenRect& rect, uint32_t colour,
-                                     std::u16string_view text, uint32_t flags = 0);
+    virtual qv::gfx::Result DrawTextVCentered(float x, const ScreenRect& rect, uint32_t colour,
+                                              std::u16string_view text, uint32_t flags = 0);
+    virtual qv::gfx::Result DrawTextCentered(const ScreenRect& rect, uint32_t colour,
+                                             std::u16string_view text, uint32_t flags = 0);
 
     // Scene text under the caller's world, view and projection.
     qv::gfx::Result Render3DText(std::u16string_view text, uint32_t flags = 0);
