@@ -108,7 +108,8 @@ public:
     bool thinkBusy = false;
     bool thinkGate = true;
     int32_t character = 0;
-    int32_t progress = 0;  // Ruvod Adad, 0..45
+    int32_t progress = 0;    // Ruvod Adad, 0..45
+    int32_t bonusCount = 0;  // bonus balls hit this game; raises the next ball's points
     bool hintMode = false;
 
 private:

@@ -8,6 +8,8 @@
 #include "platform/xfile/mesh_data.h"
 #include "resources/resource_manager.h"
 #include "scene/mesh_drawing.h"
+#include "scene/scene_host.h"
+#include "scene/shadow_volume.h"
 
 ObjectLink::ObjectLink(CLIObject3D* object)
     : object_(object), alive_(object != nullptr ? object->alive_ : nullptr) {}
@@ -229,4 +231,19 @@ bool CLIObject3D::intersectGroundPlane(float ox, float oy, float oz, float dx, f
 
 float CLIObject3D::distanceTo(float x, float y, float z) const {
     return qv::distance(position, {x, y, z});
+}
+
+void CLIObject3D::createShadow() {
+    shadow = ShadowVolumePtr(new ShadowVolume, deleteShadowVolume);
+    float width = 0;
+    float height = 0;
+    if (game != nullptr) {
+        width = static_cast<float>(game->getBackBufferWidth());
+        height = static_cast<float>(game->getBackBufferHeight());
+    } else if (device != nullptr) {
+        const qv::gfx::SurfaceDesc desc = device->backBufferDesc();
+        width = static_cast<float>(desc.width);
+        height = static_cast<float>(desc.height);
+    }
+    shadow->createShadowQuad(device, width, height);
 }

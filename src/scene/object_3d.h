@@ -115,6 +115,9 @@ public:
     // factors left out.
     qv::gfx::Matrix4 worldMatrix() const;
     ObjectLink link() { return ObjectLink(this); }
+    // A new shadow volume (replacing any earlier one) with its darkening quad over the back
+    // buffer.
+    void createShadow();
 
     bool auxFlag = false;
     qv::gfx::Material material;

@@ -1,10 +1,16 @@
 // What scene objects ask of the client game that owns them: drawing a text as 3D geometry in
-// the current world transform and material, and the shot clock's seconds. The client game
-// implements it; tests fake it.
+// the current world transform and material, the shot clock's seconds, and what bonus balls and
+// shadows need (the screen size, the terrain, the local player, scoring and tutorial hooks). The
+// client game implements it; tests fake it.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "platform/math/vec.h"
+
+class CLIObject3D;
+class CMNPlayer;
 
 class SceneHost {
 public:
@@ -15,4 +21,21 @@ public:
     virtual void draw3DText(const std::u16string& text, bool useGdiFont) = 0;
     // Whole seconds left on the shot clock; negative once it has run out.
     virtual int32_t getShotClockSecondsLeft() = 0;
+
+    // Effects, bonus balls and shadows.
+    // The back buffer's size in pixels, which a shadow's darkening quad covers.
+    virtual int32_t getBackBufferWidth() = 0;
+    virtual int32_t getBackBufferHeight() = 0;
+    // The table's terrain, whose world box is where bonus balls bounce; null before it exists.
+    virtual CLIObject3D* getTerrain() = 0;
+    // The player at this computer; null before a game is set up.
+    virtual CMNPlayer* getLocalPlayer() = 0;
+    virtual void showPointsPopup(int32_t points, const std::u16string& label,
+                                 const qv::Vec3& position) = 0;
+    virtual void onBonusBallHit(bool extraBall) = 0;
+    virtual void onBonusBallExpired(bool extraBall) = 0;
+    virtual void endGame(int32_t reason) = 0;
+    // Passed on to the tutorial only while a lesson runs.
+    virtual void tutorialBonusBallHit() = 0;
+    virtual void tutorialBonusBallExpired() = 0;
 };
