@@ -126,6 +126,10 @@ protected:
     virtual void onRunEnd() {}
     // The derived class stops the loading thread before its own parts go.
     void stopLoadingThread();
+    // The system cursor in client pixels, as the last window event left it.
+    void clientCursor(int32_t& x, int32_t& y) const;
+    // The system mouse capture: the window keeps receiving the mouse while a button is held.
+    void captureSystemMouse(bool capture);
 
     // Fields the derived class and the toolkit read.
     std::atomic<bool> inSizeMove{false};

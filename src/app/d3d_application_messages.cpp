@@ -1,6 +1,8 @@
 // The framework's window procedure, error boxes, window placement and desktop services.
 #include "app/d3d_application.h"
 
+#include <SDL.h>
+
 #include "app/error_texts.h"
 #include "app/placement_settings.h"
 #include "foundation/config.h"
@@ -317,6 +319,17 @@ void CD3DApplication::readScreenSize() {
     if (qv::desktopSize(width, height)) {
         screenWidth = width;
         screenHeight = height;
+    }
+}
+
+void CD3DApplication::clientCursor(int32_t& x, int32_t& y) const {
+    x = pump_ ? pump_->cursorX() : 0;
+    y = pump_ ? pump_->cursorY() : 0;
+}
+
+void CD3DApplication::captureSystemMouse(bool capture) {
+    if (window_) {
+        SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
     }
 }
 

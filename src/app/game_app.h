@@ -1,16 +1,19 @@
-// GameApp: the one application object over the framework. So far it brings up what exists
-// below it: the window title and depth buffer from the settings, the audio manager, the
-// resource manager's device, the frame clock, the clear of each frame and the screenshot key.
-// The scene, the control tree, the client game and the network session join it as they are
-// built.
+// GameApp: the one application object over the framework. It brings up what exists below it
+// (the window title and depth buffer from the settings, the audio manager, the resource
+// manager's device, the camera and the projection, the frame clock, the clear of each frame,
+// the function keys) and routes the mouse and keys to the control tree as its ControlHost.
+// The control tree's root, the client game and the network session join it as they are built.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
 #include "app/d3d_application.h"
+#include "app/input_router.h"
+#include "platform/gfx/matrix.h"
+#include "scene/camera_controller.h"
 
-class GameApp : public CD3DApplication {
+class GameApp : public CD3DApplication, public InputRouter {
 public:
     GameApp();
     ~GameApp() override;
@@ -19,10 +22,28 @@ public:
     void resume() override {}
     // The normal way out: saves the placement, stops the music and closes the window.
     void requestQuit() override;
-    bool usesDirectInputMouse() override { return false; }
+    // The software cursor and the full-screen mouse in full screen.
+    bool usesDirectInputMouse() override { return !isWindowed() || showCursorWhenFullscreen; }
 
     // The screenshot the next frame saves (F11).
     void requestScreenshot() { screenshotRequested = true; }
+    bool statsOverlayShown() const { return statsOverlay; }
+    const qv::gfx::Matrix4& projectionMatrix() const { return projection; }
+
+    // ControlHost: the platform side of the routing.
+    void getCursorPosition(WFPoint& point) override;
+    void getPickRay(qv::Vec3& origin, qv::Vec3& direction, qv::Vec3& cursorPoint) override;
+    bool isShiftDown() const override { return CD3DApplication::isShiftDown(); }
+    bool isControlDown() const override { return CD3DApplication::isControlDown(); }
+    void copyToClipboard(const std::u16string& text) override;
+    bool pasteFromClipboard(std::u16string& text) override;
+    void useArrowCursor() override;
+    void useTextCursor() override;
+    void playSound(int32_t soundId) override;
+    uint32_t backBufferWidth() const override { return backBufferDesc.width; }
+    uint32_t backBufferHeight() const override { return backBufferDesc.height; }
+
+    CameraController camera;
 
 protected:
     int32_t ConfirmDevice(const qv::gfx::DeviceCaps& caps, uint32_t behavior,
@@ -35,20 +56,33 @@ protected:
     int32_t InvalidateDeviceObjects() override;
     int32_t DeleteDeviceObjects() override;
     int32_t FinalCleanup() override;
-    void onLeftButtonDown() override {}
-    void onLeftButtonUp() override {}
-    void onRightButtonDown() override {}
-    void onRightButtonUp() override {}
-    void onMiddleButtonDown() override {}
-    void onMiddleButtonUp() override {}
-    void onMouseWheel(int32_t) override {}
+    void onActivate() override { routeActivate(); }
+    void onDeactivate() override { routeDeactivate(); }
+    void onLeftButtonDown() override { routeLeftButtonDown(); }
+    void onLeftButtonUp() override { routeLeftButtonUp(); }
+    void onRightButtonDown() override { routeRightButtonDown(); }
+    void onRightButtonUp() override { routeRightButtonUp(); }
+    void onMiddleButtonDown() override { routeMiddleButtonDown(); }
+    void onMiddleButtonUp() override { routeMiddleButtonUp(); }
+    void onMouseWheel(int32_t amount) override { routeMouseWheel(amount); }
     void onCaptureChanged() override {}
     void onKey(uint32_t code, bool isChar) override;
-    void onMouseMove() override {}
+    void onMouseMove() override { routeMouseMove(); }
     void onRunEnd() override;
 
-private:
+    // InputRouter's platform.
+    uint32_t systemMilliseconds() override;
+    uint32_t doubleClickMilliseconds() override;
+    void captureSystemMouse() override { CD3DApplication::captureSystemMouse(true); }
+    void releaseSystemMouse() override { CD3DApplication::captureSystemMouse(false); }
+    bool routingSuspended() override { return isLoading(); }
+    void placeSoftwareCursor(const WFPoint& point) override;
+
+    qv::gfx::Matrix4 projection = qv::gfx::Matrix4::identity();
     bool screenshotRequested = false;
+    bool statsOverlay = false;
+
+private:
     double lastFrameTime_ = 0;
 };
 

@@ -1,0 +1,98 @@
+// The full-screen mouse. Built without fused multiply-add (see CMakeLists.txt): the acceleration
+// must round after every step, or slow movements land on different pixels.
+#include "app/input_handler.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "foundation/log.h"
+
+InputHandler gInputHandler;
+
+bool InputHandler::createMouse(std::unique_ptr<MouseMotionSource> source) {
+    if (created_) {
+        return true;
+    }
+    if (!source) {
+        gLog.log(1, u"InputHandler::createMouse createMouse failed %x", 0x80004005u);
+        return false;
+    }
+    source_ = std::move(source);
+    acquire();
+    created_ = true;
+    return true;
+}
+
+void InputHandler::releaseMouse() {
+    unacquire();
+    source_.reset();
+    created_ = false;
+}
+
+void InputHandler::acquire() {
+    if (source_ && source_->acquire() >= 0) {
+        int32_t x = 0;
+        int32_t y = 0;
+        source_->systemCursor(x, y);
+        cursorX = static_cast<int16_t>(x);
+        cursorY = static_cast<int16_t>(y);
+    }
+}
+
+void InputHandler::unacquire() {
+    if (source_) {
+        source_->unacquire();
+    }
+}
+
+int32_t InputHandler::accelerate(int32_t d, float& remainder) {
+    const float a = static_cast<float>(std::abs(d));
+    float v = 0.08f * a;
+    v = v + 1.0f;
+    v = a * v;
+    if (d < 0) {
+        v = -v;
+    }
+    v = v + remainder;
+    const auto whole = static_cast<int32_t>(v);  // toward zero
+    remainder = v - static_cast<float>(whole);
+    return whole;
+}
+
+void InputHandler::move(int16_t& cursor, int32_t value, float& remainder, int32_t edge) {
+    int32_t next = cursor + accelerate(static_cast<int16_t>(value & 0xffff), remainder);
+    if (next < 0) {
+        next = 0;
+    } else if (next > edge - 2) {
+        next = edge - 2;
+    }
+    cursor = static_cast<int16_t>(next);
+}
+
+void InputHandler::readBufferedData() {
+    if (!source_) {
+        return;
+    }
+    MouseMotionEvent events[kBufferSize];
+    size_t count = 0;
+    if (source_->read(events, kBufferSize, count) != 0) {
+        // Nothing of a read that did not plainly succeed is used; lost input is taken back
+        // within a bounded number of tries.
+        int32_t answer = source_->acquire();
+        for (int32_t tries = 0; answer == MouseMotionSource::kInputLost; ++tries) {
+            if (tries == kMaxReacquireAttempts) {
+                gLog.log(1, u"InputHandler::readBufferedData spin count reached");
+                break;
+            }
+            answer = source_->acquire();
+        }
+        return;
+    }
+    for (size_t i = 0; i < count && i < kBufferSize; ++i) {
+        if (events[i].axis == MouseMotionEvent::Axis::X) {
+            move(cursorX, events[i].value, remainderX_, right_);
+        } else if (events[i].axis == MouseMotionEvent::Axis::Y) {
+            move(cursorY, events[i].value, remainderY_, bottom_);
+        }
+    }
+}

@@ -1,0 +1,73 @@
+// InputHandler: the full-screen mouse. Raw motion, read once per frame from a buffered motion
+// source, moves the software cursor with the game's own acceleration (single precision,
+// fractions carried per axis) and keeps it two pixels inside the right and bottom edges.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// One buffered motion record.
+struct MouseMotionEvent {
+    enum class Axis : uint8_t { X, Y, Other };
+    Axis axis = Axis::Other;
+    int32_t value = 0;
+};
+
+// Where the raw motion comes from. Answers: 0 plain success, 1 success with events lost (the
+// buffer overflowed), kInputLost when another program took the mouse, other negatives failures.
+class MouseMotionSource {
+public:
+    static constexpr int32_t kInputLost = -2;
+
+    virtual ~MouseMotionSource() = default;
+    virtual int32_t acquire() = 0;
+    virtual void unacquire() = 0;
+    // Takes up to `capacity` events out of the buffer; count receives how many.
+    virtual int32_t read(MouseMotionEvent* events, size_t capacity, size_t& count) = 0;
+    // The system cursor in the window's client area, for the start position.
+    virtual void systemCursor(int32_t& x, int32_t& y) = 0;
+};
+
+class InputHandler {
+public:
+    static constexpr size_t kBufferSize = 32;
+    static constexpr int32_t kMaxReacquireAttempts = 1000;
+
+    // The device over a motion source; true at once when created already.
+    bool createMouse(std::unique_ptr<MouseMotionSource> source);
+    void releaseMouse();
+    void acquire();
+    void unacquire();
+    // Drains the buffered motion and moves the cursor; once per frame.
+    void readBufferedData();
+
+    // The right and bottom edges of the screen manager's rectangle (the back buffer's width
+    // and height minus one in full screen).
+    void setBounds(int32_t right, int32_t bottom) {
+        right_ = right;
+        bottom_ = bottom;
+    }
+    bool isCreated() const { return created_; }
+
+    int16_t cursorX = 0;
+    int16_t cursorY = 0;
+
+    // One axis value accelerated: |d| (0.08 |d| + 1) with d's sign, plus the carried remainder,
+    // truncated toward zero; the new remainder keeps the fraction.
+    static int32_t accelerate(int32_t d, float& remainder);
+
+private:
+    void move(int16_t& cursor, int32_t value, float& remainder, int32_t edge);
+
+    std::unique_ptr<MouseMotionSource> source_;
+    bool created_ = false;
+    int32_t right_ = 0;
+    int32_t bottom_ = 0;
+    // The fractional pixels carried from one event to the next of the same axis.
+    float remainderX_ = 0;
+    float remainderY_ = 0;
+};
+
+// The program's one full-screen mouse.
+extern InputHandler gInputHandler;

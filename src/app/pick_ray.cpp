@@ -1,0 +1,34 @@
+// The projection and the picking ray.
+#include "app/pick_ray.h"
+
+#include <cstring>
+
+#include "foundation/log.h"
+#include "platform/math/mat4.h"
+
+qv::gfx::Matrix4 gameProjection(uint32_t width, uint32_t height) {
+    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    return qv::gfx::Matrix4::perspectiveFovLH(1.0471976f, aspect, 1.0f, 3500.0f);
+}
+
+PickRay computePickRay(int32_t x, int32_t y, uint32_t width, uint32_t height,
+                       const qv::gfx::Matrix4& projection, const qv::gfx::Matrix4& view) {
+    PickRay ray;
+    ray.cursorPoint = qv::Vec3{static_cast<float>(x), 0.0f, -static_cast<float>(y)};
+    const float w = static_cast<float>(width > 0 ? width : 1);
+    const float h = static_cast<float>(height > 0 ? height : 1);
+    const float vx = (2.0f * static_cast<float>(x) / w - 1.0f) / projection.m[0][0];
+    const float vy = -(2.0f * static_cast<float>(y) / h - 1.0f) / projection.m[1][1];
+    qv::Mat4 viewMatrix;
+    std::memcpy(viewMatrix.m, view.m, sizeof viewMatrix.m);
+    qv::Mat4 m;
+    if (!qv::inverse(viewMatrix, m)) {
+        gLog.log(1, u"computePickRay--> the view matrix cannot be inverted");
+        m = qv::Mat4::identity();
+    }
+    ray.direction = qv::normalize(qv::Vec3{vx * m[0][0] + vy * m[1][0] + m[2][0],
+                                           vx * m[0][1] + vy * m[1][1] + m[2][1],
+                                           vx * m[0][2] + vy * m[1][2] + m[2][2]});
+    ray.origin = qv::Vec3{m[3][0], m[3][1], m[3][2]} + ray.direction;
+    return ray;
+}
