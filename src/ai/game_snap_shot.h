@@ -114,6 +114,10 @@ public:
                         AIOrderTuple& tuple);
     // The hash pair over the interned pile addresses in storage order.
     void hash(uint32_t& primary, uint32_t& secondary) const;
+    // The pile addresses the hash runs over, pileCount() of them.
+    const void* const* pileAddresses() const {
+        return reinterpret_cast<const void* const*>(piles_.get());
+    }
     // The same pile objects in every slot.
     bool equals(const AIGameSnapShotFrame& other) const;
 

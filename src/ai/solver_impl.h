@@ -86,6 +86,7 @@ void AISolver<Position>::reset() {
         basePositions_[seat]->releasePiles(baseOrderTuples_[seat], store_);
     }
     openQueue_.clear();
+    parentHash_.forget();
     nodeTable_.destroy();
     snapShotTable_.destroy();
     store_.reset();
@@ -446,7 +447,11 @@ bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnap
     AIOrderTuple* tuple = child->canonicalizeOrder(parentTuple, store_, source->type, target->type);
 
     uint32_t primary, secondary;
-    child->hash(primary, secondary);
+    if (!parentHash_.holds(&parentPosition)) {
+        parentHash_.prime(&parentPosition, parentPosition.pileAddresses(),
+                          parentPosition.pileCount());
+    }
+    parentHash_.pairOf(child->pileAddresses(), primary, secondary);
     snapShotTable_.insertItem(child, primary, secondary);
 
     const int32_t g = parent->g + cost;
@@ -520,6 +525,8 @@ void AISolver<Position>::loadMovesForPlayer(uint8_t player, bool aborted) {
 
 template <typename Position>
 void AISolver<Position>::clearNodes() {
+    // The positions go back to their pool and come out again with other piles.
+    parentHash_.forget();
     openQueue_.clear();
     nodeTable_.clear();
     snapShotTable_.clear();
