@@ -70,7 +70,7 @@ std::string escapeXml(const std::u16string& name) {
 
 }  // namespace
 
-thread_local WFTraceThreadCache tWFTraceCache;
+constinit thread_local WFTraceThreadCache tWFTraceCache;
 
 WFTrace::WFTrace() {
     newEpoch();

@@ -155,7 +155,7 @@ struct WFTraceThreadCache {
     uint64_t epoch = 0;
     WFTrace::ThreadRecords* records = nullptr;
 };
-extern thread_local WFTraceThreadCache tWFTraceCache;
+extern constinit thread_local WFTraceThreadCache tWFTraceCache;
 
 inline WFTrace::Stats* WFTrace::cachedStats(const WFTraceSite& site) const {
     const uint64_t epoch = epoch_.load(std::memory_order_acquire);
