@@ -27,8 +27,14 @@ const std::array<uint32_t, AIPointerHashCache::kMaxPointers>& pointerWeights() {
 }
 
 // A pointer's own bytes summed as the secondary hash sums them (the last byte weighs 1).
-uint32_t pointerSum(const void* pointer) {
-    return aiSecondarySum(reinterpret_cast<const uint8_t*>(&pointer), kPointerBytes);
+inline uint32_t pointerSum(const void* pointer) {
+    uint8_t b[kPointerBytes];
+    std::memcpy(b, &pointer, kPointerBytes);
+    uint32_t h = 0;
+    for (size_t i = 0; i < kPointerBytes; ++i) {
+        h = h * 33u + ai_hash_detail::signedByte(b[i]);
+    }
+    return h;
 }
 
 }  // namespace

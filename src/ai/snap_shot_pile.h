@@ -63,6 +63,8 @@ static_assert(sizeof(void*) != 8 || sizeof(AISnapShotPile) == 16);
 // insertion sort, permuting the key's bytes in step. With an identity key beforehand, key byte
 // i is afterwards the game index of the pile at position i.
 void sortGroup(AISnapShotPile** piles, AIOrderKey& key);
+// The same over `n` piles and order bytes; true when any pile moved.
+bool sortGroup(AISnapShotPile** piles, uint8_t* order, uint8_t n);
 
 // Moves the top `count` cards (source and destination are not a stock and waste pair). A
 // single-card destination receives only the source's top card; a column source turns its new

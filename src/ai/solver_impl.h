@@ -444,7 +444,8 @@ bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnap
     const uint8_t sourceIndex = child->replacePile(source, newSource, parentTuple, kNoSkip);
     const uint8_t targetIndex = child->replacePile(
         target, newTarget, parentTuple, source->type == target->type ? sourceIndex : kNoSkip);
-    AIOrderTuple* tuple = child->canonicalizeOrder(parentTuple, store_, source->type, target->type);
+    AIOrderTuple* tuple =
+        child->canonicalizeOrder(parent->orderTuple, store_, source->type, target->type);
 
     uint32_t primary, secondary;
     if (!parentHash_.holds(&parentPosition)) {
