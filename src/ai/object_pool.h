@@ -43,6 +43,9 @@ public:
         }
         T* object = idle_.back();
         idle_.pop_back();
+        if (!idle_.empty()) {
+            __builtin_prefetch(idle_.back(), 1);  // the next object taken, long gone cold
+        }
         return object;
     }
     T* take(uint32_t batch) {
