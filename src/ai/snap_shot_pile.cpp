@@ -58,6 +58,7 @@ void AISnapShotPile::hashPair(uint32_t& primary, uint32_t& secondary) const {
 
 void AISnapShotPile::summarise() {
     summaryRunStart = findMovableRunStart(*this);
+    summaryTop = length > 0 ? cards[length - 1] : 0;
     summaryLength = length;
 }
 
