@@ -43,8 +43,10 @@ public:
         }
         T* object = idle_.back();
         idle_.pop_back();
-        if (!idle_.empty()) {
-            __builtin_prefetch(idle_.back(), 1);  // the next object taken, long gone cold
+        // Idle objects have long gone cold: the one after next is fetched now, so that the
+        // next one is at hand when taken and its own arrays can be fetched ahead (next()).
+        if (idle_.size() >= 2) {
+            __builtin_prefetch(idle_[idle_.size() - 2], 1);
         }
         return object;
     }
@@ -53,6 +55,8 @@ public:
     }
 
     void release(T* object) { idle_.push_back(object); }
+    // The object the next take hands out, or null when a batch would be made.
+    T* next() const { return idle_.empty() ? nullptr : idle_.back(); }
 
     // Frees every idle object, counting objectsCreated down for each.
     void freeAll() {

@@ -107,8 +107,12 @@ AINode* AISolver<Position>::takeNode() {
 
 template <typename Position>
 Position* AISolver<Position>::takeSnapShot() {
-    return snapShotPool_.take(aisolver_detail::kSnapShotBatch,
-                              [this] { return new Position(layout_); });
+    Position* position = snapShotPool_.take(aisolver_detail::kSnapShotBatch,
+                                            [this] { return new Position(layout_); });
+    if (const Position* next = snapShotPool_.next()) {
+        __builtin_prefetch(next->pileAddresses(), 1);  // the next child's pile array
+    }
+    return position;
 }
 
 template <typename Position>
