@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "app/input_handler.h"
 #include "foundation/config.h"
 #include "platform/folders.h"
 #include "platform/gfx/device.h"
@@ -185,6 +186,22 @@ TEST_F(GameAppGl, ClicksThroughTheEventQueueReachTheControlUnderTheMouse) {
     const auto log = manager->control->log;
     EXPECT_EQ(app->Run(), 0);
     EXPECT_EQ(*log, (std::vector<std::string>{"down 150,160", "up 150,160"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameAppGl, FullScreenCreatesTheRelativeMouseAndAWindowReleasesIt) {
+    create();
+    runUntilLoaded();
+    ASSERT_EQ(app->ToggleFullscreen(), 0);
+    EXPECT_TRUE(app->usesDirectInputMouse());
+    EXPECT_TRUE(gInputHandler.isCreated());
+    ASSERT_EQ(app->Render3DEnvironment(), 0);  // reads the (empty) motion, draws the cursor
+    ASSERT_EQ(app->UserSelectNewDevice(), 0);
+    EXPECT_FALSE(app->usesDirectInputMouse());
+    EXPECT_FALSE(gInputHandler.isCreated());
 }
 
 }  // namespace
