@@ -485,11 +485,11 @@ void GameApp::playSound(int32_t soundId) {
     gAudioManager.playSound(soundId);
 }
 
-uint32_t GameApp::systemMilliseconds() {
+uint32_t GameApp::clockMilliseconds() {
     return SDL_GetTicks();
 }
 
-uint32_t GameApp::doubleClickMilliseconds() {
+uint32_t GameApp::doubleClickInterval() {
     return qv::doubleClickTimeMs();
 }
 

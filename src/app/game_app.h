@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "app/d3d_application.h"
-#include "app/input_router.h"
 #include "app/loading_screen.h"
 #include "app/master_server_worker.h"
 #include "app/screen_manager.h"
 #include "platform/gfx/matrix.h"
 #include "scene/camera_controller.h"
 #include "scene/particle_manager.h"
+#include "ui/input_router.h"
 
 class CLINetSession;
 
@@ -111,8 +111,8 @@ protected:
     void onRunEnd() override;
 
     // InputRouter's platform.
-    uint32_t systemMilliseconds() override;
-    uint32_t doubleClickMilliseconds() override;
+    uint32_t clockMilliseconds() override;
+    uint32_t doubleClickInterval() override;
     void captureSystemMouse() override { CD3DApplication::captureSystemMouse(true); }
     void releaseSystemMouse() override { CD3DApplication::captureSystemMouse(false); }
     bool routingSuspended() override { return isLoading(); }

@@ -12,8 +12,8 @@ namespace {
 
 class BareGameApp : public GameApp {
 public:
-    uint32_t systemMilliseconds() override { return 1000; }
-    uint32_t doubleClickMilliseconds() override { return 500; }
+    uint32_t clockMilliseconds() override { return 1000; }
+    uint32_t doubleClickInterval() override { return 500; }
     using GameApp::cardBackTexture;
     using GameApp::chatWordList;
     using GameApp::largeFont;
