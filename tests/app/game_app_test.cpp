@@ -16,6 +16,7 @@ public:
     uint32_t doubleClickInterval() override { return 500; }
     using GameApp::cardBackTexture;
     using GameApp::chatWordList;
+    using GameApp::FinalCleanup;
     using GameApp::largeFont;
     using GameApp::minStencilBits;
     using GameApp::OneTimeSceneInit;
@@ -116,6 +117,8 @@ TEST_F(GameAppTest, FunctionKeysReachTheScreenManagerOnlyWithAFocusedControl) {
 TEST_F(GameAppTest, AFailedConnectionTriesTheSecondServerOnceThenReports) {
     auto app = makeApp();
     MasterServerWorker& worker = app->masterServerWorker();
+    // No thread: the wake-up for the second server must not start a real look-up here.
+    worker.stop(std::chrono::milliseconds(7000));
     worker.setAddress(u"10.0.0.1");
     gConfig.setValue(u"masServerIP", u"10.0.0.1");
 
@@ -140,6 +143,19 @@ TEST_F(GameAppTest, AFailedConnectionTriesTheSecondServerOnceThenReports) {
     EXPECT_EQ(manager->calls.back(), "connectFailed 1");
     EXPECT_EQ(worker.serverIndex(), 1);
     EXPECT_EQ(gConfig.getString(u"masServerIP", u"?"), u"10.0.0.3");
+}
+
+TEST_F(GameAppTest, FinalCleanupTakesDownFontsTreeWorkerAndSession) {
+    auto app = makeApp();
+    ASSERT_EQ(app->FinalCleanup(), 0);
+    EXPECT_EQ(app->smallBoldFont, nullptr);
+    EXPECT_EQ(app->largeFont, nullptr);
+    EXPECT_EQ(app->getScreenManager(), nullptr);
+    EXPECT_EQ(app->root(), nullptr);
+    EXPECT_EQ(app->session(), nullptr);
+    // The worker has stopped: a request now wakes nobody, and nothing looks at the session.
+    app->requestMasterServerIP();
+    EXPECT_FALSE(app->masterServerWorker().takeAddressReady());
 }
 
 }  // namespace
