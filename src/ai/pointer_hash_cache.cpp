@@ -45,8 +45,8 @@ void AIPointerHashCache::prime(const void* key, const void* const* pointers, siz
     }
     key_ = key;
     count_ = count;
-    std::memcpy(pointers_, pointers, count * kPointerBytes);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(pointers_);
+    pointers_ = pointers;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(pointers);
     const size_t length = count * kPointerBytes;
     blocks_ = length / 12;
     AILookup2State state = aiLookup2Start();

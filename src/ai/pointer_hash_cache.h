@@ -14,7 +14,9 @@ public:
     static constexpr size_t kMaxPointers = 64;
 
     // Remembers the hash state of `count` pointers (a parent position's piles) and the key
-    // they belong to; forgets any earlier one.
+    // they belong to; forgets any earlier one. The pointers are read again by pairOf, so they
+    // must stay as they are until forget or the next prime (an interned position never
+    // changes).
     void prime(const void* key, const void* const* pointers, size_t count);
     // Whether the state remembered is that of `key` (the parent position now expanded).
     bool holds(const void* key) const { return key_ != nullptr && key_ == key; }
@@ -36,7 +38,7 @@ private:
     size_t blocks_ = 0;  // whole twelve-byte blocks of the key
     // The pointers primed, and the lookup2 state before each block (state_[blocks_] before
     // the tail).
-    const void* pointers_[kMaxPointers] = {};
+    const void* const* pointers_ = nullptr;
     State state_[kMaxBlocks + 1] = {};
     uint32_t sum_ = 0;  // the secondary hash before its final fold
 };
