@@ -47,11 +47,9 @@ protected:
         GlPixelTest::TearDown();
     }
     void draw() {
+        // Stage 0 stays at the device's defaults (alpha from the texture): untextured draws
+        // set the stages they need themselves.
         device_->clear(clearflag::kTarget, kBlack, 1, 0);
-        // Stage 0 as every textured quad of the toolkit leaves it: texture times diffuse, so
-        // untextured draws keep their vertex alpha.
-        device_->setTextureStageState(0, TextureStageState::AlphaOp, v(TextureOp::Modulate));
-        device_->setTextureStageState(0, TextureStageState::AlphaArg2, texarg::kDiffuse);
         root.initDeviceObjectsTree();
         root.restoreDeviceObjectsTree();
         root.renderTree();
