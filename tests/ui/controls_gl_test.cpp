@@ -303,7 +303,7 @@ TEST_F(Gallery, EveryControlAfterADragAClickAPressAndTab) {
     // The panel's fill (0x4b grey at alpha 100) blends over the clear colour: about 0x343b40,
     // not the opaque grey a stage taking alpha from the missing texture would give.
     const uint32_t fill = pixel(9, 200);
-    for (const auto [shift, blended] :
+    for (const auto& [shift, blended] :
          {std::pair{16, 0x34}, std::pair{8, 0x3b}, std::pair{0, 0x40}}) {
         EXPECT_NEAR(int((fill >> shift) & 0xff), blended, 2) << std::hex << fill;
     }
