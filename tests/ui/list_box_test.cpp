@@ -524,10 +524,14 @@ TEST_F(ListBoxTest, ThumbStaysOnTheTrackAfterRemovals) {
 }
 
 TEST_F(ListBoxTest, ThumbDragOnATracklessListMovesNothing) {
-    // 47 pixels tall: the arrows leave a track of 0.
-    WFListBox* list = make(2, WFRect{10, 20, 209, 66});
+    // 46 pixels tall: the arrows overlap, leaving a track of -1.
+    WFListBox* list = make(2, WFRect{10, 20, 209, 65});
     fill(*list, 1, 5);
+    for (int i = 0; i < 3; ++i) {
+        list->scrollUp();
+    }
     const int32_t first = list->firstVisible;
+    ASSERT_EQ(first, 0);
     host.moveMouse(195, list->thumbRect.top);
     host.pressLeft(195, list->thumbRect.top);
     ASSERT_TRUE(list->thumbDragging);
