@@ -307,7 +307,7 @@ void WFListBox::onLeftButtonDown(WFPoint* point) {
         }
     }
     // The arrows exist (hidden) even while not shown: the column right of them never selects.
-    if (upArrow != nullptr && point->x < upArrow->rect.left) {
+    if (upArrow == nullptr || point->x < upArrow->rect.left) {
         selectAtPoint(point);
     }
 }

@@ -396,6 +396,8 @@ TEST_F(Gallery, ListScrolledAndChosenBesideAnOpenCombo) {
     root.oneTimeInitTree();
     root.initDeviceObjectsTree();
     root.restoreDeviceObjectsTree();
+    // The combo box's 17-pixel rows are the small font's line and the list's 2-pixel gap.
+    ASSERT_EQ(small.GetLineHeight() + 2, WFComboBox::kRowHeight);
 
     const char16_t* kVariants[] = {u"Klondike", u"Golf",       u"13 Do Daz Uzavud",
                                    u"Freecell", u"Ruvod Adad", u"Random"};
