@@ -33,9 +33,6 @@ qv::gfx::Matrix4 toDevice(const qv::Mat4& m) {
 float& axis(qv::Vec3& v, int i) {
     return i == 0 ? v.x : (i == 1 ? v.y : v.z);
 }
-float axis(const qv::Vec3& v, int i) {
-    return i == 0 ? v.x : (i == 1 ? v.y : v.z);
-}
 
 }  // namespace
 
