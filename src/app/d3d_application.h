@@ -101,6 +101,9 @@ public:
     const std::u16string& deviceStats() const { return deviceStats_; }
     DeviceList& deviceList() { return devices_; }
     uint64_t framesRun() const { return framesRun_; }
+    // Loaded and showing the game rather than the loading screen: an input script's "loaded"
+    // lines count frames from here.
+    virtual bool readyForPlay() const { return !loading.load() && !loadInProgress_.load(); }
 
 protected:
     virtual int32_t AdjustWindowForChange();
@@ -231,6 +234,7 @@ private:
     std::atomic<int32_t> failedLoadCode_{0};  // set by the loading thread, handled by the window
     bool destroyed_ = false;                  // the window was closed
     uint64_t framesRun_ = 0;
+    int64_t readySinceFrame_ = -1;  // the first frame at which readyForPlay() held
 };
 
 // The one framework object; the window procedure forwards every message through it.
