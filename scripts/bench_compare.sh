@@ -6,6 +6,7 @@
 #
 #   bash scripts/bench_compare.sh [BASE_COMMIT] [BENCHMARK_FILTER]
 #
+# QV_BENCH_CORE picks the core (default 2), QV_BUILD_JOBS the build's parallel jobs (default 3).
 # The older commit is checked out in a temporary worktree that is removed afterwards.
 set -euo pipefail
 
@@ -19,11 +20,17 @@ trap 'git -C "$root" worktree remove --force "$work/base" >/dev/null 2>&1 || tru
 build() {  # source folder, build folder, extra CMake options
     cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BENCH=ON -DQV_TESTS=OFF \
         "${@:3}" >/dev/null
-    cmake --build "$2" -j4 --target qv_bench >/dev/null
+    cmake --build "$2" -j"${QV_BUILD_JOBS:-3}" --target qv_bench >/dev/null
 }
 
 git -C "$root" worktree add --detach "$work/base" "$base" >/dev/null
-cp "$root"/bench/*.cpp "$work/base/bench/"
+# This tree's version of every benchmark file the older commit has (benchmarks of subsystems
+# it lacks would not build there).
+for file in "$work"/base/bench/*.cpp; do
+    if [ -f "$root/bench/$(basename "$file")" ]; then
+        cp "$root/bench/$(basename "$file")" "$file"
+    fi
+done
 build "$work/base" "$work/base-build"
 build "$root" "$root/build/bench-compare"
 build "$root" "$root/build/bench-compare-nosamples" -DQV_HOT_PATH_SAMPLES=OFF

@@ -4,72 +4,31 @@
 
 namespace {
 
-// A key byte as lookup2 reads it here: signed, sign-extended to 32 bits.
-inline uint32_t signedByte(uint8_t byte) {
-    return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(byte)));
-}
-
-// Four key bytes as lookup2 adds them here: each sign-extended byte shifted into place. Read
-// as one little-endian word, a byte of 0x80 or above then owes 256 at its place; for the top
-// byte that falls off the 32 bits.
-inline uint32_t word(const uint8_t* k) {
-    uint32_t x;
-    std::memcpy(&x, k, sizeof x);
-#if __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
-    x = __builtin_bswap32(x);
-#endif
-    return x - ((x & 0x00808080u) << 1);
-}
+using ai_hash_detail::mix;
+using ai_hash_detail::signedByte;
+using ai_hash_detail::word;
 
 // 33 to the powers 1 to 8, for the secondary hash taken eight bytes at a time.
 constexpr uint32_t kPow33[9] = {1u,        33u,         1089u,       35937u,     1185921u,
                                 39135393u, 1291467969u, 3963737313u, 1954312449u};
 
-inline void mix(uint32_t& a, uint32_t& b, uint32_t& c) {
-    a -= b;
-    a -= c;
-    a ^= (c >> 13);
-    b -= c;
-    b -= a;
-    b ^= (a << 8);
-    c -= a;
-    c -= b;
-    c ^= (b >> 13);
-    a -= b;
-    a -= c;
-    a ^= (c >> 12);
-    b -= c;
-    b -= a;
-    b ^= (a << 16);
-    c -= a;
-    c -= b;
-    c ^= (b >> 5);
-    a -= b;
-    a -= c;
-    a ^= (c >> 3);
-    b -= c;
-    b -= a;
-    b ^= (a << 10);
-    c -= a;
-    c -= b;
-    c ^= (b >> 15);
-}
-
 }  // namespace
 
 uint32_t aiPrimaryHash(const uint8_t* k, size_t length, uint32_t initialValue) {
-    uint32_t a = 0x9e3779b9u;
-    uint32_t b = 0x9e3779b9u;
-    uint32_t c = initialValue;
+    AILookup2State state = aiLookup2Start(initialValue);
     size_t left = length;
     while (left >= 12) {
-        a += word(k);
-        b += word(k + 4);
-        c += word(k + 8);
-        mix(a, b, c);
+        aiLookup2Block(state, k);
         k += 12;
         left -= 12;
     }
+    return aiLookup2Finish(state, k, left, length);
+}
+
+uint32_t aiLookup2Finish(AILookup2State state, const uint8_t* k, size_t left, size_t length) {
+    uint32_t a = state.a;
+    uint32_t b = state.b;
+    uint32_t c = state.c;
     c += static_cast<uint32_t>(length);
     // The lowest byte of c holds the length, so the ninth to eleventh bytes start at shift 8.
     switch (left) {
@@ -114,6 +73,11 @@ uint32_t aiPrimaryHash(const uint8_t* k, size_t length, uint32_t initialValue) {
 }
 
 uint32_t aiSecondaryHash(const uint8_t* bytes, size_t length) {
+    const uint32_t h = aiSecondarySum(bytes, length);
+    return h + (h >> 5);
+}
+
+uint32_t aiSecondarySum(const uint8_t* bytes, size_t length) {
     // Eight bytes at a time: h * 33^8 plus each byte times its power of 33, which the
     // processor can multiply side by side instead of one after the other.
     uint32_t h = 0;
@@ -128,7 +92,7 @@ uint32_t aiSecondaryHash(const uint8_t* bytes, size_t length) {
     for (; i < length; ++i) {
         h = h * 33u + signedByte(bytes[i]);
     }
-    return h + (h >> 5);
+    return h;
 }
 
 void aiPointerHashPair(const void* const* pointers, size_t count, uint32_t& primary,

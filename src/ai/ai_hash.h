@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The initial value of the primary hash; every interned object uses it.
 inline constexpr uint32_t kAIHashInitialValue = 24;
@@ -16,6 +17,21 @@ uint32_t aiPrimaryHash(const uint8_t* bytes, size_t length,
 
 // h = h * 33 + signed byte over all bytes, then h + (h >> 5); unsigned 32-bit wrap-around.
 uint32_t aiSecondaryHash(const uint8_t* bytes, size_t length);
+// The secondary hash before its final fold: the sum of each signed byte times 33 to the power
+// of the bytes after it.
+uint32_t aiSecondarySum(const uint8_t* bytes, size_t length);
+
+// lookup2 in steps, for a hash resumed part-way through its key (the position hash of a
+// search node's children): the state between twelve-byte blocks, one block, and the tail of
+// at most eleven bytes with the key's whole length.
+struct AILookup2State {
+    uint32_t a, b, c;
+};
+inline AILookup2State aiLookup2Start(uint32_t initialValue = kAIHashInitialValue) {
+    return AILookup2State{0x9e3779b9u, 0x9e3779b9u, initialValue};
+}
+inline void aiLookup2Block(AILookup2State& state, const uint8_t* k);
+uint32_t aiLookup2Finish(AILookup2State state, const uint8_t* tail, size_t left, size_t length);
 
 inline void aiHashPair(const uint8_t* bytes, size_t length, uint32_t& primary,
                        uint32_t& secondary) {
@@ -33,4 +49,62 @@ void aiPointerHashPair(const void* const* pointers, size_t count, uint32_t& prim
 // the address itself, since two 64-bit addresses can share their low half.
 inline uint32_t aiAddressHash(const void* address) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address));
+}
+
+namespace ai_hash_detail {
+
+// A key byte as lookup2 reads it here: signed, sign-extended to 32 bits.
+inline uint32_t signedByte(uint8_t byte) {
+    return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(byte)));
+}
+
+// Four key bytes as lookup2 adds them here: each sign-extended byte shifted into place. Read
+// as one little-endian word, a byte of 0x80 or above then owes 256 at its place; for the top
+// byte that falls off the 32 bits.
+inline uint32_t word(const uint8_t* k) {
+    uint32_t x;
+    std::memcpy(&x, k, sizeof x);
+#if __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+    x = __builtin_bswap32(x);
+#endif
+    return x - ((x & 0x00808080u) << 1);
+}
+
+inline void mix(uint32_t& a, uint32_t& b, uint32_t& c) {
+    a -= b;
+    a -= c;
+    a ^= (c >> 13);
+    b -= c;
+    b -= a;
+    b ^= (a << 8);
+    c -= a;
+    c -= b;
+    c ^= (b >> 13);
+    a -= b;
+    a -= c;
+    a ^= (c >> 12);
+    b -= c;
+    b -= a;
+    b ^= (a << 16);
+    c -= a;
+    c -= b;
+    c ^= (b >> 5);
+    a -= b;
+    a -= c;
+    a ^= (c >> 3);
+    b -= c;
+    b -= a;
+    b ^= (a << 10);
+    c -= a;
+    c -= b;
+    c ^= (b >> 15);
+}
+
+}  // namespace ai_hash_detail
+
+inline void aiLookup2Block(AILookup2State& state, const uint8_t* k) {
+    state.a += ai_hash_detail::word(k);
+    state.b += ai_hash_detail::word(k + 4);
+    state.c += ai_hash_detail::word(k + 8);
+    ai_hash_detail::mix(state.a, state.b, state.c);
 }

@@ -155,21 +155,38 @@ void AIGameSnapShotFrame::internOrder(AIOrderTuple*& out, const AIOrderTuple& ba
     out = tuple;
 }
 
-AIOrderTuple* AIGameSnapShotFrame::canonicalizeOrder(const AIOrderTuple& parent,
-                                                     AISolverStore& store, int32_t sourceType,
-                                                     int32_t targetType) {
-    AIOrderTuple* tuple = store.takeOrderTuple();
-    tuple->keys = parent.keys;
+AIOrderTuple* AIGameSnapShotFrame::canonicalizeOrder(AIOrderTuple* parent, AISolverStore& store,
+                                                     int32_t sourceType, int32_t targetType) {
+    // A group the move left in order keeps the parent's interned key, which interning an equal
+    // copy would return; a tuple of the parent's keys is the parent's tuple.
+    AIOrderKey* keys[AIOrderTuple::kMaxKeys];
+    bool changed = false;
     for (uint8_t k = 0; k < layout_->groupCount; ++k) {
+        keys[k] = parent->keys[k];
         const auto& group = layout_->groupOfKey(k);
         if (group.type != sourceType && group.type != targetType) {
             continue;  // sorting would leave the piles and the parent's interned key as they are
         }
+        uint8_t order[kAIMaxOrderKeyLength];
+        const AIOrderKey& parentKey = *parent->keys[k];
+        std::memcpy(order, parentKey.bytes(), parentKey.length());
+        if (!sortGroup(&piles_[group.offset], order, parentKey.length())) {
+            continue;
+        }
         AIOrderKey* key = store.takeOrderKey(group.count);
-        key->assign(*parent.keys[k]);
-        sortGroup(&piles_[group.offset], *key);
+        key->assign(parentKey);
+        std::memcpy(key->bytes(), order, parentKey.length());
         store.internOrderKey(key);
-        tuple->keys[k] = key;
+        keys[k] = key;
+        changed = changed || key != parent->keys[k];
+    }
+    if (!changed) {
+        return parent;
+    }
+    AIOrderTuple* tuple = store.takeOrderTuple();
+    tuple->keys = parent->keys;
+    for (uint8_t k = 0; k < layout_->groupCount; ++k) {
+        tuple->keys[k] = keys[k];
     }
     store.internOrderTuple(tuple);
     return tuple;

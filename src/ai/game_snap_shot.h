@@ -96,9 +96,10 @@ public:
     // parent's orders, and returns the interned tuple of this position. The groups of the
     // parent's position are sorted and their keys interned, so a group whose piles the move
     // left alone keeps the parent's key as it is: only the groups of the two pile types are
-    // sorted and interned again.
-    AIOrderTuple* canonicalizeOrder(const AIOrderTuple& parent, AISolverStore& store,
-                                    int32_t sourceType, int32_t targetType);
+    // sorted, and only a group whose piles the sort moved gets a new interned key. `parent`
+    // is the parent's interned tuple, returned itself when every key stays.
+    AIOrderTuple* canonicalizeOrder(AIOrderTuple* parent, AISolverStore& store, int32_t sourceType,
+                                    int32_t targetType);
     // Puts `replacement` in place of `old`: a single pile (returns 0), or the first group
     // position holding `old` whose key byte is not `skip` (returns that key byte, the game
     // index of the replaced pile). A pile the position does not hold changes nothing (0).
@@ -114,6 +115,10 @@ public:
                         AIOrderTuple& tuple);
     // The hash pair over the interned pile addresses in storage order.
     void hash(uint32_t& primary, uint32_t& secondary) const;
+    // The pile addresses the hash runs over, pileCount() of them.
+    const void* const* pileAddresses() const {
+        return reinterpret_cast<const void* const*>(piles_.get());
+    }
     // The same pile objects in every slot.
     bool equals(const AIGameSnapShotFrame& other) const;
 

@@ -315,6 +315,11 @@ private:
         }
         Entry* entry = freeHead_;
         freeHead_ = entry->next;
+        // The records come back scattered over the blocks; the next one is fetched while the
+        // search works on, instead of stalling the next insert.
+        if (freeHead_ != nullptr) {
+            __builtin_prefetch(freeHead_, 1);
+        }
         --freeCount_;
         entry->value = nullptr;
         entry->timeStamp = 0.0;

@@ -43,6 +43,11 @@ public:
         }
         T* object = idle_.back();
         idle_.pop_back();
+        // Idle objects have long gone cold: the one after next is fetched now, so that the
+        // next one is at hand when taken and its own arrays can be fetched ahead (next()).
+        if (idle_.size() >= 2) {
+            __builtin_prefetch(idle_[idle_.size() - 2], 1);
+        }
         return object;
     }
     T* take(uint32_t batch) {
@@ -50,6 +55,8 @@ public:
     }
 
     void release(T* object) { idle_.push_back(object); }
+    // The object the next take hands out, or null when a batch would be made.
+    T* next() const { return idle_.empty() ? nullptr : idle_.back(); }
 
     // Frees every idle object, counting objectsCreated down for each.
     void freeAll() {

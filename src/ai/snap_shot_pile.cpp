@@ -58,14 +58,21 @@ void AISnapShotPile::hashPair(uint32_t& primary, uint32_t& secondary) const {
 
 void AISnapShotPile::summarise() {
     summaryRunStart = findMovableRunStart(*this);
+    summaryTop = length > 0 ? cards[length - 1] : 0;
     summaryLength = length;
 }
 
 void sortGroup(AISnapShotPile** piles, AIOrderKey& key) {
-    const uint8_t n = key.length();
-    uint8_t* order = key.bytes();
+    sortGroup(piles, key.bytes(), key.length());
+}
+
+bool sortGroup(AISnapShotPile** piles, uint8_t* order, uint8_t n) {
+    bool moved = false;
     for (int i = 1; i < n; ++i) {
         AISnapShotPile* pile = piles[i];
+        if (!piles[i - 1]->lessThan(*pile)) {
+            continue;  // already in place
+        }
         const uint8_t index = order[i];
         int j = i - 1;
         while (j >= 0 && piles[j]->lessThan(*pile)) {
@@ -75,7 +82,9 @@ void sortGroup(AISnapShotPile** piles, AIOrderKey& key) {
         }
         piles[j + 1] = pile;
         order[j + 1] = index;
+        moved = true;
     }
+    return moved;
 }
 
 void moveCards(AISnapShotPile& source, AISnapShotPile& destination, uint8_t count) {

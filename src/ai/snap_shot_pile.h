@@ -38,8 +38,9 @@ public:
 
     uint8_t capacity() const { return pileCapacityForType(type); }
     bool empty() const { return length == 0; }
-    // The top card; the pile must not be empty.
-    AICardByte top() const { return cards[length - 1]; }
+    // The top card; the pile must not be empty. An interned pile has it noted beside its
+    // length, which spares the rule book a visit to the card array.
+    AICardByte top() const { return summaryLength == length ? summaryTop : cards[length - 1]; }
 
     // Bytes beyond `length` are stale and never read.
     std::unique_ptr<AICardByte[]> cards;
@@ -47,13 +48,16 @@ public:
     const uint8_t type;
     // The movable run's start as the solver's store noted it when it interned the pile (an
     // interned pile never changes), valid while `summaryLength` equals the length; the store
-    // forgets it when the pile goes back to its pool. Kept in the padding after the type.
+    // forgets it when the pile goes back to its pool. Kept in the padding after the type,
+    // with the top card.
     uint8_t summaryRunStart = 0;
     uint8_t summaryLength = kNoSummary;
+    AICardByte summaryTop = 0;  // the top card as noted (0 for an empty pile)
 
     static constexpr uint8_t kNoSummary = 255;
 
-    // Notes the movable run's start (the store calls it on interned piles only).
+    // Notes the movable run's start and the top card (the store calls it on interned piles
+    // only).
     void summarise();
     void forgetSummary() { summaryLength = kNoSummary; }
 };
@@ -63,6 +67,8 @@ static_assert(sizeof(void*) != 8 || sizeof(AISnapShotPile) == 16);
 // insertion sort, permuting the key's bytes in step. With an identity key beforehand, key byte
 // i is afterwards the game index of the pile at position i.
 void sortGroup(AISnapShotPile** piles, AIOrderKey& key);
+// The same over `n` piles and order bytes; true when any pile moved.
+bool sortGroup(AISnapShotPile** piles, uint8_t* order, uint8_t n);
 
 // Moves the top `count` cards (source and destination are not a stock and waste pair). A
 // single-card destination receives only the source's top card; a column source turns its new

@@ -22,6 +22,7 @@
 #include "ai/node.h"
 #include "ai/node_queue.h"
 #include "ai/object_pool.h"
+#include "ai/pointer_hash_cache.h"
 #include "ai/run_counter.h"
 #include "ai/solver_host.h"
 #include "ai/solver_store.h"
@@ -141,6 +142,8 @@ private:
     std::deque<AIPendingMove> appliedMoves_;
 
     AINodeQueue openQueue_;
+    // The hash state of the position being expanded, which its children's hashes start from.
+    AIPointerHashCache parentHash_;
     // Pools before tables: the tables, destroyed first, hand their objects back.
     AIObjectPool<AINode> nodePool_;
     AIObjectPool<Position> snapShotPool_;

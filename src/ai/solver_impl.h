@@ -86,6 +86,7 @@ void AISolver<Position>::reset() {
         basePositions_[seat]->releasePiles(baseOrderTuples_[seat], store_);
     }
     openQueue_.clear();
+    parentHash_.forget();
     nodeTable_.destroy();
     snapShotTable_.destroy();
     store_.reset();
@@ -106,8 +107,12 @@ AINode* AISolver<Position>::takeNode() {
 
 template <typename Position>
 Position* AISolver<Position>::takeSnapShot() {
-    return snapShotPool_.take(aisolver_detail::kSnapShotBatch,
-                              [this] { return new Position(layout_); });
+    Position* position = snapShotPool_.take(aisolver_detail::kSnapShotBatch,
+                                            [this] { return new Position(layout_); });
+    if (const Position* next = snapShotPool_.next()) {
+        __builtin_prefetch(next->pileAddresses(), 1);  // the next child's pile array
+    }
+    return position;
 }
 
 template <typename Position>
@@ -443,10 +448,15 @@ bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnap
     const uint8_t sourceIndex = child->replacePile(source, newSource, parentTuple, kNoSkip);
     const uint8_t targetIndex = child->replacePile(
         target, newTarget, parentTuple, source->type == target->type ? sourceIndex : kNoSkip);
-    AIOrderTuple* tuple = child->canonicalizeOrder(parentTuple, store_, source->type, target->type);
+    AIOrderTuple* tuple =
+        child->canonicalizeOrder(parent->orderTuple, store_, source->type, target->type);
 
     uint32_t primary, secondary;
-    child->hash(primary, secondary);
+    if (!parentHash_.holds(&parentPosition)) {
+        parentHash_.prime(&parentPosition, parentPosition.pileAddresses(),
+                          parentPosition.pileCount());
+    }
+    parentHash_.pairOf(child->pileAddresses(), primary, secondary);
     snapShotTable_.insertItem(child, primary, secondary);
 
     const int32_t g = parent->g + cost;
@@ -520,6 +530,8 @@ void AISolver<Position>::loadMovesForPlayer(uint8_t player, bool aborted) {
 
 template <typename Position>
 void AISolver<Position>::clearNodes() {
+    // The positions go back to their pool and come out again with other piles.
+    parentHash_.forget();
     openQueue_.clear();
     nodeTable_.clear();
     snapShotTable_.clear();

@@ -41,7 +41,13 @@ public:
     // null keys, a counter of value 0.
     AISnapShotPile* takePile(int32_t type) {
         AISnapShotPile* pile = pilePools.take(type);
+        if (pile == nullptr) {
+            return nullptr;  // no pool for the type (logged)
+        }
         pile->forgetSummary();
+        if (const AISnapShotPile* next = pilePools.pool(type).next()) {
+            __builtin_prefetch(next->cards.get(), 1);  // the next new pile's cards
+        }
         return pile;
     }
     AIOrderKey* takeOrderKey(uint8_t length) { return orderKeyPools.take(length); }

@@ -22,7 +22,7 @@ namespace {
 // The smoothing factors are single-precision values used at double precision.
 constexpr double kKeep = static_cast<double>(0.7f);
 constexpr double kTake = static_cast<double>(0.3f);
-constexpr uint64_t kIndexBits = 8;
+constexpr uint64_t kIndexBits = WFTrace::kSiteIndexBits;
 constexpr uint64_t kNoIndex = 0xff;
 constexpr int kNotMade = -2;  // resolve: the records are not made (before init, after clear)
 
@@ -70,23 +70,7 @@ std::string escapeXml(const std::u16string& name) {
 
 }  // namespace
 
-// One thread's statistics of every record of one trace. Owned by the trace; the thread finds
-// them through its cache below.
-struct WFTrace::ThreadRecords {
-    std::thread::id thread;
-    Stats stats[kMaxSamples];
-};
-
-namespace {
-
-// The records the calling thread last used, and the epoch of the trace they belong to.
-struct ThreadCache {
-    uint64_t epoch;
-    WFTrace::ThreadRecords* records;
-};
-thread_local ThreadCache tCache{0, nullptr};
-
-}  // namespace
+constinit thread_local WFTraceThreadCache tWFTraceCache;
 
 WFTrace::WFTrace() {
     newEpoch();
@@ -209,8 +193,8 @@ int WFTrace::siteIndex(WFTraceSite& site, int32_t warmUp) {
 
 WFTrace::ThreadRecords* WFTrace::threadRecords() {
     const uint64_t epoch = epoch_.load(std::memory_order_acquire);
-    if (tCache.epoch == epoch) {
-        return tCache.records;
+    if (tWFTraceCache.epoch == epoch) {
+        return tWFTraceCache.records;
     }
     return attachThread();
 }
@@ -229,8 +213,8 @@ WFTrace::ThreadRecords* WFTrace::attachThread() {
         records = threads_.back().get();
         records->thread = self;
     }
-    tCache.epoch = epoch_.load(std::memory_order_relaxed);
-    tCache.records = records;
+    tWFTraceCache.epoch = epoch_.load(std::memory_order_relaxed);
+    tWFTraceCache.records = records;
     return records;
 }
 
@@ -246,10 +230,18 @@ void WFTrace::end(int index) {
     if (s.calls == 0) {
         return;  // never started on this thread
     }
+    finish(s, warmUps_[index], t);
+}
+
+void WFTrace::endTiming(const WFTraceSite& site, Stats& stats) const {
+    const uint64_t index = site.key_.load(std::memory_order_relaxed) & kNoIndex;
+    finish(stats, index < kNoIndex ? warmUps_[index] : kDefaultWarmUp, now());
+}
+
+void WFTrace::finish(Stats& s, int32_t warmUp, double t) const {
     s.endTime = t;
     const double elapsed = t - s.startTime;
     s.average = s.calls == 1 ? elapsed : s.average * kKeep + elapsed * kTake;
-    const int32_t warmUp = warmUps_[index];
     if (s.calls < warmUp) {
         return;
     }

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 class WFTrace;
@@ -38,6 +39,8 @@ class WFTrace {
 public:
     static constexpr int kMaxSamples = 200;
     static constexpr int32_t kDefaultWarmUp = 20;
+    // A site's key: the trace's epoch above these bits, the record index in them.
+    static constexpr uint64_t kSiteIndexBits = 8;
 
     // A name's statistics as the dump writes them (times in seconds).
     struct Sample {
@@ -99,7 +102,21 @@ public:
         int64_t longestIndex = 0;
         int64_t shortestIndex = 0;
     };
-    struct ThreadRecords;
+    // One thread's statistics of every record of one trace. Owned by the trace; the thread
+    // finds them through its cache (tWFTraceCache).
+    struct ThreadRecords {
+        std::thread::id thread;
+        Stats stats[kMaxSamples];
+    };
+
+    // The hot-path sample's way in (AIHotPathSample): the calling thread's statistics of the
+    // site's record when the site and the thread already know this trace's records, else null
+    // (the caller then takes startSample / endSample, which find or make them).
+    Stats* cachedStats(const WFTraceSite& site) const;
+    // Times a call whose start cachedStats has already counted (Stats::calls).
+    void startTiming(Stats& stats) const { stats.startTime = now(); }
+    // Ends a call begun by startTiming or counted by startSample through the site.
+    void endTiming(const WFTraceSite& site, Stats& stats) const;
 
 private:
     // The record of a name, creating it on first use; -1 when the table is full or not made.
@@ -109,6 +126,7 @@ private:
     ThreadRecords* attachThread();
     int64_t start(int index);
     void end(int index);
+    void finish(Stats& s, int32_t warmUp, double t) const;
     double now() const;
     // Seconds per clock unit.
     double secondsPerUnit() const;
@@ -130,3 +148,22 @@ private:
 };
 
 extern WFTrace gTrace;
+
+// The records the calling thread last used, and the epoch of the trace they belong to (epochs
+// are unique across every trace object, so records never outlive their match).
+struct WFTraceThreadCache {
+    uint64_t epoch = 0;
+    WFTrace::ThreadRecords* records = nullptr;
+};
+extern constinit thread_local WFTraceThreadCache tWFTraceCache;
+
+inline WFTrace::Stats* WFTrace::cachedStats(const WFTraceSite& site) const {
+    const uint64_t epoch = epoch_.load(std::memory_order_acquire);
+    const uint64_t key = site.key_.load(std::memory_order_acquire);
+    const uint64_t index = key & ((uint64_t{1} << kSiteIndexBits) - 1);
+    if ((key >> kSiteIndexBits) != epoch || tWFTraceCache.epoch != epoch ||
+        index >= static_cast<uint64_t>(kMaxSamples)) {
+        return nullptr;
+    }
+    return &tWFTraceCache.records->stats[index];
+}
