@@ -92,6 +92,9 @@ void CLIGameInstance::loadThreadMain() {
 }
 
 void CLIGameInstance::runLayoutOnce() {
+    if (layoutStartHook) {
+        layoutStartHook();
+    }
     layoutBoard();
     delayComputerPlayers(kComputerDelaySeconds);
     // The notices, the buttons and the hover refresh belong to the window thread: its update

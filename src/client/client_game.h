@@ -18,6 +18,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -224,6 +225,8 @@ public:
     bool endRunning = false;
     int32_t seriesGameCount = 0;
     std::vector<int32_t> seriesCharacters;
+    // Runs on the load thread before each layout; tests hold the layout there.
+    std::function<void()> layoutStartHook;
     int32_t waveSize = 0;
     int32_t wavesExpired = 0;
     int32_t wavesHit = 0;
