@@ -16,6 +16,7 @@
 #include "platform/window/desktop.h"
 #include "resources/audio_manager.h"
 #include "resources/resource_manager.h"
+#include "scene/skinned_mesh_model.h"
 #include "ui/ui_quad_manager.h"
 
 GameApp* gGameApp = nullptr;
@@ -42,12 +43,20 @@ GameApp::GameApp() {
     }
     creationWidth = static_cast<uint32_t>(std::max(gConfig.getInt(u"cfgWindowWidth", 640), 1));
     creationHeight = static_cast<uint32_t>(std::max(gConfig.getInt(u"cfgWindowHeight", 480), 1));
+    // The characters and frogs at the table are skinned models from the resource pools.
+    gResourceManager.setModelFactory(qv::scene::makeSkinnedModelFactory(gResourceManager));
+    clientGame = std::make_unique<CLIGameInstance>();
+    clientGame->setHost(this);
+    clientGame->setCamera(&camera);
+    gClientGame = clientGame.get();
 }
 
 GameApp::~GameApp() {
     // The load calls into this object; it must be over before any part of it goes.
     stopLoadingThread();
     attachRoot(nullptr);
+    tableStart_.reset();
+    clientGame.reset();
 }
 
 int32_t GameApp::ConfirmDevice(const qv::gfx::DeviceCaps& caps, uint32_t behavior,
@@ -66,12 +75,15 @@ int32_t GameApp::OneTimeSceneInit() {
     gAudioManager.setFolder(music);
     gAudioManager.init();
     camera.initViews();
+    clientGame->oneTimeInit();
     gDebugLog.write(u"GameApp::OneTimeSceneInit exit");
     return 0;
 }
 
 int32_t GameApp::InitDeviceObjects() {
     gResourceManager.setDevice(device(), &deviceCaps);
+    clientGame->setDevice(device());
+    clientGame->initDeviceObjects();
     return 0;
 }
 
@@ -109,16 +121,23 @@ int32_t GameApp::RestoreDeviceObjects() {
                            static_cast<uint32_t>(qv::gfx::Blend::InvSrcAlpha));
     gInputHandler.setBounds(static_cast<int32_t>(backBufferDesc.width) - 1,
                             static_cast<int32_t>(backBufferDesc.height) - 1);
+    clientGame->setDevice(target);
+    clientGame->restoreDeviceObjects();
+    if (tableStart_) {
+        tableStart_->setDevice(target);
+    }
     return 0;
 }
 
 int32_t GameApp::InvalidateDeviceObjects() {
     gLog.log(1, u"GameApp::InvalidateDeviceObjects--> device objects dropped");
+    clientGame->invalidateDeviceObjects();
     gResourceManager.invalidateModels();
     return 0;
 }
 
 int32_t GameApp::DeleteDeviceObjects() {
+    clientGame->deleteDeviceObjects();
     gResourceManager.releaseAll();
     return 0;
 }
@@ -140,6 +159,9 @@ int32_t GameApp::FrameMove() {
     if (!isLoading() && resizePending.exchange(false) && isWindowed()) {
         updateWindowRects();
     }
+    if (!isLoading() && tableStart_) {
+        tableStart_->frameMove(static_cast<float>(gFrameTime.load()));
+    }
     return 0;
 }
 
@@ -159,6 +181,8 @@ int32_t GameApp::Render() {
                     loadingQuads[i]->render();
                 }
             }
+        } else if (tableStart_) {
+            tableStart_->render();
         }
         target->endScene();
     }

@@ -7,13 +7,18 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "app/d3d_application.h"
 #include "app/input_router.h"
+#include "app/table_start.h"
+#include "client/client_game.h"
+#include "client/client_host.h"
 #include "platform/gfx/matrix.h"
 #include "scene/camera_controller.h"
 
-class GameApp : public CD3DApplication, public InputRouter {
+class GameApp : public CD3DApplication, public InputRouter, public ClientHost {
 public:
     GameApp();
     ~GameApp() override;
@@ -43,7 +48,40 @@ public:
     uint32_t backBufferWidth() const override { return backBufferDesc.width; }
     uint32_t backBufferHeight() const override { return backBufferDesc.height; }
 
+    // ClientHost: what the client game asks of the application (game_app_client.cpp).
+    std::u16string getCardBackTexture() override;
+    CD3DFont* getGdiFont() override;
+    int32_t getBackBufferWidth() override;
+    int32_t getBackBufferHeight() override;
+    double getDoubleClickSeconds() override;
+    void playMusic(int32_t musicId, int32_t repeats, int32_t boundary) override;
+    void stopAllMusic() override;
+    int32_t getGrooveId(int32_t level) override;
+    void setVelocityLevel(int32_t gameType, int32_t level) override;
+    void setMusicTempo(float factor) override;
+    bool isSessionLoggedIn() override { return false; }
+    int32_t getOwnPlayerId() override { return -1; }
+    // The game screen's notices and prompts: nothing shows them before the screens exist.
+    void onGameLoadStarted() override {}
+    void onGameLoadFinished() override {}
+    void setUndoEnabled(bool) override {}
+    void setHintEnabled(bool) override {}
+    void hideThinkingPrompt() override {}
+    void onHintSearchFinished(bool) override {}
+    void showHighScoreEntry() override {}
+    void hideHighScoreEntry() override {}
+    void showLessonButtonPrompt(double) override {}
+    void hideLessonPrompt() override {}
+    void setLessonPanelAtTop(bool) override {}
+    void toggleMusicVariant() override;
+
+    // A game at the table straight from the command line, in the screen manager's place.
+    void startTable(const TableOptions& options);
+
     CameraController camera;
+    std::u16string cardBackTexture = u"cardBack01.png";
+    // After the camera: the game links it and goes first.
+    std::unique_ptr<CLIGameInstance> clientGame;
 
 protected:
     int32_t ConfirmDevice(const qv::gfx::DeviceCaps& caps, uint32_t behavior,
@@ -84,6 +122,7 @@ protected:
 
 private:
     double lastFrameTime_ = 0;
+    std::unique_ptr<TableStart> tableStart_;
 };
 
 // The one application object, valid while the entry function runs it.
