@@ -70,6 +70,8 @@ void CLIGameInstance::layoutBoard() {
     }
     setupTableForGameType();
     restoreRenderObjects();
+    gLog.log(1, u"CLIGameInstance::layoutBoard--> %d players, %d objects on the table",
+             getPlayerCount(), static_cast<int32_t>(renderList_.size()));
 }
 
 void CLIGameInstance::layoutSeat(CLIPlayer* player, int32_t seat) {
