@@ -345,7 +345,18 @@ void CLICard::render(qv::gfx::Device* target) {
             target->setRenderState(RenderState::DestBlend, qv::gfx::v(Blend::InvSrcAlpha));
             target->setMaterial(whiteMaterial(highlightAlpha(gCurrentTime.load() - touchTime)));
             target->setTexture(0, cachedTexture(colourTextures[ownerColourSlot()]));
+            // The overlay's opacity is the material's: the texture alpha is taken times the
+            // lit colour's, so the colour fades.
+            using qv::gfx::TextureStageState;
+            const uint32_t alphaOp = target->textureStageState(0, TextureStageState::AlphaOp);
+            const uint32_t alphaArg2 = target->textureStageState(0, TextureStageState::AlphaArg2);
+            target->setTextureStageState(0, TextureStageState::AlphaOp,
+                                         qv::gfx::v(qv::gfx::TextureOp::Modulate));
+            target->setTextureStageState(0, TextureStageState::AlphaArg2,
+                                         qv::gfx::texarg::kDiffuse);
             drawQuad(*target, kFaceFirstVertex);
+            target->setTextureStageState(0, TextureStageState::AlphaOp, alphaOp);
+            target->setTextureStageState(0, TextureStageState::AlphaArg2, alphaArg2);
             target->setRenderState(RenderState::AlphaBlendEnable, 0);
         }
         if (!isFaceUpAndFlat()) {
