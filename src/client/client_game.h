@@ -74,6 +74,7 @@ public:
     // Who plans the computer players and hears of every move; gAISolverManager by default.
     void setSolver(AISolverManager* solver);
     CameraController* getCamera() const { return camera_; }
+    ParticleManager* getParticles() const { return particles_; }
 
     // The model's operations.
     void update() override;

@@ -86,6 +86,7 @@ void CLIPlayer::createFrog(qv::gfx::Device* device) {
     auto made = std::make_unique<CLIFrog>(this, &gResourceManager);
     made->game = g;
     made->camera = g->getCamera();
+    made->particles = g->getParticles();
     made->create(device);
     const qv::Vec3 spot = g->getFrogSpot(0);
     made->setPosition(spot.x, spot.y, spot.z);
