@@ -28,6 +28,8 @@ void BM_ClientFourPlayerFrame(benchmark::State& state) {
     gResourceManager.setTexturesFolder(folder);
     gResourceManager.setXFilesFolder(folder);
     gResourceManager.setModelFactory(qv::scene::makeSkinnedModelFactory(gResourceManager));
+    // The pools keep their models from an earlier run: on to this run's device.
+    gResourceManager.restoreModels();
     qv::wfSrand(3);
     gCurrentTime = 10.0;
     CameraController camera;
@@ -54,6 +56,7 @@ void BM_ClientFourPlayerFrame(benchmark::State& state) {
         }
         state.counters["objects"] = double(game.renderList().size());
     }
+    gResourceManager.invalidateModels();
     gResourceManager.releaseAll();
     gResourceManager.setDevice(nullptr, nullptr);
 }
