@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/input_handler.h"
 #include "app/placement_settings.h"
+#include "app/relative_motion_source.h"
 #include "foundation/app_clock.h"
 #include "foundation/config.h"
 #include "foundation/log.h"
@@ -22,6 +24,7 @@
 #include "platform/window/window.h"
 #include "resources/audio_manager.h"
 #include "resources/resource_manager.h"
+#include "scene/d3d_font.h"
 #include "ui/ui_quad_manager.h"
 
 using qv::CursorShape;
@@ -66,6 +69,10 @@ CD3DApplication::CD3DApplication() : currentCursor(CursorShape::Arrow) {
         loadingQuads[i] = std::make_unique<UIQuadManager>(kLoadingQuadTextures[i]);
     }
     loadingQuadRects = loadingQuadLayout(0, 0);
+    smallBoldFont = std::make_unique<CD3DFont>(u"Arial", 9, CD3DFont::kBold);
+    smallFont = std::make_unique<CD3DFont>(u"Arial", 9, 0);
+    mediumBoldFont = std::make_unique<CD3DFont>(u"Arial", 10, CD3DFont::kBold);
+    largeFont = std::make_unique<CD3DFont>(u"Arial", 48, CD3DFont::kBold);
     loader_.start([this] { loadDeviceObjects(); });
     gD3DApplication = this;
 }
@@ -224,8 +231,12 @@ int32_t CD3DApplication::Initialize3DEnvironment() {
     applyCursor();
     window_->confineCursor(!windowed && clipCursorWhenFullscreen);
 
-    // The fonts' device objects would be made here, once the fonts exist.
+    qv::gfx::Device* target = device_.get();
+    forEachFont({&smallBoldFont, &smallFont, &mediumBoldFont, &largeFont},
+                [target](CD3DFont& font) { font.InitDeviceObjects(target); });
     setUpQuads();
+    forEachFont({&smallBoldFont, &smallFont, &largeFont, &mediumBoldFont},
+                [](CD3DFont& font) { font.RestoreDeviceObjects(); });
 
     gLog.log(1, u"CD3DApplication::Initialize3DEnvironment() back buffer %ux%u",
              backBufferDesc.width, backBufferDesc.height);
@@ -359,6 +370,9 @@ bool CD3DApplication::releaseDevice() {
         return true;
     }
     deleteQuadObjects();
+    // A font still holding objects of this device would release them on a dead device later.
+    forEachFont({&smallBoldFont, &smallFont, &largeFont, &mediumBoldFont},
+                [](CD3DFont& font) { font.DeleteDeviceObjects(); });
     gResourceManager.setDevice(nullptr, nullptr);
     const uint32_t left = device_->release();
     device_.reset();
@@ -502,16 +516,20 @@ int32_t CD3DApplication::Resize3DEnvironment() {
     if (hr < 0) {
         return hr;
     }
-    // The quads keep the rectangles of their first layout; the fonts would drop and remake
-    // their device objects here too once they exist.
+    // The quads keep the rectangles of their first layout.
+    const auto fontOrder = {&mediumBoldFont, &smallBoldFont, &smallFont, &largeFont};
+    forEachFont(fontOrder, [](CD3DFont& font) { font.DeleteDeviceObjects(); });
     deleteQuadObjects();
     arrowCursorQuad->initDeviceObjects();
     textCursorQuad->initDeviceObjects();
+    qv::gfx::Device* target = device_.get();
+    forEachFont(fontOrder, [target](CD3DFont& font) { font.InitDeviceObjects(target); });
     for (auto& quad : loadingQuads) {
         quad->initDeviceObjects();
     }
     arrowCursorQuad->restoreDeviceObjects();
     textCursorQuad->restoreDeviceObjects();
+    forEachFont(fontOrder, [](CD3DFont& font) { font.RestoreDeviceObjects(); });
     for (auto& quad : loadingQuads) {
         quad->restoreDeviceObjects();
     }
@@ -557,6 +575,9 @@ int32_t CD3DApplication::ToggleFullscreen() {
         applyCursor();
         if (windowed) {
             readScreenSize();
+            gInputHandler.releaseMouse();
+        } else {
+            createFullScreenMouse();
         }
         return 0;
     }
@@ -651,4 +672,12 @@ bool CD3DApplication::saveScreenshot(const std::string& path) {
         return false;
     }
     return true;
+}
+
+bool CD3DApplication::createFullScreenMouse() {
+    if (!window_ || !pump_) {
+        gLog.log(1, u"InputHandler::createMouse createMouse failed %x", 0x80004005u);
+        return false;
+    }
+    return gInputHandler.createMouse(std::make_unique<RelativeMotionSource>(*window_, *pump_));
 }

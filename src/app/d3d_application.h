@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,9 @@ public:
     bool updateWindowRects();
     // The back buffer as a 24-bit BMP; false (no file, a log line) when it cannot be read.
     bool saveScreenshot(const std::string& path);
+    // The full-screen mouse over the window's relative motion (gInputHandler); false with a
+    // log line when there is no window yet.
+    bool createFullScreenMouse();
 
     int32_t DisplayErrorMsg(int32_t code, int32_t kind);
     bool restoreWindowPlacement(qv::WindowPlacement& placement);
@@ -130,6 +134,15 @@ protected:
     void clientCursor(int32_t& x, int32_t& y) const;
     // The system mouse capture: the window keeps receiving the mouse while a button is held.
     void captureSystemMouse(bool capture);
+    // Each font that exists, in the given order, gets the step.
+    template <typename Step>
+    void forEachFont(std::initializer_list<std::unique_ptr<CD3DFont>*> order, Step step) {
+        for (std::unique_ptr<CD3DFont>* font : order) {
+            if (*font) {
+                step(**font);
+            }
+        }
+    }
 
     // Fields the derived class and the toolkit read.
     std::atomic<bool> inSizeMove{false};
@@ -167,12 +180,12 @@ protected:
     bool mouseInNonClient = false;
     std::atomic<bool> resizing{false};
 
-    // Not built yet: the four fonts come with the scene's bitmap fonts. Until then they stay
-    // null and are skipped.
-    CD3DFont* smallBoldFont = nullptr;
-    CD3DFont* smallFont = nullptr;
-    CD3DFont* largeFont = nullptr;
-    CD3DFont* mediumBoldFont = nullptr;
+    // The four fonts every control draws with ("Arial" 9 bold, 9, 10 bold and 48 bold), made
+    // with the framework; the derived class's final clean-up deletes them.
+    std::unique_ptr<CD3DFont> smallBoldFont;
+    std::unique_ptr<CD3DFont> smallFont;
+    std::unique_ptr<CD3DFont> largeFont;
+    std::unique_ptr<CD3DFont> mediumBoldFont;
     // The software cursor (full screen) and the loading screen.
     std::unique_ptr<UIQuadManager> arrowCursorQuad;
     std::unique_ptr<UIQuadManager> textCursorQuad;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "app/error_texts.h"
+#include "app/input_handler.h"
 #include "app/placement_settings.h"
 #include "foundation/config.h"
 #include "foundation/log.h"
@@ -66,6 +67,7 @@ int64_t CD3DApplication::MsgProc(const WindowMessage& message) {
             return onSize(message);
         case WindowMessageType::Activate:
             hasFocus = message.active;
+            gInputHandler.acquire();
             if (active) {
                 if (message.active) {
                     onActivate();
@@ -164,6 +166,7 @@ int64_t CD3DApplication::MsgProc(const WindowMessage& message) {
                                                                                              : 0;
         case WindowMessageType::EnterSizeMove:
             inSizeMove = true;
+            gInputHandler.unacquire();
             if (!loading) {
                 pause();
             }
@@ -247,6 +250,7 @@ int64_t CD3DApplication::onSysCommand(uint32_t command) {
 }
 
 int64_t CD3DApplication::onExitSizeMove() {
+    gInputHandler.acquire();
     if (!loading) {
         if (active && windowed && !updateWindowRects()) {
             return 0;

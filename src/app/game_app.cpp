@@ -1,33 +1,47 @@
-// The application object.
+// The application object: construction, device objects, frame update, drawing and keys.
 #include "app/game_app.h"
 
 #include <SDL.h>
 
+#include <cstdlib>
+
+#include "app/chat_words.h"
 #include "app/input_handler.h"
 #include "app/pick_ray.h"
-
 #include "foundation/app_clock.h"
 #include "foundation/config.h"
 #include "foundation/log.h"
 #include "foundation/string_utils.h"
+#include "net/session/net_session.h"
+#include "platform/clock.h"
 #include "platform/gfx/device.h"
+#include "platform/random.h"
 #include "platform/text.h"
 #include "platform/window/cursors.h"
 #include "platform/window/desktop.h"
 #include "resources/audio_manager.h"
 #include "resources/resource_manager.h"
+#include "scene/d3d_font.h"
 #include "scene/skinned_mesh_model.h"
+#include "ui/ui_fader.h"
 #include "ui/ui_quad_manager.h"
 
 GameApp* gGameApp = nullptr;
 
 namespace {
 constexpr uint32_t kStatsKey = 112;       // F1
+constexpr uint32_t kWhiteFadeKey = 114;   // F3
 constexpr uint32_t kDeviceKey = 119;      // F8
 constexpr uint32_t kScreenshotKey = 122;  // F11
-constexpr uint32_t kClearColor = 0xff000000;
+constexpr float kWhiteFadeSeconds = 5.0f;
+constexpr uint32_t kGameScreenColour = 0xff377a25;
+constexpr uint32_t kMenuColour = 0xffffffff;
+constexpr const char16_t* kDefaultCardBack = u"cardBack06.png";
 // The first frame's time step: never 0, so nothing divides by it.
 constexpr double kFirstFrameTime = 0.00001;
+// Connection failures retried on the second master server.
+constexpr int32_t kNoResponse = 1;
+constexpr int32_t kTimedOut = 2;
 
 bool hasStencilBits(qv::gfx::Format format) {
     using qv::gfx::Format;
@@ -36,18 +50,40 @@ bool hasStencilBits(qv::gfx::Format format) {
 }  // namespace
 
 GameApp::GameApp() {
+    cardBackTexture = gConfig.getString(u"cbtexture", u"");
+    if (cardBackTexture.empty()) {
+        cardBackTexture = kDefaultCardBack;
+    }
+    netSession = std::make_unique<CLINetSession>();
+    netSession->createClient();
     windowTitle = gResourceManager.getText(u"mainWindow.quilvarine");
     useDepthBuffer = true;
     if (gConfig.getBool(u"cfgUseStencilShadow", false)) {
         minStencilBits = 1;
     }
+    showCursorWhenFullscreen = false;
     creationWidth = static_cast<uint32_t>(std::max(gConfig.getInt(u"cfgWindowWidth", 640), 1));
     creationHeight = static_cast<uint32_t>(std::max(gConfig.getInt(u"cfgWindowHeight", 480), 1));
+    musicVariant = qv::wfRand() % 2;
+    // The look-up blocks; only the worker thread runs it. FinalCleanup stops the worker
+    // before the session goes.
+    worker_ = std::make_unique<MasterServerWorker>(
+        gConfig,
+        [this](std::u16string& address, int32_t index) {
+            return netSession && netSession->getMasterServerIP(address, index);
+        },
+        [] { return qv::unixTimeNow(); });
+    worker_->start();
+    buildChatWordList(chatWordList);
+    if (const char* folder = std::getenv("QUILVARINE_LOADING_SHOTS")) {
+        loadingShotFolder_ = folder;
+    }
     // The characters and frogs at the table are skinned models from the resource pools.
     gResourceManager.setModelFactory(qv::scene::makeSkinnedModelFactory(gResourceManager));
     clientGame = std::make_unique<CLIGameInstance>();
     clientGame->setHost(this);
     clientGame->setCamera(&camera);
+    clientGame->setParticles(&particles);
     gClientGame = clientGame.get();
 }
 
@@ -55,8 +91,22 @@ GameApp::~GameApp() {
     // The load calls into this object; it must be over before any part of it goes.
     stopLoadingThread();
     attachRoot(nullptr);
+    screenManager.reset();
     tableStart_.reset();
     clientGame.reset();
+    worker_.reset();
+}
+
+void GameApp::pause() {
+    if (screenManager) {
+        screenManager->pauseScreen();
+    }
+}
+
+void GameApp::resume() {
+    if (screenManager) {
+        screenManager->resumeScreen();
+    }
 }
 
 int32_t GameApp::ConfirmDevice(const qv::gfx::DeviceCaps& caps, uint32_t behavior,
@@ -74,7 +124,22 @@ int32_t GameApp::OneTimeSceneInit() {
     }
     gAudioManager.setFolder(music);
     gAudioManager.init();
+    particles.preallocateParticles();
     camera.initViews();
+    if (factory_) {
+        screenManager = factory_();
+    }
+    if (screenManager) {
+        attachRoot(screenManager.get());
+        screenManager->setCamera(&camera);
+        screenManager->setSmallBoldFont(smallBoldFont.get());
+        screenManager->setSmallFont(smallFont.get());
+        screenManager->setMediumBoldFont(mediumBoldFont.get());
+        screenManager->setLargeFont(largeFont.get());
+        screenManager->setParticleManager(&particles);
+        screenManager->setSession(netSession.get());
+        screenManager->oneTimeInitTree();
+    }
     clientGame->oneTimeInit();
     gDebugLog.write(u"GameApp::OneTimeSceneInit exit");
     return 0;
@@ -82,8 +147,14 @@ int32_t GameApp::OneTimeSceneInit() {
 
 int32_t GameApp::InitDeviceObjects() {
     gResourceManager.setDevice(device(), &deviceCaps);
+    if (screenManager) {
+        screenManager->setDevice(device());
+        screenManager->initDeviceObjectsTree();
+        screenManager->placeOptionsCharacter();
+    }
     clientGame->setDevice(device());
     clientGame->initDeviceObjects();
+    updateRootBounds();
     return 0;
 }
 
@@ -95,12 +166,26 @@ int32_t GameApp::RestoreDeviceObjects() {
     gResourceManager.restoreModels();
     camera.device = target;
     camera.update();
+    particles.restoreDeviceObjects(target);
 
     projection = gameProjection(backBufferDesc.width, backBufferDesc.height);
     target->setTransform(qv::gfx::TransformKind::Projection, projection);
     // The skinning shaders read the projection, transposed, from constants 2 to 5.
     const qv::gfx::Matrix4 transposed = projection.transposed();
     target->setVertexShaderConstant(2, &transposed.m[0][0], 4);
+
+    if (screenManager) {
+        const WFRect rect = screenManager->rect;
+        screenManager->setRect(rect.top, rect.left, static_cast<int32_t>(backBufferDesc.height) - 1,
+                               static_cast<int32_t>(backBufferDesc.width) - 1);
+        screenManager->setDevice(target);
+        screenManager->restoreDeviceObjectsTree();
+    }
+    clientGame->setDevice(target);
+    clientGame->restoreDeviceObjects();
+    if (tableStart_) {
+        tableStart_->setDevice(target);
+    }
 
     using qv::gfx::RenderState;
     target->setRenderState(RenderState::CullMode,
@@ -119,80 +204,188 @@ int32_t GameApp::RestoreDeviceObjects() {
     target->setRenderState(RenderState::SrcBlend, static_cast<uint32_t>(qv::gfx::Blend::SrcAlpha));
     target->setRenderState(RenderState::DestBlend,
                            static_cast<uint32_t>(qv::gfx::Blend::InvSrcAlpha));
-    gInputHandler.setBounds(static_cast<int32_t>(backBufferDesc.width) - 1,
-                            static_cast<int32_t>(backBufferDesc.height) - 1);
-    clientGame->setDevice(target);
-    clientGame->restoreDeviceObjects();
-    if (tableStart_) {
-        tableStart_->setDevice(target);
-    }
+    updateRootBounds();
     return 0;
+}
+
+void GameApp::updateRootBounds() {
+    WFRect bounds{0, 0, static_cast<int32_t>(backBufferDesc.width) - 1,
+                  static_cast<int32_t>(backBufferDesc.height) - 1};
+    if (isWindowed()) {
+        bounds = WFRect{0, 0, clientRect.width(), clientRect.height()};
+    }
+    if (screenManager) {
+        screenManager->setBounds(bounds);
+    }
+    gInputHandler.setBounds(bounds.right, bounds.bottom);
 }
 
 int32_t GameApp::InvalidateDeviceObjects() {
     gLog.log(1, u"GameApp::InvalidateDeviceObjects--> device objects dropped");
+    forEachFont({&smallBoldFont, &smallFont, &largeFont, &mediumBoldFont},
+                [](CD3DFont& font) { font.InvalidateDeviceObjects(); });
+    particles.invalidateDeviceObjects();
+    if (screenManager) {
+        screenManager->invalidateDeviceObjectsTree();
+    }
     clientGame->invalidateDeviceObjects();
     gResourceManager.invalidateModels();
     return 0;
 }
 
 int32_t GameApp::DeleteDeviceObjects() {
+    forEachFont({&smallBoldFont, &smallFont, &largeFont, &mediumBoldFont},
+                [](CD3DFont& font) { font.DeleteDeviceObjects(); });
+    if (screenManager) {
+        screenManager->deleteDeviceObjectsTree();
+    }
     clientGame->deleteDeviceObjects();
     gResourceManager.releaseAll();
     return 0;
 }
 
 int32_t GameApp::FinalCleanup() {
+    smallBoldFont.reset();
+    largeFont.reset();
+    mediumBoldFont.reset();
+    smallFont.reset();
+    // The client game's table-loading thread touches the tree's game screen: it must have
+    // stopped before the tree goes.
+    attachRoot(nullptr);
+    screenManager.reset();
+    // The worker may be inside the session's look-up.
+    worker_->stop(std::chrono::milliseconds(7000));
+    if (netSession) {
+        netSession->destroyClient();
+        netSession.reset();
+    }
     return 0;
 }
 
 int32_t GameApp::FrameMove() {
+    if (!isLoading() && resizePending.exchange(false)) {
+        if (!updateWindowRects()) {
+            return 0;
+        }
+    }
     const double now = WFGetTime();
-    gFrameTime = lastFrameTime_ > 0 ? now - lastFrameTime_ : kFirstFrameTime;
-    lastFrameTime_ = now;
     gCurrentTime = now;
-    if (usesDirectInputMouse() && gInputHandler.isCreated()) {
-        gInputHandler.readBufferedData();
-        placeSoftwareCursor(WFPoint{gInputHandler.cursorX, gInputHandler.cursorY});
+    gFrameTime = lastFrameTime == 0 ? kFirstFrameTime : now - static_cast<double>(lastFrameTime);
+    lastFrameTime = static_cast<float>(now);
+
+    if (worker_->takeAddressReady()) {
+        connectToMasterServer();
+    } else if (worker_->takeLookupFailed()) {
+        onConnectionFailed(14);
     }
-    // A size change that arrived while loading is applied by the first frame after it.
-    if (!isLoading() && resizePending.exchange(false) && isWindowed()) {
-        updateWindowRects();
+
+    gInputHandler.readBufferedData();
+    if (usesDirectInputMouse()) {
+        WFPoint cursor;
+        getCursorPosition(cursor);
+        if (cursor.x != lastCursor_.x || cursor.y != lastCursor_.y) {
+            onMouseMove();
+        }
+        lastCursor_ = cursor;
+        placeSoftwareCursor(cursor);
     }
-    if (!isLoading() && tableStart_) {
-        tableStart_->frameMove(static_cast<float>(gFrameTime.load()));
+
+    if (!isLoading() && loadingState == LoadingScreen::kDone) {
+        if (netSession) {
+            netSession->pumpClient();
+            netSession->processIncomingMessages();
+        }
+        if (screenManager) {
+            screenManager->frameMoveTree(static_cast<float>(gFrameTime.load()));
+        } else if (tableStart_) {
+            tableStart_->frameMove(static_cast<float>(gFrameTime.load()));
+        }
+        return 0;
     }
+    stepLoadingScreen();
     return 0;
+}
+
+void GameApp::stepLoadingScreen() {
+    if (!loadingScreen_) {
+        loadingScreen_ = std::make_unique<LoadingScreen>(loadingQuadRects);
+    }
+    loadingScreen_->step(gCurrentTime.load(), gLoadProgress.load(), !isLoading());
+    auto& quads = loadingScreen_->quads();
+    for (size_t i = 0; i < kLoadingQuadCount; ++i) {
+        LoadingQuad& quad = quads[i];
+        loadingQuadVisible[i] = quad.visible;
+        if (!quad.changed) {
+            continue;
+        }
+        quad.changed = false;
+        UIQuadManager& target = *loadingQuads[i];
+        target.alpha = quad.alpha;
+        target.setTexCoords(quad.uLeft, quad.uRight, quad.vTop, quad.vBottom);
+        target.setRect(quad.left, quad.right, quad.top, quad.bottom, 0);
+        target.restoreDeviceObjects();
+    }
+    if (loadingState != loadingScreen_->state()) {
+        gLog.log(1, u"GameApp::FrameMove--> loading screen state %d", loadingScreen_->state());
+    }
+    loadingState = loadingScreen_->state();
+}
+
+bool GameApp::showingGameScreen() {
+    if (!screenManager) {
+        return tableStart_ != nullptr;
+    }
+    WFScreen* effective = screenManager->effectiveScreen();
+    return effective != nullptr && effective == screenManager->gameScreen();
 }
 
 int32_t GameApp::Render() {
     qv::gfx::Device* target = device();
     uint32_t clearFlags = qv::gfx::clearflag::kTarget | qv::gfx::clearflag::kDepth;
     // Only a depth format with stencil bits has a stencil to clear.
-    if (minStencilBits > 0 && hasStencilBits(presentParameters.autoDepthStencilFormat)) {
+    if (gConfig.getBool(u"cfgUseStencilShadow", false) &&
+        hasStencilBits(presentParameters.autoDepthStencilFormat)) {
         clearFlags |= qv::gfx::clearflag::kStencil;
     }
-    target->clear(clearFlags, kClearColor, 1.0f, 0);
-    if (target->beginScene() >= 0) {
-        // While loading, the loading screen's pictures; the control tree takes over later.
-        if (isLoading()) {
-            for (size_t i = 0; i < kLoadingQuadCount; ++i) {
-                if (loadingQuadVisible[i]) {
-                    loadingQuads[i]->render();
-                }
+    const uint32_t colour = showingGameScreen() ? kGameScreenColour : kMenuColour;
+    int32_t hr = target->clear(clearFlags, colour, 1.0f, 0);
+    if (hr < 0) {
+        gLog.log(1, u"CD3DApplication::Render3DEnvironment clear failed");
+        return hr;
+    }
+    hr = target->beginScene();
+    if (hr < 0) {
+        gLog.log(1, u"CD3DApplication::Render3DEnvironment BeginScene failed");
+        return isLoading() ? 0 : hr;
+    }
+    if (!isLoading() && uiReady && screenManager) {
+        screenManager->renderTree();
+    } else if (!isLoading() && loadingState == LoadingScreen::kDone && tableStart_) {
+        tableStart_->render();
+    } else {
+        for (size_t i = 0; i < kLoadingQuadCount; ++i) {
+            if (loadingQuadVisible[i]) {
+                loadingQuads[i]->render();
             }
-        } else if (tableStart_) {
-            tableStart_->render();
         }
-        target->endScene();
+    }
+    if (!isLoading() && usesDirectInputMouse()) {
+        cursorQuad().render();
     }
     if (screenshotRequested) {
         screenshotRequested = false;
-        const std::string path =
-            qv::utf16ToUtf8(gResourceManager.getScreenshotsFolder()) + "QVScreenShot01.bmp";
-        saveScreenshot(path);
+        saveScreenshot(qv::utf16ToUtf8(gResourceManager.getScreenshotsFolder()) +
+                       "QVScreenShot01.bmp");
     }
-    return 0;
+    if (!loadingShotFolder_.empty() && lastShotState_ != loadingState) {
+        lastShotState_ = loadingState;
+        saveScreenshot(loadingShotFolder_ + "/loading-" + std::to_string(loadingState) + ".bmp");
+    }
+    hr = target->endScene();
+    if (hr < 0) {
+        gLog.log(1, u"CD3DApplication::Render3DEnvironment EndScene failed");
+    }
+    return hr;
 }
 
 void GameApp::onKey(uint32_t code, bool isChar) {
@@ -204,12 +397,69 @@ void GameApp::onKey(uint32_t code, bool isChar) {
     if (isChar) {
         return;
     }
-    if (code == kStatsKey) {
-        statsOverlay = !statsOverlay;
-    } else if (code == kScreenshotKey) {
-        screenshotRequested = true;
-    } else if (code == kDeviceKey) {
-        UserSelectNewDevice();
+    switch (code) {
+        case kStatsKey:
+            statsOverlay = !statsOverlay;
+            if (screenManager) {
+                screenManager->onStatsOverlayToggled();
+            }
+            break;
+        case kWhiteFadeKey:
+            if (screenManager) {
+                screenManager->fader().fadeInFromWhite(kWhiteFadeSeconds);
+            }
+            break;
+        case kDeviceKey:
+            UserSelectNewDevice();
+            break;
+        case kScreenshotKey:
+            screenshotRequested = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void GameApp::onActivate() {
+    routeActivate();
+}
+
+void GameApp::connectToMasterServer() {
+    if (!netSession) {
+        return;
+    }
+    netSession->initClient();
+    if (screenManager && !screenManager->isNetRequestCancelled()) {
+        netSession->connectToServer(connectMode, worker_->address(), kMasterServerPort);
+    }
+}
+
+void GameApp::onConnectionFailed(int32_t code) {
+    if (screenManager && screenManager->hasServerAnswered()) {
+        screenManager->onConnectFailed(code);
+        return;
+    }
+    if (!worker_->fixedAddress()) {
+        gConfig.setValue(u"masServerIP", MasterServerWorker::kNoAddress);
+        gConfig.setValue(u"timeMSIPLastUpdated", u"0");
+        gConfig.saveValue(u"masServerIP");
+        gConfig.saveValue(u"timeMSIPLastUpdated");
+    }
+    const bool retryable = code == kNoResponse || code == kTimedOut;
+    if (retryable && worker_->serverIndex() < 2) {
+        worker_->setServerIndex(worker_->serverIndex() + 1);
+        worker_->setFailedAddress(worker_->address());
+        worker_->setAddress(MasterServerWorker::kNoAddress);
+        worker_->requestAddress();
+        return;
+    }
+    if (screenManager) {
+        screenManager->onConnectFailed(code);
+    }
+    if (retryable) {
+        worker_->setServerIndex(1);
+        worker_->setAddress(MasterServerWorker::kNoAddress);
+        worker_->setFailedAddress(MasterServerWorker::kNoAddress);
     }
 }
 
@@ -259,11 +509,11 @@ void GameApp::playSound(int32_t soundId) {
     gAudioManager.playSound(soundId);
 }
 
-uint32_t GameApp::systemMilliseconds() {
+uint32_t GameApp::clockMilliseconds() {
     return SDL_GetTicks();
 }
 
-uint32_t GameApp::doubleClickMilliseconds() {
+uint32_t GameApp::doubleClickInterval() {
     return qv::doubleClickTimeMs();
 }
 

@@ -1,30 +1,47 @@
-// GameApp: the one application object over the framework. It brings up what exists below it
-// (the window title and depth buffer from the settings, the audio manager, the resource
-// manager's device, the camera and the projection, the frame clock, the clear of each frame,
-// the function keys) and routes the mouse and keys to the control tree as its ControlHost.
-// The control tree's root, the client game and the network session join it as they are built.
+// GameApp: the one application object over the framework. It builds the game's application
+// level in a fixed order (card back, network session, window title, depth and stencil, window
+// size, music variant, the master-server worker, the chat word list), owns the particles, the
+// camera, the session and the root of the control tree (the screen manager), runs their device
+// objects through the framework's life cycle, advances the clock and the loading screen each
+// frame, draws, handles the function keys and routes the mouse and keys to the control tree as
+// its ControlHost.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/d3d_application.h"
-#include "app/input_router.h"
+#include "app/loading_screen.h"
+#include "app/master_server_worker.h"
+#include "app/screen_manager.h"
 #include "app/table_start.h"
 #include "client/client_game.h"
 #include "client/client_host.h"
 #include "platform/gfx/matrix.h"
 #include "scene/camera_controller.h"
+#include "scene/particle_manager.h"
+#include "ui/input_router.h"
+
+class CLINetSession;
 
 class GameApp : public CD3DApplication, public InputRouter, public ClientHost {
 public:
+    // Makes the root of the control tree; OneTimeSceneInit calls it once. Without one the
+    // application runs with no control tree (the loading screen, then its footer).
+    using ScreenManagerFactory = std::function<std::unique_ptr<WFScreenManager>()>;
+    static constexpr int32_t kMasterServerPort = 25941;
+
     GameApp();
     ~GameApp() override;
 
-    void pause() override {}
-    void resume() override {}
+    // Before Create.
+    void setScreenManagerFactory(ScreenManagerFactory factory) { factory_ = std::move(factory); }
+
+    void pause() override;
+    void resume() override;
     // The normal way out: saves the placement, stops the music and closes the window.
     void requestQuit() override;
     // The software cursor and the full-screen mouse in full screen.
@@ -34,6 +51,26 @@ public:
     void requestScreenshot() { screenshotRequested = true; }
     bool statsOverlayShown() const { return statsOverlay; }
     const qv::gfx::Matrix4& projectionMatrix() const { return projection; }
+    void toggleMusicVariant() override { musicVariant = (musicVariant + 1) % 2; }
+    int32_t getMusicVariant() const { return musicVariant; }
+    void getCardBackTexture(std::u16string& name) const { name = cardBackTexture; }
+    // The control tree may be drawn (set by the start screen).
+    void setUiReady(bool ready) { uiReady = ready; }
+    // Gives the screen manager the drawing area: the client area windowed, the back buffer in
+    // full screen (inclusive right and bottom edges).
+    void updateRootBounds();
+    WFScreenManager* getScreenManager() const { return screenManager.get(); }
+    CLINetSession* session() const { return netSession.get(); }
+    MasterServerWorker& masterServerWorker() { return *worker_; }
+    const std::vector<std::u16string>& getChatWordList() const { return chatWordList; }
+    int32_t loadingScreenState() const { return loadingState; }
+
+    // Wakes the worker for the master server's address; the frame update connects once it is
+    // there.
+    void requestMasterServerIP() { worker_->requestAddress(); }
+    void connectToMasterServer();
+    // A failed master-server connection (14: the worker found no address).
+    void onConnectionFailed(int32_t code);
 
     // ControlHost: the platform side of the routing.
     void getCursorPosition(WFPoint& point) override;
@@ -49,18 +86,18 @@ public:
     uint32_t backBufferHeight() const override { return backBufferDesc.height; }
 
     // ClientHost: what the client game asks of the application (game_app_client.cpp).
-    std::u16string getCardBackTexture() override;
-    CD3DFont* getGdiFont() override;
-    int32_t getBackBufferWidth() override;
-    int32_t getBackBufferHeight() override;
+    std::u16string getCardBackTexture() override { return cardBackTexture; }
+    CD3DFont* getGdiFont() override { return largeFont.get(); }
+    int32_t getBackBufferWidth() override { return static_cast<int32_t>(backBufferDesc.width); }
+    int32_t getBackBufferHeight() override { return static_cast<int32_t>(backBufferDesc.height); }
     double getDoubleClickSeconds() override;
     void playMusic(int32_t musicId, int32_t repeats, int32_t boundary) override;
     void stopAllMusic() override;
     int32_t getGrooveId(int32_t level) override;
     void setVelocityLevel(int32_t gameType, int32_t level) override;
     void setMusicTempo(float factor) override;
-    bool isSessionLoggedIn() override { return false; }
-    int32_t getOwnPlayerId() override { return -1; }
+    bool isSessionLoggedIn() override;
+    int32_t getOwnPlayerId() override;
     // The game screen's notices and prompts: nothing shows them before the screens exist.
     void onGameLoadStarted() override {}
     void onGameLoadFinished() override {}
@@ -73,14 +110,13 @@ public:
     void showLessonButtonPrompt(double) override {}
     void hideLessonPrompt() override {}
     void setLessonPanelAtTop(bool) override {}
-    void toggleMusicVariant() override;
 
     // A game at the table straight from the command line, in the screen manager's place.
     void startTable(const TableOptions& options);
 
+    ParticleManager particles;
     CameraController camera;
-    std::u16string cardBackTexture = u"cardBack01.png";
-    // After the camera: the game links it and goes first.
+    // After the camera and the particles: the game links both and goes first.
     std::unique_ptr<CLIGameInstance> clientGame;
 
 protected:
@@ -94,7 +130,7 @@ protected:
     int32_t InvalidateDeviceObjects() override;
     int32_t DeleteDeviceObjects() override;
     int32_t FinalCleanup() override;
-    void onActivate() override { routeActivate(); }
+    void onActivate() override;
     void onDeactivate() override { routeDeactivate(); }
     void onLeftButtonDown() override { routeLeftButtonDown(); }
     void onLeftButtonUp() override { routeLeftButtonUp(); }
@@ -109,19 +145,38 @@ protected:
     void onRunEnd() override;
 
     // InputRouter's platform.
-    uint32_t systemMilliseconds() override;
-    uint32_t doubleClickMilliseconds() override;
+    uint32_t clockMilliseconds() override;
+    uint32_t doubleClickInterval() override;
     void captureSystemMouse() override { CD3DApplication::captureSystemMouse(true); }
     void releaseSystemMouse() override { CD3DApplication::captureSystemMouse(false); }
     bool routingSuspended() override { return isLoading(); }
     void placeSoftwareCursor(const WFPoint& point) override;
 
+    // One frame of the loading screen, its quads copied to the device where they changed.
+    void stepLoadingScreen();
+    // Whether the screen manager's effective screen is the game screen.
+    bool showingGameScreen();
+
     qv::gfx::Matrix4 projection = qv::gfx::Matrix4::identity();
+    bool uiReady = false;
+    std::unique_ptr<CLINetSession> netSession;
+    float lastFrameTime = 0;  // the previous frame's clock, single precision
+    std::unique_ptr<WFScreenManager> screenManager;
     bool screenshotRequested = false;
     bool statsOverlay = false;
+    std::u16string cardBackTexture;
+    int32_t musicVariant = 0;
+    int32_t connectMode = 0;
+    std::vector<std::u16string> chatWordList;
 
 private:
-    double lastFrameTime_ = 0;
+    ScreenManagerFactory factory_;
+    std::unique_ptr<MasterServerWorker> worker_;
+    std::unique_ptr<LoadingScreen> loadingScreen_;
+    // QUILVARINE_LOADING_SHOTS=<folder>: a screenshot at the first frame of each loading state.
+    std::string loadingShotFolder_;
+    int32_t lastShotState_ = -1;
+    WFPoint lastCursor_{-1, -1};  // the full-screen cursor at the previous frame
     std::unique_ptr<TableStart> tableStart_;
 };
 

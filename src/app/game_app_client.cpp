@@ -1,30 +1,12 @@
-// The application object as the client game's host: the card back, the fonts, sizes, sound
-// and music, the session's state and the game screen's notices, and the table started from
-// the command line.
+// The application object as the client game's host: sound and music, the session's state,
+// and the table started from the command line.
 #include "app/game_app.h"
-#include "app/table_start.h"
-#include "client/client_game.h"
+#include "net/session/net_session.h"
 #include "platform/window/desktop.h"
 #include "resources/audio_manager.h"
 
 void GameApp::startTable(const TableOptions& options) {
-    tableStart_ = std::make_unique<TableStart>(*clientGame, camera, options);
-}
-
-std::u16string GameApp::getCardBackTexture() {
-    return cardBackTexture;
-}
-
-CD3DFont* GameApp::getGdiFont() {
-    return nullptr;
-}
-
-int32_t GameApp::getBackBufferWidth() {
-    return static_cast<int32_t>(backBufferDesc.width);
-}
-
-int32_t GameApp::getBackBufferHeight() {
-    return static_cast<int32_t>(backBufferDesc.height);
+    tableStart_ = std::make_unique<TableStart>(*clientGame, camera, particles, options);
 }
 
 double GameApp::getDoubleClickSeconds() {
@@ -51,4 +33,10 @@ void GameApp::setMusicTempo(float factor) {
     gAudioManager.setMusicTempo(factor);
 }
 
-void GameApp::toggleMusicVariant() {}
+bool GameApp::isSessionLoggedIn() {
+    return false;
+}
+
+int32_t GameApp::getOwnPlayerId() {
+    return -1;
+}

@@ -20,6 +20,7 @@
 #include "ai/solver_manager.h"
 #include "app/game_app.h"
 #include "app/headless_match.h"
+#include "app/input_handler.h"
 #include "foundation/app_clock.h"
 #include "foundation/config.h"
 #include "foundation/log.h"
@@ -148,11 +149,14 @@ int runWindowed(const CommandLine& line) {
         gGameApp = nullptr;
         return 0;
     }
-    // The full-screen mouse comes with the input handler; the window layer's pointer serves
-    // until then.
+    // Create may have switched to full screen itself (a small desktop); the setting says which.
+    if (gConfig.getBool(u"cfgIsFullscreen", false)) {
+        app.createFullScreenMouse();
+    }
     gLog.log(1, u"WinMain--> created; running the loop");
     const int result = app.Run();
     gLog.log(1, u"WinMain--> the loop ended with %d; shutting down", result);
+    gInputHandler.releaseMouse();
     gTrace.dump();
     gDebugLog.stop();
     gGameApp = nullptr;

@@ -3,9 +3,11 @@
 #include "client/client_game.h"
 #include "foundation/log.h"
 #include "scene/camera_controller.h"
+#include "scene/particle_manager.h"
 
-TableStart::TableStart(CLIGameInstance& game, CameraController& camera, const TableOptions& options)
-    : game_(game), camera_(camera), options_(options) {}
+TableStart::TableStart(CLIGameInstance& game, CameraController& camera, ParticleManager& particles,
+                       const TableOptions& options)
+    : game_(game), camera_(camera), particles_(particles), options_(options) {}
 
 void TableStart::frameMove(float) {
     if (!started_) {
@@ -18,6 +20,9 @@ void TableStart::frameMove(float) {
         countDownStarted_ = true;
         game_.setGameState(eGameStateCountDown);
     }
+    if (!game_.isDisplayOnHold()) {
+        particles_.update();
+    }
     game_.update();
     camera_.update();
 }
@@ -25,4 +30,8 @@ void TableStart::frameMove(float) {
 void TableStart::render() {
     game_.renderBoard(device_);
     game_.render();
+    const int32_t state = game_.getGameState();
+    if (state >= eGameStateCountDown && state <= eGameStateOver) {
+        particles_.render(0);
+    }
 }

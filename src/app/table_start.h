@@ -1,7 +1,7 @@
 // The table straight from the command line: a full-window control in the screen manager's
 // place that starts a game of the chosen variant, players and difficulty and does for it what
-// the game screen will do: the count-down once the table is laid out, the frame update, the
-// camera and the drawing of the board and the table.
+// the game screen will do: the count-down once the table is laid out, the frame update with the
+// particles, the camera and the drawing of the board, the table and its effects.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 class CLIGameInstance;
 class CameraController;
+class ParticleManager;
 
 namespace qv::gfx {
 class Device;
@@ -23,7 +24,8 @@ struct TableOptions {
 
 class TableStart : public WFControl {
 public:
-    TableStart(CLIGameInstance& game, CameraController& camera, const TableOptions& options);
+    TableStart(CLIGameInstance& game, CameraController& camera, ParticleManager& particles,
+               const TableOptions& options);
 
     void frameMove(float seconds) override;
     void render() override;
@@ -34,6 +36,7 @@ public:
 private:
     CLIGameInstance& game_;
     CameraController& camera_;
+    ParticleManager& particles_;
     TableOptions options_;
     qv::gfx::Device* device_ = nullptr;
     bool started_ = false;

@@ -26,8 +26,8 @@ public:
     uint32_t backBufferWidth() const override { return 1024; }
     uint32_t backBufferHeight() const override { return 768; }
 
-    uint32_t systemMilliseconds() override { return now; }
-    uint32_t doubleClickMilliseconds() override { return 500; }
+    uint32_t clockMilliseconds() override { return now; }
+    uint32_t doubleClickInterval() override { return 500; }
 
     using GameApp::onKey;
     using GameApp::onLeftButtonDown;

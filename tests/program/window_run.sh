@@ -78,6 +78,32 @@ in_order "load finished at" "GameApp::InvalidateDeviceObjects" "GameApp::Restore
 frames=$(grep -o "onRunEnd--> [0-9]* frames" "$log" | grep -o "[0-9]*")
 [ "${frames:-0}" -ge 30 ] || fail "drawing did not resume after the loss ($frames frames)"
 
+# The loading screen from its first frame to the loaded state, a screenshot at the first frame
+# of each state: the bar is drawn while the load runs and gone once the screen has closed.
+# pixel FILE X Y: the colour (RRGGBB) of a 24-bit bottom-up BMP's pixel.
+pixel() {
+    local w h row off
+    w=$(od -An -t u4 -j 18 -N 4 "$1" | tr -d ' ')
+    h=$(od -An -t d4 -j 22 -N 4 "$1" | tr -d ' ')
+    row=$(( (w * 3 + 3) / 4 * 4 ))
+    off=$(( 54 + (h - 1 - $3) * row + $2 * 3 ))
+    od -An -t x1 -j "$off" -N 3 "$1" | awk '{print $3 $2 $1}'
+}
+mkdir -p "$work/loading/shots"
+run loading 1280x1024 'at 12 close\n' QUILVARINE_LOADING_SHOTS="$work/loading/shots"
+[ "$code" -eq 0 ] || fail "loading run exit $code"
+in_order "loading screen state 1" "loading screen state 2" "loading screen state 3" \
+    "loading screen state 4" "WM_CLOSE received"
+for state in 0 1 2 3 4; do
+    [ -f "$work/loading/shots/loading-$state.bmp" ] || fail "no screenshot of loading state $state"
+done
+# The window is 935x690: the bar spans y 407 to 423 around x 467.
+[ "$(pixel "$work/loading/shots/loading-1.bmp" 527 415)" != ffffff ] || fail "no bar while loading"
+[ "$(pixel "$work/loading/shots/loading-1.bmp" 300 415)" = ffffff ] || fail "not white beside the bar"
+[ "$(pixel "$work/loading/shots/loading-4.bmp" 527 415)" = ffffff ] || fail "the bar did not close"
+[ "$(pixel "$work/loading/shots/loading-4.bmp" 457 672)" != ffffff ] || fail "no footer when loaded"
+[ -z "${KEEP_SHOTS:-}" ] || cp "$work"/loading/shots/*.bmp "$KEEP_SHOTS"/
+
 # A device that cannot be created: the fatal box is logged and the process ends with -1.
 run nodevice 1280x1024 'frame 5 close\n' QUILVARINE_FAIL_DEVICE=1
 [ "$code" -eq 255 ] || fail "device failure exit $code"

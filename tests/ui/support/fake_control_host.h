@@ -1,7 +1,7 @@
-// A ControlHost for tests that routes input the way the application does: capture, hover,
-// double clicks on a settable millisecond clock, the focus kept in the modal top, the modal
-// stack, and references dropped when controls leave. Mouse position, keys and the clipboard
-// are settable; cursor switches and sounds are logged.
+// A ControlHost for tests that routes input by the application's own rules (InputRouter:
+// capture, hover, double clicks on a settable millisecond clock, the focus kept in the modal
+// top, the modal stack, references dropped when controls leave). Mouse position, keys and the
+// clipboard are settable; cursor switches and sounds are logged.
 #pragma once
 
 #include <optional>
@@ -9,43 +9,25 @@
 #include <vector>
 
 #include "ui/control.h"
-#include "ui/control_host.h"
+#include "ui/input_router.h"
 
-class FakeControlHost : public ControlHost {
+class FakeControlHost : public InputRouter {
 public:
-    ~FakeControlHost() override;
-
-    // The tree's root (the screen manager); it gets this host. The caller owns it.
-    void attachRoot(WFControl* root);
+    // attachRoot (inherited): the tree's root (the screen manager) gets this host. The caller
+    // owns it.
 
     // Input drivers, by the application's target rule.
     void moveMouse(int32_t x, int32_t y);
     void pressLeft(int32_t x, int32_t y);
     void releaseLeft(int32_t x, int32_t y);
     void pressRight(int32_t x, int32_t y);
-    void wheel(int32_t amount);
+    void wheel(int32_t amount) { routeMouseWheel(amount); }
     // Keys go to the focused control; without one they are dropped.
-    void key(int32_t code, bool isChar);
+    void key(int32_t code, bool isChar) { routeKey(code, isChar); }
 
-    // ControlHost.
+    // ControlHost: the platform side.
     void getCursorPosition(WFPoint& point) override { point = cursor; }
-    WFControl* setCapture(WFControl* control) override;
-    void releaseCapture(WFControl* control) override;
-    WFControl* setFocus(WFControl* control, bool searchForReceiver, bool fromLast) override;
-    void clearFocus(WFControl* control) override;
-    void pushModal(WFControl* control) override;
-    WFControl* popModal() override;
-    bool isUnderMouse(WFControl* control) override;
-    void onControlRemoved(WFControl* control) override;
-    void forgetControl(WFControl* control) override;
-    void dropControl(WFControl* control) override;
     void getPickRay(qv::Vec3& origin, qv::Vec3& direction, qv::Vec3& cursorPoint) override;
-    WFControl* focusControl() const override { return focus_; }
-    WFControl* captureControl() const override { return capture_; }
-    WFControl* modalTop() const override { return modal_; }
-    WFControl* hoverControl() const override { return hover_; }
-    WFControl* mouseTarget() const override { return mouseTarget_; }
-    WFControl* pressedControl() const override { return pressed_; }
     bool isShiftDown() const override { return shift; }
     bool isControlDown() const override { return control; }
     void copyToClipboard(const std::u16string& text) override { clipboard = text; }
@@ -67,18 +49,7 @@ public:
     uint32_t nowMilliseconds = 1000;  // the system millisecond clock, advanced by tests
     uint32_t doubleClickMilliseconds = 500;
 
-private:
-    // The target of a mouse event: the capture holder, else a hit in the modal top or root.
-    WFControl* target(WFPoint* point, bool& missedModal);
-    bool inside(WFControl* reference, WFControl* control) const;
-
-    WFControl* root_ = nullptr;
-    WFControl* hover_ = nullptr;
-    WFControl* mouseTarget_ = nullptr;
-    WFControl* pressed_ = nullptr;
-    WFControl* capture_ = nullptr;
-    WFControl* focus_ = nullptr;
-    WFControl* modal_ = nullptr;
-    WFPoint lastMouse_;
-    uint32_t lastPressTime_ = 0;
+protected:
+    uint32_t clockMilliseconds() override { return nowMilliseconds; }
+    uint32_t doubleClickInterval() override { return doubleClickMilliseconds; }
 };

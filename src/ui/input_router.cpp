@@ -1,5 +1,5 @@
 // The application's input routing over the control tree.
-#include "app/input_router.h"
+#include "ui/input_router.h"
 
 #include <cassert>
 
@@ -85,7 +85,7 @@ void InputRouter::routeMouseMove() {
 }
 
 void InputRouter::routeLeftButtonDown() {
-    const uint32_t now = systemMilliseconds();
+    const uint32_t now = clockMilliseconds();
     captureSystemMouse();
     WFPoint point;
     getCursorPosition(point);
@@ -101,7 +101,7 @@ void InputRouter::routeLeftButtonDown() {
     }
     const uint32_t elapsed = now - lastPressTime_;
     lastPressTime_ = now;
-    const bool doubleClick = hit == pressed_ && doubleClickMilliseconds() >= elapsed;
+    const bool doubleClick = hit == pressed_ && doubleClickInterval() >= elapsed;
     if (doubleClick) {
         lastPressTime_ = 0;  // a third press does not pair with the second
     }

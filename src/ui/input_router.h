@@ -1,7 +1,8 @@
 // InputRouter: the application's side of the control toolkit's input. It decides which control
 // of the tree receives each mouse event (capture holder, modal top, root), sends enter and leave
 // as the mouse crosses controls, recognises double clicks, keeps the focus inside the modal top
-// and drops its references to controls that leave the tree or are destroyed.
+// and drops its references to controls that leave the tree or are destroyed. The application
+// object and the toolkit's test host both derive from it and supply only the platform side.
 #pragma once
 
 #include <cstdint>
@@ -51,8 +52,9 @@ public:
 
 protected:
     // The platform under the routing.
-    virtual uint32_t systemMilliseconds() = 0;
-    virtual uint32_t doubleClickMilliseconds() = 0;
+    // The system's millisecond clock and double-click time.
+    virtual uint32_t clockMilliseconds() = 0;
+    virtual uint32_t doubleClickInterval() = 0;
     virtual void captureSystemMouse() {}
     virtual void releaseSystemMouse() {}
     // While the application loads, a move only places the software cursor.
