@@ -109,8 +109,9 @@ std::string describe(const WindowMessage& m) {
             return "close";
         case Type::Quit:
             return "quit";
+        default:
+            return "other " + n(static_cast<int>(m.type));
     }
-    return "?";
 }
 
 struct Translation {
