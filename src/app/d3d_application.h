@@ -194,6 +194,10 @@ protected:
     // The cursor quad in use: the text beam or the arrow.
     UIQuadManager& cursorQuad() { return textCursorQuadInUse ? *textCursorQuad : *arrowCursorQuad; }
 
+    // Runs on the loading thread inside each load: QUILVARINE_SLOW_LOAD's pause, so that a close
+    // can arrive while loading. Tests hold a load here to see the loading screen frame by frame.
+    virtual void onLoadStep();
+
 private:
     void loadDeviceObjects();
     void fillPresentParameters();
@@ -201,8 +205,6 @@ private:
     void useArrowAfterLoad();
     // False when references to the device were left.
     bool releaseDevice();
-    // QUILVARINE_SLOW_LOAD's pause inside each load, so that a close can arrive while loading.
-    void onLoadStep();
     void handleFailedLoad();
     void showFatalDeviceBox();
     void setWindowIcon();
