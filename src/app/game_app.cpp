@@ -140,7 +140,11 @@ int32_t GameApp::OneTimeSceneInit() {
         screenManager->setSession(netSession.get());
         screenManager->oneTimeInitTree();
     }
-    clientGame->oneTimeInit();
+    // The game screen will forward the client game's device life cycle; until it exists the
+    // table from the command line does, and other starts do not load the table.
+    if (tableStart_) {
+        clientGame->oneTimeInit();
+    }
     gDebugLog.write(u"GameApp::OneTimeSceneInit exit");
     return 0;
 }
@@ -152,8 +156,10 @@ int32_t GameApp::InitDeviceObjects() {
         screenManager->initDeviceObjectsTree();
         screenManager->placeOptionsCharacter();
     }
-    clientGame->setDevice(device());
-    clientGame->initDeviceObjects();
+    if (tableStart_) {
+        clientGame->setDevice(device());
+        clientGame->initDeviceObjects();
+    }
     updateRootBounds();
     return 0;
 }
@@ -181,9 +187,9 @@ int32_t GameApp::RestoreDeviceObjects() {
         screenManager->setDevice(target);
         screenManager->restoreDeviceObjectsTree();
     }
-    clientGame->setDevice(target);
-    clientGame->restoreDeviceObjects();
     if (tableStart_) {
+        clientGame->setDevice(target);
+        clientGame->restoreDeviceObjects();
         tableStart_->setDevice(target);
     }
 
@@ -228,7 +234,9 @@ int32_t GameApp::InvalidateDeviceObjects() {
     if (screenManager) {
         screenManager->invalidateDeviceObjectsTree();
     }
-    clientGame->invalidateDeviceObjects();
+    if (tableStart_) {
+        clientGame->invalidateDeviceObjects();
+    }
     gResourceManager.invalidateModels();
     return 0;
 }
@@ -239,7 +247,9 @@ int32_t GameApp::DeleteDeviceObjects() {
     if (screenManager) {
         screenManager->deleteDeviceObjectsTree();
     }
-    clientGame->deleteDeviceObjects();
+    if (tableStart_) {
+        clientGame->deleteDeviceObjects();
+    }
     gResourceManager.releaseAll();
     return 0;
 }
