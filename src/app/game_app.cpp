@@ -22,6 +22,7 @@
 #include "resources/audio_manager.h"
 #include "resources/resource_manager.h"
 #include "scene/d3d_font.h"
+#include "scene/skinned_mesh_model.h"
 #include "ui/ui_fader.h"
 #include "ui/ui_quad_manager.h"
 
@@ -77,6 +78,13 @@ GameApp::GameApp() {
     if (const char* folder = std::getenv("QUILVARINE_LOADING_SHOTS")) {
         loadingShotFolder_ = folder;
     }
+    // The characters and frogs at the table are skinned models from the resource pools.
+    gResourceManager.setModelFactory(qv::scene::makeSkinnedModelFactory(gResourceManager));
+    clientGame = std::make_unique<CLIGameInstance>();
+    clientGame->setHost(this);
+    clientGame->setCamera(&camera);
+    clientGame->setParticles(&particles);
+    gClientGame = clientGame.get();
 }
 
 GameApp::~GameApp() {
@@ -84,6 +92,8 @@ GameApp::~GameApp() {
     stopLoadingThread();
     attachRoot(nullptr);
     screenManager.reset();
+    tableStart_.reset();
+    clientGame.reset();
     worker_.reset();
 }
 
@@ -130,6 +140,11 @@ int32_t GameApp::OneTimeSceneInit() {
         screenManager->setSession(netSession.get());
         screenManager->oneTimeInitTree();
     }
+    // The game screen will forward the client game's device life cycle; until it exists the
+    // table from the command line does, and other starts do not load the table.
+    if (tableStart_) {
+        clientGame->oneTimeInit();
+    }
     gDebugLog.write(u"GameApp::OneTimeSceneInit exit");
     return 0;
 }
@@ -140,6 +155,10 @@ int32_t GameApp::InitDeviceObjects() {
         screenManager->setDevice(device());
         screenManager->initDeviceObjectsTree();
         screenManager->placeOptionsCharacter();
+    }
+    if (tableStart_) {
+        clientGame->setDevice(device());
+        clientGame->initDeviceObjects();
     }
     updateRootBounds();
     return 0;
@@ -167,6 +186,11 @@ int32_t GameApp::RestoreDeviceObjects() {
                                static_cast<int32_t>(backBufferDesc.width) - 1);
         screenManager->setDevice(target);
         screenManager->restoreDeviceObjectsTree();
+    }
+    if (tableStart_) {
+        clientGame->setDevice(target);
+        clientGame->restoreDeviceObjects();
+        tableStart_->setDevice(target);
     }
 
     using qv::gfx::RenderState;
@@ -210,6 +234,9 @@ int32_t GameApp::InvalidateDeviceObjects() {
     if (screenManager) {
         screenManager->invalidateDeviceObjectsTree();
     }
+    if (tableStart_) {
+        clientGame->invalidateDeviceObjects();
+    }
     gResourceManager.invalidateModels();
     return 0;
 }
@@ -219,6 +246,9 @@ int32_t GameApp::DeleteDeviceObjects() {
                 [](CD3DFont& font) { font.DeleteDeviceObjects(); });
     if (screenManager) {
         screenManager->deleteDeviceObjectsTree();
+    }
+    if (tableStart_) {
+        clientGame->deleteDeviceObjects();
     }
     gResourceManager.releaseAll();
     return 0;
@@ -277,6 +307,8 @@ int32_t GameApp::FrameMove() {
         }
         if (screenManager) {
             screenManager->frameMoveTree(static_cast<float>(gFrameTime.load()));
+        } else if (tableStart_) {
+            tableStart_->frameMove(static_cast<float>(gFrameTime.load()));
         }
         return 0;
     }
@@ -311,7 +343,7 @@ void GameApp::stepLoadingScreen() {
 
 bool GameApp::showingGameScreen() {
     if (!screenManager) {
-        return false;
+        return tableStart_ != nullptr;
     }
     WFScreen* effective = screenManager->effectiveScreen();
     return effective != nullptr && effective == screenManager->gameScreen();
@@ -338,6 +370,8 @@ int32_t GameApp::Render() {
     }
     if (!isLoading() && uiReady && screenManager) {
         screenManager->renderTree();
+    } else if (!isLoading() && loadingState == LoadingScreen::kDone && tableStart_) {
+        tableStart_->render();
     } else {
         for (size_t i = 0; i < kLoadingQuadCount; ++i) {
             if (loadingQuadVisible[i]) {

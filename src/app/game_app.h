@@ -17,6 +17,9 @@
 #include "app/loading_screen.h"
 #include "app/master_server_worker.h"
 #include "app/screen_manager.h"
+#include "app/table_start.h"
+#include "client/client_game.h"
+#include "client/client_host.h"
 #include "platform/gfx/matrix.h"
 #include "scene/camera_controller.h"
 #include "scene/particle_manager.h"
@@ -24,7 +27,7 @@
 
 class CLINetSession;
 
-class GameApp : public CD3DApplication, public InputRouter {
+class GameApp : public CD3DApplication, public InputRouter, public ClientHost {
 public:
     // Makes the root of the control tree; OneTimeSceneInit calls it once. Without one the
     // application runs with no control tree (the loading screen, then its footer).
@@ -48,7 +51,7 @@ public:
     void requestScreenshot() { screenshotRequested = true; }
     bool statsOverlayShown() const { return statsOverlay; }
     const qv::gfx::Matrix4& projectionMatrix() const { return projection; }
-    void toggleMusicVariant() { musicVariant = (musicVariant + 1) % 2; }
+    void toggleMusicVariant() override { musicVariant = (musicVariant + 1) % 2; }
     int32_t getMusicVariant() const { return musicVariant; }
     void getCardBackTexture(std::u16string& name) const { name = cardBackTexture; }
     // The control tree may be drawn (set by the start screen).
@@ -85,8 +88,39 @@ public:
     uint32_t backBufferWidth() const override { return backBufferDesc.width; }
     uint32_t backBufferHeight() const override { return backBufferDesc.height; }
 
+    // ClientHost: what the client game asks of the application (game_app_client.cpp).
+    std::u16string getCardBackTexture() override { return cardBackTexture; }
+    CD3DFont* getGdiFont() override { return largeFont.get(); }
+    int32_t getBackBufferWidth() override { return static_cast<int32_t>(backBufferDesc.width); }
+    int32_t getBackBufferHeight() override { return static_cast<int32_t>(backBufferDesc.height); }
+    double getDoubleClickSeconds() override;
+    void playMusic(int32_t musicId, int32_t repeats, int32_t boundary) override;
+    void stopAllMusic() override;
+    int32_t getGrooveId(int32_t level) override;
+    void setVelocityLevel(int32_t gameType, int32_t level) override;
+    void setMusicTempo(float factor) override;
+    bool isSessionLoggedIn() override;
+    int32_t getOwnPlayerId() override;
+    // The game screen's notices and prompts: nothing shows them before the screens exist.
+    void onGameLoadStarted() override {}
+    void onGameLoadFinished() override {}
+    void setUndoEnabled(bool) override {}
+    void setHintEnabled(bool) override {}
+    void hideThinkingPrompt() override {}
+    void onHintSearchFinished(bool) override {}
+    void showHighScoreEntry() override {}
+    void hideHighScoreEntry() override {}
+    void showLessonButtonPrompt(double) override {}
+    void hideLessonPrompt() override {}
+    void setLessonPanelAtTop(bool) override {}
+
+    // A game at the table straight from the command line, in the screen manager's place.
+    void startTable(const TableOptions& options);
+
     ParticleManager particles;
     CameraController camera;
+    // After the camera and the particles: the game links both and goes first.
+    std::unique_ptr<CLIGameInstance> clientGame;
 
 protected:
     int32_t ConfirmDevice(const qv::gfx::DeviceCaps& caps, uint32_t behavior,
@@ -146,6 +180,7 @@ private:
     std::string loadingShotFolder_;
     int32_t lastShotState_ = -1;
     WFPoint lastCursor_{-1, -1};  // the full-screen cursor at the previous frame
+    std::unique_ptr<TableStart> tableStart_;
 };
 
 // The one application object, valid while the entry function runs it.

@@ -3,8 +3,10 @@
 // everything down again in order. Given match options, it instead plays one match between
 // computer players without a screen, prints its result and exits.
 //
-//   quilvarine [--variant klondike|freecell|thirteen|golf|ruvod|random] [--players 1-4]
-//              [--difficulty 1-3] [--seed N]
+//   quilvarine [--table] [--variant klondike|freecell|thirteen|golf|ruvod|random]
+//              [--players 1-4] [--difficulty 1-3] [--seed N]
+//
+// With --table the window opens straight onto a game at the table with those options.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +44,7 @@ namespace {
 struct CommandLine {
     HeadlessMatchOptions match;
     bool headless = false;  // match options were given
+    bool table = false;     // the options are for a game at the table
     bool seeded = false;
     uint32_t seed = 0;
     bool ok = true;
@@ -63,6 +66,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
     CommandLine line;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--table") {
+            line.table = true;
+            continue;
+        }
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (value == nullptr) {
             line.ok = false;
@@ -86,6 +93,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
         } else {
             line.ok = false;
         }
+    }
+    if (line.table) {
+        line.headless = false;
     }
     return line;
 }
@@ -119,7 +129,7 @@ int runHeadlessMatch(const CommandLine& line, uint32_t seed) {
 }
 
 // The window, device, loop and loading thread. The application object lives in this frame.
-int runWindowed() {
+int runWindowed(const CommandLine& line) {
     // The window layer and the drawing device write to the main log from here on.
     qv::setWindowLogSink([](int32_t level, std::u16string_view text) {
         gLog.log(level, u"%s", std::u16string(text));
@@ -130,6 +140,9 @@ int runWindowed() {
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     GameApp app;
     gGameApp = &app;
+    if (line.table) {
+        app.startTable({line.match.gameType, line.match.players, line.match.difficulty});
+    }
     gLog.log(1, u"WinMain--> application object constructed");
     if (app.Create() < 0) {
         gLog.log(1, u"main--> the application could not be created");
@@ -157,9 +170,10 @@ int runWindowed() {
 int main(int argc, char** argv) {
     const CommandLine line = parseCommandLine(argc, argv);
     if (!line.ok) {
-        std::fprintf(stderr,
-                     "usage: quilvarine [--variant klondike|freecell|thirteen|golf|ruvod|random]"
-                     " [--players 1-4] [--difficulty 1-3] [--seed N]\n");
+        std::fprintf(
+            stderr,
+            "usage: quilvarine [--table] [--variant klondike|freecell|thirteen|golf|ruvod|random]"
+            " [--players 1-4] [--difficulty 1-3] [--seed N]\n");
         return 2;
     }
 
@@ -191,7 +205,7 @@ int main(int argc, char** argv) {
     gCurrentTime = WFGetTime();
     gAISolverManager.startThread();
 
-    const int exitCode = line.headless ? runHeadlessMatch(line, seed) : runWindowed();
+    const int exitCode = line.headless ? runHeadlessMatch(line, seed) : runWindowed(line);
 
     gAISolverManager.shutdown();
     gHighScoreFile = nullptr;

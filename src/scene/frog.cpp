@@ -8,6 +8,7 @@
 #include "platform/gfx/device.h"
 #include "platform/math/mat4.h"
 #include "resources/resource_manager.h"
+#include "scene/particle_manager.h"
 #include "scene/scene_host.h"
 #include "scene/skinned_mesh_model.h"
 
@@ -146,6 +147,9 @@ void CLIFrog::fly(float dt) {
     }
     if (position == flightTarget) {
         setState(kFrogStanding, 0);
+        if (particles != nullptr) {
+            particles->spawnDustPuff(position.x, position.y, position.z);
+        }
         rotation.yaw = endYaw;
         stackIndex = currentCommand.stackIndex;
         trackPosition = currentCommand.trackPosition;

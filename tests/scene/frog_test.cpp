@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "scene/frog.h"
+#include "scene/particle_manager.h"
 #include "support/character_fixture.h"
 
 namespace {
@@ -78,6 +79,19 @@ TEST_F(FrogTest, HopAsksForItsLandingAndLowersThoseAboveTheOldPlace) {
     EXPECT_EQ(frog->stackIndex, 1);
     EXPECT_EQ(frog->trackPosition, 4);
     EXPECT_NEAR(frog->rotation.yaw, frogYawTowards({0, 15, 40}, {40, 0, 40}), 1e-6f);
+}
+
+TEST_F(FrogTest, LandingRaisesADustPuff) {
+    host.track = {{0, {{0, 0, 0}, 1, 0}}, {1, {{30, 0, 0}, 0, 0}}};
+    ParticleManager particles(device.get());
+    auto frog = makeFrog();
+    frog->particles = &particles;
+    frog->queueHop(1);
+    frog->update(0);
+    EXPECT_TRUE(particles.emitters().empty());
+    flyToLanding(*frog);
+    ASSERT_EQ(particles.emitters().size(), 1u);
+    EXPECT_EQ(particles.emitters()[0]->emitterPosition, (Vec3{30, 0, 0}));
 }
 
 TEST_F(FrogTest, SecondHopStartsInTheLandingUpdate) {

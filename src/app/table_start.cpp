@@ -1,0 +1,37 @@
+#include "app/table_start.h"
+
+#include "client/client_game.h"
+#include "foundation/log.h"
+#include "scene/camera_controller.h"
+#include "scene/particle_manager.h"
+
+TableStart::TableStart(CLIGameInstance& game, CameraController& camera, ParticleManager& particles,
+                       const TableOptions& options)
+    : game_(game), camera_(camera), particles_(particles), options_(options) {}
+
+void TableStart::frameMove(float) {
+    if (!started_) {
+        started_ = true;
+        gLog.log(1, u"TableStart--> new game of type %d, %d players, difficulty %d",
+                 options_.gameType, options_.players, options_.difficulty);
+        game_.newGame(options_.players, options_.gameType, options_.difficulty, 0, false);
+    }
+    if (!countDownStarted_ && game_.isBoardLoaded()) {
+        countDownStarted_ = true;
+        game_.setGameState(eGameStateCountDown);
+    }
+    if (!game_.isDisplayOnHold()) {
+        particles_.update();
+    }
+    game_.update();
+    camera_.update();
+}
+
+void TableStart::render() {
+    game_.renderBoard(device_);
+    game_.render();
+    const int32_t state = game_.getGameState();
+    if (state >= eGameStateCountDown && state <= eGameStateOver) {
+        particles_.render(0);
+    }
+}

@@ -1,0 +1,44 @@
+// The table straight from the command line: a full-window control in the screen manager's
+// place that starts a game of the chosen variant, players and difficulty and does for it what
+// the game screen will do: the count-down once the table is laid out, the frame update with the
+// particles, the camera and the drawing of the board, the table and its effects.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/control.h"
+
+class CLIGameInstance;
+class CameraController;
+class ParticleManager;
+
+namespace qv::gfx {
+class Device;
+}
+
+struct TableOptions {
+    int32_t gameType = 0;  // CMNGameType; 5 picks one at random
+    int32_t players = 4;
+    int32_t difficulty = 2;
+};
+
+class TableStart : public WFControl {
+public:
+    TableStart(CLIGameInstance& game, CameraController& camera, ParticleManager& particles,
+               const TableOptions& options);
+
+    void frameMove(float seconds) override;
+    void render() override;
+    void setDevice(qv::gfx::Device* device) { device_ = device; }
+
+    bool gameStarted() const { return started_; }
+
+private:
+    CLIGameInstance& game_;
+    CameraController& camera_;
+    ParticleManager& particles_;
+    TableOptions options_;
+    qv::gfx::Device* device_ = nullptr;
+    bool started_ = false;
+    bool countDownStarted_ = false;
+};

@@ -1,0 +1,300 @@
+// The game as the local player sees and plays it: the shared game model plus the table's
+// scene (piles and cards as scene objects, characters, zones, frogs, pop-ups, bonus balls and
+// hint pointers in one render list), the per-frame update, the table rendering of the scene,
+// the device life cycle of its objects and the thread that lays the table out. One instance,
+// owned by the application. Implementation split by topic: client_game.cpp (construction,
+// load thread, model overrides, pause and state), client_game_layout.cpp (board layout),
+// client_game_update.cpp (the frame update), client_game_setup.cpp (new games, the render
+// list, table resources and the device life cycle), client_game_render.cpp (table rendering),
+// client_game_popups.cpp (pop-ups, balls, hint pointers, music level), client_game_frogs.cpp
+// (the frog track), client_game_table.cpp (what cards and piles ask of the table).
+//
+// Threads: the window thread runs everything but the board layout, which the load thread runs
+// while the board-loaded flag is clear; the window thread then neither updates, draws nor
+// takes input for the table, so the flag alone hands the table over.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/card_pool.h"
+#include "client/card_table_host.h"
+#include "model/game_instance.h"
+#include "platform/math/vec.h"
+#include "scene/scene_host.h"
+
+class AISolverManager;
+class CameraController;
+class CD3DFont;
+class CLIAvatar;
+class CLICard;
+class CLICardPlane;
+class CLICardStack;
+class CLIHintPointer;
+class CLIPlayer;
+class CLIShotClock;
+class CLISkyBox;
+class CLITerrain;
+class CLIUnlitObject;
+class ClientHost;
+class ParticleManager;
+class TutorialHooks;
+
+namespace qv::gfx {
+class Device;
+}
+
+class CLIGameInstance : public CMNGameInstance, public SceneHost, public CardTableHost {
+public:
+    static constexpr double kFirstStep = 0.00001;
+    static constexpr double kComputerDelaySeconds = 1.0;
+    static constexpr int32_t kShotClockWarningSound = 44;
+    static constexpr int32_t kShotClockWarningSeconds = 5;
+    static constexpr int32_t kPresentationDone = 5;
+    // Bad names never end the search for a computer player's name; a numbered one does.
+    static constexpr int32_t kNameDraws = 50;
+
+    CLIGameInstance();
+    ~CLIGameInstance() override;
+
+    // Links, set by the owner before use.
+    void setHost(ClientHost* host) { host_ = host; }
+    void setTutorial(TutorialHooks* tutorial) { tutorial_ = tutorial; }
+    void setDevice(qv::gfx::Device* device) { device_ = device; }
+    void setCamera(CameraController* camera) { camera_ = camera; }
+    void setParticles(ParticleManager* particles) { particles_ = particles; }
+    // Who plans the computer players and hears of every move; gAISolverManager by default.
+    void setSolver(AISolverManager* solver);
+    CameraController* getCamera() const { return camera_; }
+    ParticleManager* getParticles() const { return particles_; }
+
+    // The model's operations.
+    void update() override;
+    void clear() override;
+    void removePlayer(int32_t playerId) override;
+    void updateShotClock() override;
+    bool makeMove(CMNPlayer* player, CMNPile* from, CMNPile* to, CMNPile* stack, double duration,
+                  int32_t& points, int32_t& chain, std::u16string& text, bool reverse,
+                  bool keepSnapshot, bool send) override;
+    void setGameState(int32_t state) override;
+    void endGame(int32_t reason) override;
+    std::unique_ptr<CMNPile> createPile() override;
+    std::unique_ptr<CMNPlayer> createPlayer() override;
+    void deletePile(std::unique_ptr<CMNPile> pile) override;
+    void renumberPlayers() override;
+    bool isPaused() const override;
+    bool isOnHold() const override;
+    void getShotClockSecondsLeft(int32_t& seconds) const override;
+    bool isIdle() const override { return isBoardLoaded(); }
+    CMNCard* createCard() override;
+    void releaseCard(CMNCard* card) override;
+    int32_t getThirteenPileCount(const CMNPlayer* player) const override;
+    void onPlayerStateChanged(int32_t playerId, int32_t state) override;
+
+    // What scene objects ask (SceneHost).
+    void draw3DText(const std::u16string& text, bool useGdiFont) override;
+    int32_t getShotClockSecondsLeft() override;
+    int32_t getBackBufferWidth() override;
+    int32_t getBackBufferHeight() override;
+    CLIObject3D* getTerrain() override;
+    CMNPlayer* getLocalPlayer() override { return localPlayer_; }
+    void showPointsPopup(int32_t points, const std::u16string& label,
+                         const qv::Vec3& position) override;
+    void onBonusBallHit(bool extraBall) override;
+    void onBonusBallExpired(bool extraBall) override;
+    void tutorialBonusBallHit() override;
+    void tutorialBonusBallExpired() override;
+    CLIAvatar* findAvatarToFollow(CLIAvatar* chaser) override;
+    int32_t countFrogsAt(int32_t position) override;
+    qv::Vec3 getFrogTrackPoint(int32_t position, int32_t level) override;
+    void getFrogStackIndex(int32_t position, qv::Vec3& point, int32_t& level,
+                           CMNPlayer* asker) override;
+    qv::Vec3 getFrogSpot(int32_t position) override;
+    void lowerFrogsAbove(int32_t position, int32_t level) override;
+
+    // What cards and piles ask (CardTableHost).
+    std::u16string getCardBackTexture() override;
+    CLIObject3D* getDraggedObject() override { return dragged_; }
+    bool isNetworkGame() override;
+    bool allowStockClick(CMNPlayer* player) override;
+    CLICardStack* adoptStack(std::unique_ptr<CMNPile> stack) override;
+    void beginDrag(CLICardStack* stack, const qv::Vec3& hit, const qv::Vec3& origin,
+                   const qv::Vec3& direction) override;
+    void autoMoveTopCard(CLICardStack* pile) override;
+    CLICardStack* getDropTarget(CLICardStack* stack, bool& recentlyTouched) override;
+    CLICardStack* findSharedTarget(CLICardStack* stack) override;
+    void requestMove(CMNPlayer* player, CLICardStack* source, CLICardStack* target,
+                     CLICardStack* stack, bool network) override;
+    void startAnimatedMove(CLICardStack* source, CLICardStack* target, CLICardStack* stack,
+                           bool noDropTarget) override;
+    void playSound(int32_t soundId) override;
+    double getDoubleClickSeconds() override;
+
+    // Loading the table.
+    void requestLoad();
+    // Places every pile, card, character, zone and frog; the load thread runs it.
+    void layoutBoard();
+    bool isBoardLoaded() const { return boardLoaded_.load(std::memory_order_acquire); }
+    // Waits until no layout is waiting or running (tests and the program's start-up).
+    bool waitForLoad(int timeoutMs);
+
+    // Games.
+    void newGame(int32_t players, int32_t gameType, int32_t difficulty, int32_t optionValue,
+                 bool replay);
+    std::u16string pickMaleName();
+    std::u16string pickFemaleName();
+    void restartGame(bool replay);
+    void startPlay() { setGameState(eGameStatePlay); }
+    void pauseGame();
+    void resumeGame();
+    void openGameMenu();
+    void closeGameMenu();
+    void clearPauseState();
+    bool isDisplayOnHold() const;
+    void requestEndGame();
+    void setupTableForGameType();
+    bool isSinglePlayer() const;
+
+    // The render list and the objects the instance owns.
+    void addRenderObject(CLIObject3D* object);
+    // Takes the object over and lists it.
+    CLIObject3D* adoptObject(std::unique_ptr<CLIObject3D> object);
+    void removeRenderObject(CLIObject3D* object);
+    void clearRenderList();
+    void addSceneObject(std::unique_ptr<CLIObject3D> object);
+    // The camera forgets it; a card goes back to the pool, anything the instance owns is
+    // deleted; a pile the model still owns is left to it.
+    void releaseObject(CLIObject3D* object);
+    void clearSceneObjects();
+    void restoreRenderObjects();
+    void invalidateRenderObjects();
+    const std::vector<CLIObject3D*>& renderList() const { return renderList_; }
+    const std::vector<std::unique_ptr<CLIObject3D>>& sceneObjects() const { return sceneObjects_; }
+
+    // Device life cycle, forwarded by the owner in the framework's order.
+    void oneTimeInit();
+    void initDeviceObjects();
+    void restoreDeviceObjects();
+    int32_t invalidateDeviceObjects();
+    void deleteDeviceObjects();
+    void loadTableResources();
+
+    // Drawing, once per frame inside the scene: the board, then the table's objects.
+    void renderBoard(qv::gfx::Device* device);
+    void render();
+
+    // Pop-ups, balls and hint pointers; the render list owns what they make.
+    void showPointsPopup(int32_t points, float x, float y, float z,
+                         const std::u16string& extraText);
+    void showTextPopup(float x, float y, float z, const std::u16string& text, bool red);
+    void spawnBonusBalls(int32_t n);
+    void spawnExtraBonusBalls(int32_t n);
+    CLIHintPointer* createHintPointer(const std::u16string& text, const qv::Vec3& position,
+                                      const qv::Vec3& target);
+
+    // Music level 1 to 4.
+    void setMusicLevel(int32_t level);
+    void raiseMusicLevel(int32_t progress);
+    int32_t getMusicLevel() const { return musicLevel_; }
+    int32_t getMaxFoundationCards() const;
+
+    const std::vector<qv::Vec3>& frogTrack() const { return frogTrack_; }
+    CLICardPool& cardPool() { return pool_; }
+    CLITerrain* terrain() const { return terrain_.get(); }
+    CLISkyBox* skyBox() const { return skyBox_.get(); }
+    CLIShotClock* shotClock() const { return shotClock_.get(); }
+    CLIUnlitObject* tableLight() const;
+
+    // Play state, read by tests and the owner.
+    int32_t presentationStep = 0;
+    int32_t highlightSeat = -1;  // the hovered seat
+    bool tutorialMode = false;
+    bool menuOpen = false;
+    bool flightsFrozen = false;
+    bool undoPromptOpen = false;
+    bool undoEnabled = false;
+    bool hintModeOn = false;
+    bool goingOut = false;
+    bool endRunning = false;
+    int32_t seriesGameCount = 0;
+    std::vector<int32_t> seriesCharacters;
+    // Runs on the load thread before each layout; tests hold the layout there.
+    std::function<void()> layoutStartHook;
+    int32_t waveSize = 0;
+    int32_t wavesExpired = 0;
+    int32_t wavesHit = 0;
+
+private:
+    void loadThreadMain();
+    void runLayoutOnce();
+    void finishLoadOnWindowThread();
+    CLICardStack* placePile(CMNPile* pile, float scale, bool pickable, const qv::Vec3& at,
+                            bool flat = false, bool clearLock = false);
+    void layoutSeat(CLIPlayer* player, int32_t seat);
+    void sweepDeadObjects();
+    void stepPresentation(double now);
+    void finishPresentation();
+    void linkObject(CLIObject3D* object);
+    void layOutPile(CMNPile* pile, bool animated);
+    void thinkPlayers(float step);
+    void feedMiddlePiles(double now);
+    CLICardStack* stackOf(CMNPile* pile) const;
+    CLIPlayer* clientPlayer(int32_t index) const;
+
+    ClientHost* host_ = nullptr;
+    TutorialHooks* tutorial_ = nullptr;
+    qv::gfx::Device* device_ = nullptr;
+    CameraController* camera_ = nullptr;
+    ParticleManager* particles_ = nullptr;
+    AISolverManager* solver_ = nullptr;
+
+    // Load thread: a requested layout, the quit request, and the hand-over flag.
+    std::mutex loadLock_;
+    std::condition_variable loadWake_;
+    bool loadRequested_ = false;  // guarded by loadLock_
+    bool loadRunning_ = false;    // guarded by loadLock_
+    bool quit_ = false;           // guarded by loadLock_
+    std::atomic<bool> boardLoaded_{false};
+    // Set by the load thread, taken by the window thread's update.
+    std::atomic<bool> loadFinishedPending_{false};
+    bool delayComputers_ = false;
+    std::thread loadThread_;
+
+    // Scene.
+    std::vector<CLIObject3D*> renderList_;
+    std::mutex ownedLock_;  // the load thread adds while the window thread may release
+    std::vector<std::unique_ptr<CLIObject3D>> owned_;
+    std::vector<std::unique_ptr<CLIObject3D>> sceneObjects_;
+    std::unique_ptr<CLITerrain> terrain_;
+    std::unique_ptr<CLISkyBox> skyBox_;
+    std::unique_ptr<CLIShotClock> shotClock_;
+    std::unique_ptr<CLICardPlane> cardPlane_;
+    std::unique_ptr<CD3DFont> nameFont_;
+    std::vector<qv::Vec3> frogTrack_;
+    CLICardPool pool_;
+
+    // Play.
+    CMNPlayer* localPlayer_ = nullptr;
+    CLIObject3D* dragged_ = nullptr;
+    float lastUpdate_ = 0;
+    bool thinkReverse_ = false;
+    double previousShotClock_ = 0;
+    int32_t frozenShotClock_ = 0;
+    float pauseTime_ = 0;
+    bool restored_ = false;
+    bool clearingPause_ = false;
+    int32_t musicLevel_ = 0;
+    double fireworkTime_ = 0;
+    double fireworkInterval_ = 1.0;
+};
+
+// The application's client game, valid while the application lives.
+extern CLIGameInstance* gClientGame;

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "client/card.h"
+#include "foundation/app_clock.h"
+#include "model/game_types.h"
+#include "resources/resource_manager.h"
+#include "scene/mesh_drawing.h"
+#include "support/recording_table.h"
+
+namespace {
+
+using qv::gfx::Blend;
+using qv::gfx::RenderState;
+
+class CardRenderTest : public qvtest::RecordingTableTest {
+protected:
+    void SetUp() override {
+        RecordingTableTest::SetUp();
+        gResourceManager.createCardVertexBuffer();
+        gCurrentTime = 50.0;
+    }
+    CLICard card;
+
+    uint32_t state(const qv::gfx::RecordedDraw& d, RenderState s) { return d.state.get(s); }
+    uint32_t firstVertex(const qv::gfx::RecordedDraw& d) { return d.call.startVertex; }
+};
+
+TEST_F(CardRenderTest, FaceUpFlatCardDrawsOnlyItsFace) {
+    card.rank = 1;
+    card.suit = 2;
+    card.setFaceUp(true);
+    card.restoreDeviceObjects();
+    ASSERT_GE(card.faceTexture, 0);
+    card.render(device.get());
+    auto draws = takeDraws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(firstVertex(draws[0]), 0u);
+    EXPECT_EQ(draws[0].state.texture[0], cachedTexture(card.faceTexture));
+}
+
+TEST_F(CardRenderTest, FaceDownCardDrawsFaceAndBackInWhiteAmbientLight) {
+    card.rank = 10;
+    card.suit = 4;
+    card.restoreDeviceObjects();
+    card.render(device.get());
+    auto draws = takeDraws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(firstVertex(draws[0]), 0u);
+    EXPECT_EQ(firstVertex(draws[1]), 4u);
+    EXPECT_EQ(draws[1].state.texture[0], cachedTexture(card.backTexture));
+    EXPECT_EQ(state(draws[1], RenderState::Ambient), 0xffffffffu);
+    EXPECT_EQ(device->renderState(RenderState::Ambient), 0u);
+}
+
+TEST_F(CardRenderTest, PlaceholderAddsTheSlotPictureAndNothingElse) {
+    card.rank = kRankBase;
+    card.suit = 4;
+    card.touch();
+    card.restoreDeviceObjects();
+    card.render(device.get());
+    auto draws = takeDraws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(firstVertex(draws[0]), 4u);
+    EXPECT_EQ(state(draws[0], RenderState::AlphaBlendEnable), 1u);
+    EXPECT_EQ(state(draws[0], RenderState::SrcBlend), qv::gfx::v(Blend::One));
+    EXPECT_EQ(state(draws[0], RenderState::DestBlend), qv::gfx::v(Blend::InvSrcColor));
+    EXPECT_EQ(draws[0].state.texture[0],
+              cachedTexture(gResourceManager.fetchTextureIndex(u"cardSlotGeneric.png")));
+    EXPECT_EQ(device->renderState(RenderState::SrcBlend), qv::gfx::v(Blend::SrcAlpha));
+}
+
+TEST_F(CardRenderTest, HighlightLaysTheOwnersColourOverTheFace) {
+    card.rank = 5;
+    card.suit = 1;
+    card.setFaceUp(true);
+    card.restoreDeviceObjects();
+    card.touch();
+    gCurrentTime = 51.0;
+    card.render(device.get());
+    auto draws = takeDraws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(firstVertex(draws[1]), 0u);
+    EXPECT_EQ(draws[1].state.texture[0], cachedTexture(card.colourTextures[4]));  // dealer
+    EXPECT_FLOAT_EQ(draws[1].state.material.diffuse.a, 0.5f);
+    EXPECT_EQ(state(draws[1], RenderState::AlphaBlendEnable), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// A stand-in for the application in client game tests: it answers the pick ray, the sizes
+// and the session, and records the sounds, music and notices the game sends it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/client_host.h"
+
+namespace qvtest {
+
+class FakeClientHost : public ClientHost {
+public:
+    void getPickRay(qv::Vec3& origin, qv::Vec3& direction, qv::Vec3& cursorPoint) override {
+        origin = rayOrigin;
+        direction = rayDirection;
+        cursorPoint = {};
+    }
+    std::u16string getCardBackTexture() override { return u"cardBack01.png"; }
+    CD3DFont* getGdiFont() override { return nullptr; }
+    int32_t getBackBufferWidth() override { return 1024; }
+    int32_t getBackBufferHeight() override { return 768; }
+    double getDoubleClickSeconds() override { return 0.5; }
+    void playSound(int32_t soundId) override { sounds.push_back(soundId); }
+    void playMusic(int32_t musicId, int32_t, int32_t) override { music.push_back(musicId); }
+    void stopAllMusic() override { ++musicStops; }
+    int32_t getGrooveId(int32_t level) override { return 100 + level; }
+    void setVelocityLevel(int32_t, int32_t level) override { velocityLevels.push_back(level); }
+    void setMusicTempo(float) override {}
+    bool isSessionLoggedIn() override { return loggedIn; }
+    int32_t getOwnPlayerId() override { return ownPlayerId; }
+    void onGameLoadStarted() override { ++loadsStarted; }
+    void onGameLoadFinished() override { ++loadsFinished; }
+    void setUndoEnabled(bool) override {}
+    void setHintEnabled(bool) override {}
+    void hideThinkingPrompt() override {}
+    void onHintSearchFinished(bool) override {}
+    void showHighScoreEntry() override {}
+    void hideHighScoreEntry() override {}
+    void showLessonButtonPrompt(double) override {}
+    void hideLessonPrompt() override {}
+    void setLessonPanelAtTop(bool) override {}
+    void toggleMusicVariant() override {}
+
+    qv::Vec3 rayOrigin{0, 1000, 0};
+    qv::Vec3 rayDirection{0, -1, 0};
+    bool loggedIn = false;
+    int32_t ownPlayerId = -1;
+    std::vector<int32_t> sounds;
+    std::vector<int32_t> music;
+    std::vector<int32_t> velocityLevels;
+    int musicStops = 0;
+    int loadsStarted = 0;
+    int loadsFinished = 0;
+};
+
+}  // namespace qvtest
