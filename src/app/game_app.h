@@ -16,6 +16,7 @@
 #include "app/d3d_application.h"
 #include "app/loading_screen.h"
 #include "app/master_server_worker.h"
+#include "app/screen_host.h"
 #include "app/screen_manager.h"
 #include "platform/gfx/matrix.h"
 #include "scene/camera_controller.h"
@@ -24,7 +25,7 @@
 
 class CLINetSession;
 
-class GameApp : public CD3DApplication, public InputRouter {
+class GameApp : public CD3DApplication, public InputRouter, public ScreenHost {
 public:
     // Makes the root of the control tree; OneTimeSceneInit calls it once. Without one the
     // application runs with no control tree (the loading screen, then its footer).
@@ -46,7 +47,6 @@ public:
 
     // The screenshot the next frame saves (F11).
     void requestScreenshot() { screenshotRequested = true; }
-    bool statsOverlayShown() const { return statsOverlay; }
     const qv::gfx::Matrix4& projectionMatrix() const { return projection; }
     void toggleMusicVariant() { musicVariant = (musicVariant + 1) % 2; }
     int32_t getMusicVariant() const { return musicVariant; }
@@ -81,6 +81,13 @@ public:
     void playSound(int32_t soundId) override;
     uint32_t backBufferWidth() const override { return backBufferDesc.width; }
     uint32_t backBufferHeight() const override { return backBufferDesc.height; }
+
+    // ScreenHost: what the screens ask of the application. No client game is attached yet.
+    void setScreensReady(bool ready) override { setUiReady(ready); }
+    bool statsOverlayShown() const override { return statsOverlay; }
+    std::u16string frameStatsText() const override { return frameStats(); }
+    CMNGameInstance* clientGame() override { return nullptr; }
+    void clearClientGame() override {}
 
     ParticleManager particles;
     CameraController camera;

@@ -36,6 +36,7 @@
 #include "platform/text.h"
 #include "platform/window/window_log.h"
 #include "resources/resource_manager.h"
+#include "screens/screen_manager_impl.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ int runWindowed() {
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     GameApp app;
     gGameApp = &app;
+    app.setScreenManagerFactory([] { return std::make_unique<WFScreenManagerImpl>(); });
     gLog.log(1, u"WinMain--> application object constructed");
     if (app.Create() < 0) {
         gLog.log(1, u"main--> the application could not be created");
