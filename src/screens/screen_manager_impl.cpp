@@ -32,7 +32,16 @@ T* WFScreenManagerImpl::addScreen(std::unique_ptr<T> screen, bool enabledAtStart
     return raw;
 }
 
+void WFScreenManagerImpl::checkWindowThread(const char16_t* operation) {
+    if (std::this_thread::get_id() == windowThread_ || threadReported_) {
+        return;
+    }
+    threadReported_ = true;
+    gLog.log(1, u"WFScreenManager::%s--> called off the window thread", std::u16string(operation));
+}
+
 void WFScreenManagerImpl::createScreens() {
+    windowThread_ = std::this_thread::get_id();
     fader_.app = app;
     if (clientGame_ == nullptr && host() != nullptr) {
         clientGame_ = host()->clientGame();
@@ -89,6 +98,7 @@ void WFScreenManagerImpl::goBack() {
 }
 
 void WFScreenManagerImpl::startTransition(bool backLink) {
+    checkWindowThread(u"startTransition");
     backLink_ = backLink;
     if (current_ == nullptr || current_->nextLink == nullptr) {
         return;
@@ -176,6 +186,7 @@ void WFScreenManagerImpl::switchScreen() {
 }
 
 WFScreen* WFScreenManagerImpl::effectiveScreen() {
+    checkWindowThread(u"effectiveScreen");
     if (state_ == kRequested && current_ != nullptr && current_->nextLink != nullptr) {
         return current_->nextLink;
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "app/screen_manager.h"
 #include "screens/screen_game.h"
@@ -135,6 +136,9 @@ private:
     WFScreenMainMenu* effectiveMainMenu();
     WFScreenGame* effectiveGame();
     ScreenHost* host() const;
+    // The switches and the forwarding rows belong to the window thread (the thread that made
+    // the screens); a call from another thread is logged, as it would race the tree.
+    void checkWindowThread(const char16_t* operation);
 
     ScreenFactories factories_;
     CMNGameInstance* clientGame_ = nullptr;
@@ -152,4 +156,6 @@ private:
     int32_t kind_ = kImmediate;
     bool fadeOutFirst_ = false;
     int32_t disconnectReason_ = 0;
+    std::thread::id windowThread_;
+    bool threadReported_ = false;
 };

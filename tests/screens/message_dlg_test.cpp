@@ -129,6 +129,29 @@ TEST_F(MessageDlgTest, OkWithoutCallbackJustCloses) {
     EXPECT_EQ(root.children.size(), before - 1);
 }
 
+// A control whose frame update opens a box beside itself, in the middle of the tree walk.
+class BoxOpener : public WFControl {
+public:
+    void frameMove(float) override {
+        if (!opened) {
+            opened = true;
+            messageBox(u"", u"Opened during the walk.", parent, nullptr, MessageDlg::kPlain,
+                       nullptr, u"");
+        }
+    }
+    bool opened = false;
+};
+
+TEST_F(MessageDlgTest, BoxOpenedDuringTheFrameWalkJoinsTheTreeSafely) {
+    root.children.shrink_to_fit();
+    auto* opener = add(new BoxOpener());
+    root.children.shrink_to_fit();  // the next child moves the list
+    advance(0.02);
+    EXPECT_TRUE(opener->opened);
+    EXPECT_NE(lastBox(), nullptr);
+    advance(0.02);
+}
+
 TEST_F(MessageDlgTest, PressOutsideFlashesSixStepsEndingBlueAndReachesNothing) {
     SpyControl::Journal journal;
     add(new SpyControl("under", &journal, WFRect{0, 0, 99, 99}));
