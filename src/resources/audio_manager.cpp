@@ -6,6 +6,7 @@
 
 #include "foundation/config.h"
 #include "foundation/log.h"
+#include "resources/sound_files.h"
 
 using qvaudio::Boundary;
 using qvaudio::Bus;
@@ -14,59 +15,7 @@ AudioManager gAudioManager;
 
 namespace {
 
-const char* const kSoundFiles[AudioManager::kSoundCount] = {
-    "Seg13imnewlow.sgt",
-    "seg1groove1.sgt",
-    "seg1groove2.sgt",
-    "seg1groove3.sgt",
-    "SegYouWin.sgt",
-    "SegHighscore.sgt",
-    "explosion2.wav",
-    "itemappear.wav",
-    "SegYouLose.sgt",
-    "pauseout.wav",
-    "switchAction.wav",
-    "pausein.wav",
-    "bounce.wav",
-    "countdownGo.wav",
-    "modalFlash.wav",
-    "click.wav",
-    "PointsReward.wav",
-    "WorryBack.wav",
-    "played13.wav",
-    "groan.wav",
-    "sfTheyPlay.wav",
-    "segyouplay1.sgt",
-    "SegCarryOver.sgt",
-    "segtheyplay1.sgt",
-    "seg1groove4.sgt",
-    "seg2groove1.sgt",
-    "seg2groove2.sgt",
-    "seg2groove3.sgt",
-    "seg2groove4.sgt",
-    "segyouplay2.sgt",
-    "segyouplay3.sgt",
-    "segyouplay4.sgt",
-    "segyouplay5.sgt",
-    "segtheyplay2.sgt",
-    "segtheyplay3.sgt",
-    "segtheyplay4.sgt",
-    "segtheyplay5.sgt",
-    "SegMenu.sgt",
-    "SegMouseOver.sgt",
-    "SegExtraTrack.sgt",
-    "CountdownBeep.wav",
-    "TimedPlayFromSpeedFrogToWaste.wav",
-    "UI_QuestionDialog.wav",
-    "UI_Error.wav",
-    "ClockTickLoop.wav",
-    "PlaceCard.wav",
-    "PlaceCardLocal.wav",
-    "ResetStock.wav",
-    "LiftUpCard.wav",
-    "explosion3.wav",
-    "switchActionLocal.wav",
-};
+static_assert(kSoundFileCount == AudioManager::kSoundCount);
 
 constexpr const char* kAudioPathFile = "Audiopath1.aud";
 constexpr int kThirteenGameType = 2;
@@ -107,7 +56,7 @@ void AudioManager::setFolder(const std::string& folder) {
 }
 
 const char* AudioManager::fileName(int id) {
-    return validId(id) ? kSoundFiles[id] : "";
+    return validId(id) ? kSoundFileNames[id] : "";
 }
 
 int AudioManager::init() {
@@ -143,7 +92,7 @@ int AudioManager::loadSounds() {
     for (int id = 0; id < kSoundCount; ++id) {
         velocityScale_[id].store(1.0f, std::memory_order_relaxed);
         std::shared_ptr<qvaudio::Segment> seg =
-            qvaudio::loadSegmentFile(folder_ + "/" + kSoundFiles[id], error);
+            qvaudio::loadSegmentFile(folder_ + "/" + kSoundFileNames[id], error);
         if (!seg) {
             gLog.log(1, u"AudioManager::loadSounds--> sound %d stays silent: %s", id, error);
         } else if (id == kThirteenTrackId) {

@@ -3,6 +3,7 @@
 // controls share for drawing them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/gfx/gfx_types.h"
@@ -31,8 +32,24 @@ bool writeColourVertices(qv::gfx::Device* device, qv::gfx::VertexBufferId buffer
                          const ColourVertex* vertices, uint32_t count);
 void releaseColourBuffer(qv::gfx::Device* device, qv::gfx::VertexBufferId& buffer);
 
+// While it lives, stage 0 takes colour and alpha from the vertices and stage 1 is off: with no
+// texture bound, a stage still set up for the last textured draw would tint the fill or drop
+// its alpha. The stages' previous operations are put back when it ends.
+class VertexColourStages {
+public:
+    explicit VertexColourStages(qv::gfx::Device& device);
+    ~VertexColourStages();
+    VertexColourStages(const VertexColourStages&) = delete;
+    VertexColourStages& operator=(const VertexColourStages&) = delete;
+
+private:
+    qv::gfx::Device& device_;
+    std::array<uint32_t, 5> saved_{};
+};
+
 // Alpha blending on (source alpha over inverse source alpha), depth test and lighting off, no
-// texture, the colour vertex format and the buffer as stream 0.
+// texture, stage 0 on the vertex colour as above, the colour vertex format and the buffer as
+// stream 0.
 void beginColourDrawing(qv::gfx::Device& device, qv::gfx::VertexBufferId buffer);
-// Depth test and lighting on again.
+// Depth test and lighting on again, the texture stages as they were.
 void endColourDrawing(qv::gfx::Device& device);

@@ -45,6 +45,7 @@ void WFPanel::render() {
     Device& d = *device;
     d.setRenderState(RenderState::Lighting, 0);
     d.setTexture(0, 0);
+    const VertexColourStages stages(d);
     d.setRenderState(RenderState::ZEnable, 0);
     d.setVertexFormat(kColourVertexFormat);
     d.setStreamSource(panelVertices, sizeof(ColourVertex));

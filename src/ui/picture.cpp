@@ -61,6 +61,7 @@ void WFPicture::render() {
     Device& d = *device;
     d.setRenderState(RenderState::Lighting, 0);
     d.setTexture(0, 0);
+    const VertexColourStages stages(d);
     d.setRenderState(RenderState::ZEnable, 0);
     d.setRenderState(RenderState::AlphaBlendEnable, 0);
     d.setTextureStageState(0, TextureStageState::MinFilter, v(TextureFilter::None));

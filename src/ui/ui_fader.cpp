@@ -6,6 +6,7 @@
 #include "foundation/app_clock.h"
 #include "platform/gfx/device.h"
 #include "resources/resource_manager.h"
+#include "ui/colour_vertex.h"
 #include "ui/control_host.h"
 #include "ui/screen_vertex.h"
 
@@ -159,6 +160,7 @@ void UIFader::render() {
     d.setRenderState(RenderState::SrcBlend, v(Blend::SrcAlpha));
     d.setRenderState(RenderState::DestBlend, v(Blend::InvSrcAlpha));
     d.setTexture(0, 0);
+    const VertexColourStages stages(d);
     d.setVertexFormat(kScreenVertexFormat);
     d.setStreamSource(vertexBuffer, sizeof(ScreenVertex));
     d.drawPrimitive(PrimitiveType::TriangleStrip, 0, 2);

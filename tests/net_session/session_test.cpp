@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "foundation/log.h"
@@ -267,19 +268,30 @@ TEST_F(SessionTest, ConcurrentPushLookUpAndDispatchKeepOrder) {
         std::u16string address;
         EXPECT_TRUE(lookUp.getMasterServerIP(address, 1));
     });
+    std::atomic<bool> allPushed{false};
     std::thread producer([&] {
         for (int i = 0; i < kCount; ++i) {
             auto message = std::make_unique<CMNPlayerWantsRestartMsg>();
             message->value = i;
             session.pushIncomingMessage(std::move(message));
         }
+        allPushed = true;
     });
-    for (int frame = 0; frame < 1000000 && app.events.size() < kCount; ++frame) {
+    // Frames run until the producer is done, however long a loaded machine keeps it from
+    // running (a fixed number of frames could end before it had pushed anything); what is left
+    // then takes at most one frame per 100 messages.
+    bool pastResolving = false;
+    while (!allPushed) {
         session.processIncomingMessages();
-        EXPECT_LE(lookUp.sessionState(), kSessionResolving);
+        pastResolving = pastResolving || lookUp.sessionState() > kSessionResolving;
+        std::this_thread::yield();
     }
     producer.join();
+    for (int frame = 0; frame <= kCount / WFClientSession::kMaxMessagesPerFrame; ++frame) {
+        session.processIncomingMessages();
+    }
     worker.join();
+    EXPECT_FALSE(pastResolving);
     ASSERT_EQ(app.events.size(), static_cast<size_t>(kCount));
     for (int i = 0; i < kCount; ++i) {
         ASSERT_EQ(app.events[i], "onPlayerWantsRestart " + std::to_string(i));

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "foundation/app_clock.h"
 #include "pixel_probe.h"
@@ -47,11 +48,9 @@ protected:
         GlPixelTest::TearDown();
     }
     void draw() {
+        // Stage 0 stays at the device's defaults (alpha from the texture): untextured draws
+        // set the stages they need themselves.
         device_->clear(clearflag::kTarget, kBlack, 1, 0);
-        // Stage 0 as every textured quad of the toolkit leaves it: texture times diffuse, so
-        // untextured draws keep their vertex alpha.
-        device_->setTextureStageState(0, TextureStageState::AlphaOp, v(TextureOp::Modulate));
-        device_->setTextureStageState(0, TextureStageState::AlphaArg2, texarg::kDiffuse);
         root.initDeviceObjectsTree();
         root.restoreDeviceObjectsTree();
         root.renderTree();
@@ -301,6 +300,13 @@ TEST_F(Gallery, EveryControlAfterADragAClickAPressAndTab) {
     const uint32_t dotX = uint32_t(options.left + 5), dotY = uint32_t(options.top + 3);
     EXPECT_EQ(pixel(dotX, dotY), pixel(dotX + 2, dotY));
     EXPECT_NE(pixel(dotX, dotY), pixel(dotX + 1, dotY));
+    // The panel's fill (0x4b grey at alpha 100) blends over the clear colour: about 0x343b40,
+    // not the opaque grey a stage taking alpha from the missing texture would give.
+    const uint32_t fill = pixel(9, 200);
+    for (const auto [shift, blended] :
+         {std::pair{16, 0x34}, std::pair{8, 0x3b}, std::pair{0, 0x40}}) {
+        EXPECT_NEAR(int((fill >> shift) & 0xff), blended, 2) << std::hex << fill;
+    }
 }
 
 TEST_F(Gallery, TextFieldsTypedSelectedAndPastedBesideAWrappedLog) {

@@ -125,10 +125,15 @@ TEST_F(FaderTest, EachStateDrawsWhatItShows) {
     fader.finish(0.5f);
     fader.render();
     const std::string buffer = std::to_string(fader.vertexBuffer);
-    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"ZEnable=0", "AlphaBlendEnable=1",
-                                                     "SrcBlend=5", "DestBlend=6", "texture0=0",
-                                                     "format=0x144", "stream=" + buffer + "/28",
-                                                     "draw TriangleStrip 2", "ZEnable=1"}));
+    // The fill takes colour and alpha from its vertices whatever the stages held, and puts the
+    // stages back (here the device's defaults).
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{
+                               "ZEnable=0", "AlphaBlendEnable=1", "SrcBlend=5", "DestBlend=6",
+                               "texture0=0", "stage0 ColorOp=2", "stage0 ColorArg1=0",
+                               "stage0 AlphaOp=2", "stage0 AlphaArg1=0", "stage1 ColorOp=1",
+                               "format=0x144", "stream=" + buffer + "/28", "draw TriangleStrip 2",
+                               "ZEnable=1", "stage1 ColorOp=1", "stage0 AlphaArg1=2",
+                               "stage0 AlphaOp=2", "stage0 ColorArg1=2", "stage0 ColorOp=4"}));
 
     fader.showPicture(u"TextureNotSet.png");
     ASSERT_EQ(fader.restoreDeviceObjects(), kOk);

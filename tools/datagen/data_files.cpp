@@ -11,6 +11,7 @@
 #include "font_atlas.h"
 #include "meshes.h"
 #include "music.h"
+#include "resources/sound_files.h"
 #include "sounds.h"
 #include "table_art.h"
 #include "ui_art.h"
@@ -243,63 +244,8 @@ void addMeshes(std::vector<DataFile>& files) {
     files.push_back(mesh("shotclock.x", makeShotClock));
 }
 
-// The sound table of the game, by id: effects are WAV files, music and stingers sequences.
-const char* const kSoundTable[51] = {
-    "Seg13imnewlow.sgt",
-    "seg1groove1.sgt",
-    "seg1groove2.sgt",
-    "seg1groove3.sgt",
-    "SegYouWin.sgt",
-    "SegHighscore.sgt",
-    "explosion2.wav",
-    "itemappear.wav",
-    "SegYouLose.sgt",
-    "pauseout.wav",
-    "switchAction.wav",
-    "pausein.wav",
-    "bounce.wav",
-    "countdownGo.wav",
-    "modalFlash.wav",
-    "click.wav",
-    "PointsReward.wav",
-    "WorryBack.wav",
-    "played13.wav",
-    "groan.wav",
-    "sfTheyPlay.wav",
-    "segyouplay1.sgt",
-    "SegCarryOver.sgt",
-    "segtheyplay1.sgt",
-    "seg1groove4.sgt",
-    "seg2groove1.sgt",
-    "seg2groove2.sgt",
-    "seg2groove3.sgt",
-    "seg2groove4.sgt",
-    "segyouplay2.sgt",
-    "segyouplay3.sgt",
-    "segyouplay4.sgt",
-    "segyouplay5.sgt",
-    "segtheyplay2.sgt",
-    "segtheyplay3.sgt",
-    "segtheyplay4.sgt",
-    "segtheyplay5.sgt",
-    "SegMenu.sgt",
-    "SegMouseOver.sgt",
-    "SegExtraTrack.sgt",
-    "CountdownBeep.wav",
-    "TimedPlayFromSpeedFrogToWaste.wav",
-    "UI_QuestionDialog.wav",
-    "UI_Error.wav",
-    "ClockTickLoop.wav",
-    "PlaceCard.wav",
-    "PlaceCardLocal.wav",
-    "ResetStock.wav",
-    "LiftUpCard.wav",
-    "explosion3.wav",
-    "switchActionLocal.wav",
-};
-
 void addSounds(std::vector<DataFile>& files) {
-    for (const char* name : kSoundTable) {
+    for (const char* name : kSoundFileNames) {
         const std::string n = name;
         if (n.size() > 4 && n.compare(n.size() - 4, 4, ".wav") == 0) {
             files.push_back({n, [n](Context&, std::string& bytes) {
