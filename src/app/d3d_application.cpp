@@ -386,7 +386,12 @@ int32_t CD3DApplication::Run() {
     WindowMessage message;
     for (;;) {
         // A script's frame numbers count the frames presented.
-        pump_->feedScript(framesRun_, WFGetTime());
+        if (readySinceFrame_ < 0 && readyForPlay()) {
+            readySinceFrame_ = static_cast<int64_t>(framesRun_);
+        }
+        pump_->feedScript(
+            framesRun_, WFGetTime(),
+            readySinceFrame_ < 0 ? -1 : static_cast<int64_t>(framesRun_) - readySinceFrame_);
         if (pump_->peekMessage(message)) {
             if (message.type == WindowMessageType::Quit) {
                 break;

@@ -101,6 +101,9 @@ public:
     const std::u16string& deviceStats() const { return deviceStats_; }
     DeviceList& deviceList() { return devices_; }
     uint64_t framesRun() const { return framesRun_; }
+    // Loaded and showing the game rather than the loading screen: an input script's "loaded"
+    // lines count frames from here.
+    virtual bool readyForPlay() const { return !loading.load() && !loadInProgress_.load(); }
 
 protected:
     virtual int32_t AdjustWindowForChange();
@@ -194,6 +197,10 @@ protected:
     // The cursor quad in use: the text beam or the arrow.
     UIQuadManager& cursorQuad() { return textCursorQuadInUse ? *textCursorQuad : *arrowCursorQuad; }
 
+    // Runs on the loading thread inside each load: QUILVARINE_SLOW_LOAD's pause, so that a close
+    // can arrive while loading. Tests hold a load here to see the loading screen frame by frame.
+    virtual void onLoadStep();
+
 private:
     void loadDeviceObjects();
     void fillPresentParameters();
@@ -201,8 +208,6 @@ private:
     void useArrowAfterLoad();
     // False when references to the device were left.
     bool releaseDevice();
-    // QUILVARINE_SLOW_LOAD's pause inside each load, so that a close can arrive while loading.
-    void onLoadStep();
     void handleFailedLoad();
     void showFatalDeviceBox();
     void setWindowIcon();
@@ -229,6 +234,7 @@ private:
     std::atomic<int32_t> failedLoadCode_{0};  // set by the loading thread, handled by the window
     bool destroyed_ = false;                  // the window was closed
     uint64_t framesRun_ = 0;
+    int64_t readySinceFrame_ = -1;  // the first frame at which readyForPlay() held
 };
 
 // The one framework object; the window procedure forwards every message through it.

@@ -61,6 +61,9 @@ public:
     MasterServerWorker& masterServerWorker() { return *worker_; }
     const std::vector<std::u16string>& getChatWordList() const { return chatWordList; }
     int32_t loadingScreenState() const { return loadingState; }
+    bool readyForPlay() const override {
+        return CD3DApplication::readyForPlay() && loadingState == LoadingScreen::kDone;
+    }
 
     // Wakes the worker for the master server's address; the frame update connects once it is
     // there.

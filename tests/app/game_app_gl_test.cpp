@@ -4,9 +4,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "app/game_app.h"
@@ -27,6 +29,17 @@ constexpr uint32_t kF11 = 122;
 class TestGameApp : public GameApp {
 public:
     using GameApp::onKey;
+    // While held, the load waits (at most a minute) after its usual pause, however slow frames are.
+    std::atomic<bool> holdLoad{false};
+
+protected:
+    void onLoadStep() override {
+        GameApp::onLoadStep();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (holdLoad && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
 };
 
 class GameAppGl : public ::testing::Test {
@@ -43,6 +56,7 @@ protected:
     }
     void TearDown() override {
         if (app) {
+            app->holdLoad = false;
             app->sendClose();
             app.reset();
         }
@@ -50,8 +64,9 @@ protected:
         gLoadProgress = 0;
     }
 
-    void create() {
+    void create(bool holdLoad = false) {
         app = std::make_unique<TestGameApp>();
+        app->holdLoad = holdLoad;
         app->setScreenManagerFactory([this] {
             auto made = std::make_unique<FakeScreenManager>();
             manager = made.get();
@@ -90,8 +105,7 @@ protected:
 };
 
 TEST_F(GameAppGl, TheLoadingBarShowsWhileLoadingAndIsGoneOnceLoaded) {
-    setenv("QUILVARINE_SLOW_LOAD", "1500", 1);  // the fill state lasts at least this long
-    create();
+    create(true);  // the fill state lasts until the bar has been looked at
     // The loading thread's walks have not begun (the pause comes first): the bar shows this
     // count, about half of the full one.
     gLoadProgress = 700;
@@ -116,6 +130,7 @@ TEST_F(GameAppGl, TheLoadingBarShowsWhileLoadingAndIsGoneOnceLoaded) {
             if (const char* path = std::getenv("QV_LOADING_SHOT")) {
                 app->saveScreenshot(path);  // a 24-bit BMP
             }
+            app->holdLoad = false;
         }
     });
     EXPECT_TRUE(barSeen);

@@ -90,7 +90,7 @@ pixel() {
     od -An -t x1 -j "$off" -N 3 "$1" | awk '{print $3 $2 $1}'
 }
 mkdir -p "$work/loading/shots"
-run loading 1280x1024 'at 12 close\n' QUILVARINE_LOADING_SHOTS="$work/loading/shots"
+run loading 1280x1024 'loaded 3 close\n' QUILVARINE_LOADING_SHOTS="$work/loading/shots"
 [ "$code" -eq 0 ] || fail "loading run exit $code"
 in_order "loading screen state 1" "loading screen state 2" "loading screen state 3" \
     "loading screen state 4" "WM_CLOSE received"

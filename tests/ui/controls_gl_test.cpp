@@ -1,7 +1,8 @@
 // The controls drawn for real under Xvfb: a framed button's two outlines, a panel's outline and
 // a focused button's dots light exactly their integer pixels; and a gallery of every control
 // after a scripted drag, click, press and Tab, kept as a picture for a look by eye
-// (QV_GALLERY_PNG names the file).
+// (QV_GALLERY_PNG names the file; the text and list scenes have QV_TEXT_GALLERY_PNG and
+// QV_LIST_GALLERY_PNG).
 #include <SDL.h>
 
 #include <cstdlib>
@@ -15,7 +16,9 @@
 #include "scene/d3d_font.h"
 #include "support/fake_control_host.h"
 #include "ui/check_box.h"
+#include "ui/combo_box.h"
 #include "ui/label.h"
+#include "ui/list_box.h"
 #include "ui/menu.h"
 #include "ui/menu_button.h"
 #include "ui/menu_item.h"
@@ -303,7 +306,7 @@ TEST_F(Gallery, EveryControlAfterADragAClickAPressAndTab) {
     // The panel's fill (0x4b grey at alpha 100) blends over the clear colour: about 0x343b40,
     // not the opaque grey a stage taking alpha from the missing texture would give.
     const uint32_t fill = pixel(9, 200);
-    for (const auto [shift, blended] :
+    for (const auto& [shift, blended] :
          {std::pair{16, 0x34}, std::pair{8, 0x3b}, std::pair{0, 0x40}}) {
         EXPECT_NEAR(int((fill >> shift) & 0xff), blended, 2) << std::hex << fill;
     }
@@ -378,6 +381,104 @@ TEST_F(Gallery, TextFieldsTypedSelectedAndPastedBesideAWrappedLog) {
     const uint32_t top = uint32_t(name->originY);
     EXPECT_EQ(pixel(left, top) & 0xffffffu, 0x49acdeu);
     EXPECT_EQ(pixel(left - 1, top) & 0xffffffu, 0xdadadau);
+}
+
+TEST_F(Gallery, ListScrolledAndChosenBesideAnOpenCombo) {
+    auto* panel = new WFPanel();
+    root.addChild(panel);
+    panel->setRect(8, 8, int32_t(kHeight) - 9, int32_t(kWidth) - 9);
+
+    // Eight rows of 17 pixels and the frame's 2-pixel margins.
+    auto* games = new WFListBox(8);
+    root.addChild(games);
+    games->setBounds(WFRect{30, 30, 300, 169});
+    auto* variant = new WFComboBox(6);
+    root.addChild(variant);
+    variant->setPosition(360, 30);
+    auto* seats = new WFComboBox(4);
+    root.addChild(seats);
+    seats->setPosition(360, 200);
+
+    root.oneTimeInitTree();
+    root.initDeviceObjectsTree();
+    root.restoreDeviceObjectsTree();
+    // The combo box's 17-pixel rows are the small font's line and the list's 2-pixel gap.
+    ASSERT_EQ(small.GetLineHeight() + 2, WFComboBox::kRowHeight);
+
+    const char16_t* kVariants[] = {u"Klondike", u"Golf",       u"13 Do Daz Uzavud",
+                                   u"Freecell", u"Ruvod Adad", u"Random"};
+    for (int32_t key = 0; key < 20; ++key) {
+        std::u16string row = u"Table " + qv::utf8ToUtf16(std::to_string(key + 1)) + u" - " +
+                             kVariants[key % 6] + u", " +
+                             qv::utf8ToUtf16(std::to_string(key % 4 + 1)) + u" of 4 seats";
+        if (key == 9) {
+            row += u", hosted by a player with a very long name indeed";
+        }
+        games->addItem(row, key);
+    }
+    for (int32_t key = 0; key < 6; ++key) {
+        variant->addItem(kVariants[key], key);
+    }
+    for (int32_t key = 1; key <= 4; ++key) {
+        seats->addItem(qv::utf8ToUtf16(std::to_string(key)) + u" players", key);
+    }
+    seats->select(2);
+
+    // The list: hold the up arrow for half a second (five rows), press a row, then Down twice.
+    const WFRect up = games->upArrow->rect;
+    gCurrentTime = 50.0;
+    host.moveMouse(up.left + 8, up.top + 8);
+    host.pressLeft(up.left + 8, up.top + 8);
+    for (int i = 0; i <= 4; ++i) {
+        gCurrentTime = 50.0 + 0.125 * i;
+        root.frameMoveTree(0.125f);
+    }
+    host.releaseLeft(up.left + 8, up.top + 8);
+    host.nowMilliseconds += 1000;
+    host.moveMouse(80, 30 + 2 + 17 * 2 + 5);
+    host.pressLeft(80, 30 + 2 + 17 * 2 + 5);
+    host.releaseLeft(80, 30 + 2 + 17 * 2 + 5);
+    host.key(kKeyDown, false);
+    host.key(kKeyDown, false);
+
+    // The combo: open, hover, choose "Freecell", type "g", then open again over "Ruvod Adad".
+    const int32_t rowY = 30 + 23 + 2 + 2 + 5;
+    host.nowMilliseconds += 1000;
+    host.moveMouse(400, 40);
+    host.pressLeft(400, 40);
+    host.releaseLeft(400, 40);
+    host.moveMouse(400, rowY + 17 * 1);
+    host.moveMouse(400, rowY + 17 * 3);
+    host.nowMilliseconds += 1000;
+    host.pressLeft(400, rowY + 17 * 3);
+    host.releaseLeft(400, rowY + 17 * 3);
+    host.key(u'g', true);
+    host.nowMilliseconds += 1000;
+    host.moveMouse(400, 40);
+    host.pressLeft(400, 40);
+    host.releaseLeft(400, 40);
+    host.moveMouse(400, rowY + 17 * 4);
+
+    EXPECT_EQ(games->firstVisible, 7);
+    EXPECT_EQ(games->currentChoice(), 11);
+    EXPECT_EQ(variant->selectedKey, 1);
+    EXPECT_EQ(variant->field->text, u"Golf");
+    EXPECT_TRUE(variant->isOpen());
+    EXPECT_EQ(variant->list->currentChoice(), 4);
+    EXPECT_EQ(seats->field->text, u"2 players");
+
+    device->clear(clearflag::kTarget, 0xff26323au, 1, 0);
+    root.renderTree();
+    ASSERT_TRUE(device->readBackBuffer(pixels, desc));
+    if (const char* path = std::getenv("QV_LIST_GALLERY_PNG")) {
+        writePng(path, pixels, desc.width, desc.height);
+    }
+    // The chosen game's row (the window's fifth) and the hovered variant's row are highlighted
+    // at their left ends.
+    EXPECT_EQ(pixel(32, uint32_t(games->rowTop(11))) & 0xffffffu, 0x49acdeu);
+    EXPECT_EQ(pixel(362, uint32_t(variant->list->rowTop(4))) & 0xffffffu, 0x49acdeu);
+    // The closed combo box's arrow button.
+    EXPECT_EQ(pixel(500, 205) & 0xffffffu, 0x8dc3e6u);
 }
 
 }  // namespace

@@ -127,8 +127,9 @@ bool parseLine(std::string_view line, ScriptEvent& event, std::string& reason) {
     std::string_view rest = line;
     const std::string_view trigger = nextWord(rest);
     const std::string_view when = nextWord(rest);
-    if (trigger == "frame") {
+    if (trigger == "frame" || trigger == "loaded") {
         event.byFrame = true;
+        event.afterLoad = trigger == "loaded";
         if (!parseNumber(when, event.frame)) {
             reason = "frame needs a frame number";
             return false;
@@ -141,7 +142,7 @@ bool parseLine(std::string_view line, ScriptEvent& event, std::string& reason) {
             return false;
         }
     } else {
-        reason = "a line starts with frame or at";
+        reason = "a line starts with frame, loaded or at";
         return false;
     }
     return parseAction(rest, event, reason);
@@ -177,10 +178,14 @@ bool parseInputScript(std::string_view text, std::vector<ScriptEvent>& events, S
     return true;
 }
 
-void ScriptPlayer::takeDue(uint64_t frame, double seconds, std::vector<ScriptEvent>& out) {
+void ScriptPlayer::takeDue(uint64_t frame, double seconds, int64_t framesReady,
+                           std::vector<ScriptEvent>& out) {
     while (next_ < events_.size()) {
         const ScriptEvent& event = events_[next_];
-        const bool due = event.byFrame ? event.frame <= frame : event.seconds <= seconds;
+        const bool due = !event.byFrame ? event.seconds <= seconds
+                         : event.afterLoad
+                             ? framesReady >= 0 && event.frame <= uint64_t(framesReady)
+                             : event.frame <= frame;
         if (!due) {
             return;
         }

@@ -5,6 +5,8 @@
 //
 //   frame <n> <event>      when the pump has been fed frame n (the first frame is 0)
 //   at <seconds> <event>   when the time fed to the pump reaches the seconds
+//   loaded <n> <event>     when n frames have been presented since the program became ready
+//                          (its load finished and the loading screen gone)
 //
 // Events: move <x> <y> | press <button> | release <button> | click <button> | wheel <steps>
 // | keydown <key> | keyup <key> | key <key> | text <the rest of the line> | close | quit [code]
@@ -39,6 +41,7 @@ enum class ScriptButton : uint8_t { Left, Right, Middle };
 
 struct ScriptEvent {
     bool byFrame = true;
+    bool afterLoad = false;  // with byFrame: `frame` counts the frames since the program was ready
     uint64_t frame = 0;
     double seconds = 0.0;
     ScriptAction action = ScriptAction::Move;
@@ -63,7 +66,9 @@ class ScriptPlayer {
 public:
     explicit ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
     // Appends every event that is due at this frame and time, stopping at the first that is not.
-    void takeDue(uint64_t frame, double seconds, std::vector<ScriptEvent>& out);
+    // framesReady counts the frames since the program was ready, -1 while it is not.
+    void takeDue(uint64_t frame, double seconds, int64_t framesReady,
+                 std::vector<ScriptEvent>& out);
     bool finished() const { return next_ == events_.size(); }
 
 private:

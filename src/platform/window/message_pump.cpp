@@ -169,12 +169,12 @@ bool MessagePump::loadScriptFromEnvironment() {
     return loadScript(path);
 }
 
-void MessagePump::feedScript(uint64_t frame, double seconds) {
+void MessagePump::feedScript(uint64_t frame, double seconds, int64_t framesReady) {
     if (!script_) {
         return;
     }
     due_.clear();
-    script_->takeDue(frame, seconds, due_);
+    script_->takeDue(frame, seconds, framesReady, due_);
     for (const ScriptEvent& event : due_) {
         pushScriptEvent(event);
     }

@@ -57,9 +57,10 @@ public:
     bool loadScript(const std::string& path);
     // The script named by QUILVARINE_SCRIPT, when set; true when none is named.
     bool loadScriptFromEnvironment();
-    // Pushes the script's events that are due at this frame and time into SDL's queue.
+    // Pushes the script's events that are due at this frame and time into SDL's queue;
+    // framesReady counts the frames since the program was ready, -1 while it is not.
     // Call once a frame before taking messages.
-    void feedScript(uint64_t frame, double seconds);
+    void feedScript(uint64_t frame, double seconds, int64_t framesReady = -1);
     bool scriptFinished() const { return !script_ || script_->finished(); }
 
 private:

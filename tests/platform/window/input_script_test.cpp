@@ -85,16 +85,34 @@ TEST(InputScript, PlaysEventsInFileOrderAsTheyComeDue) {
                                      events, error));
     qv::ScriptPlayer player(std::move(events));
     std::vector<ScriptEvent> due;
-    player.takeDue(1, 0.0, due);
+    player.takeDue(1, 0.0, -1, due);
     EXPECT_TRUE(due.empty()) << "a later line never overtakes an earlier one";
-    player.takeDue(2, 0.5, due);
+    player.takeDue(2, 0.5, -1, due);
     ASSERT_EQ(due.size(), 1u);
-    player.takeDue(3, 1.0, due);
+    player.takeDue(3, 1.0, -1, due);
     ASSERT_EQ(due.size(), 3u);
     EXPECT_EQ(due[1].key, SDLK_b);
     EXPECT_EQ(due[2].key, SDLK_c);
     EXPECT_FALSE(player.finished());
-    player.takeDue(5, 1.1, due);
+    player.takeDue(5, 1.1, -1, due);
+    EXPECT_TRUE(player.finished());
+}
+
+TEST(InputScript, LoadedEventsWaitForTheProgramToBeReady) {
+    std::vector<ScriptEvent> events;
+    qv::ScriptError error;
+    ASSERT_TRUE(
+        qv::parseInputScript("frame 1 key a\nloaded 2 key b\nframe 0 close\n", events, error));
+    EXPECT_TRUE(events[1].afterLoad);
+    qv::ScriptPlayer player(std::move(events));
+    std::vector<ScriptEvent> due;
+    player.takeDue(50, 9.0, -1, due);
+    ASSERT_EQ(due.size(), 1u) << "not ready: the loaded line holds back the lines after it";
+    player.takeDue(51, 9.1, 1, due);
+    EXPECT_EQ(due.size(), 1u);
+    player.takeDue(52, 9.2, 2, due);
+    ASSERT_EQ(due.size(), 3u);
+    EXPECT_EQ(due[1].key, SDLK_b);
     EXPECT_TRUE(player.finished());
 }
 
