@@ -16,6 +16,7 @@
 #include "app/d3d_application.h"
 #include "app/loading_screen.h"
 #include "app/master_server_worker.h"
+#include "app/screen_host.h"
 #include "app/screen_manager.h"
 #include "app/table_start.h"
 #include "client/client_game.h"
@@ -27,7 +28,7 @@
 
 class CLINetSession;
 
-class GameApp : public CD3DApplication, public InputRouter, public ClientHost {
+class GameApp : public CD3DApplication, public InputRouter, public ClientHost, public ScreenHost {
 public:
     // Makes the root of the control tree; OneTimeSceneInit calls it once. Without one the
     // application runs with no control tree (the loading screen, then its footer).
@@ -49,7 +50,6 @@ public:
 
     // The screenshot the next frame saves (F11).
     void requestScreenshot() { screenshotRequested = true; }
-    bool statsOverlayShown() const { return statsOverlay; }
     const qv::gfx::Matrix4& projectionMatrix() const { return projection; }
     void toggleMusicVariant() override { musicVariant = (musicVariant + 1) % 2; }
     int32_t getMusicVariant() const { return musicVariant; }
@@ -116,6 +116,17 @@ public:
 
     // A game at the table straight from the command line, in the screen manager's place.
     void startTable(const TableOptions& options);
+
+    // ScreenHost: what the screens ask of the application.
+    void setScreensReady(bool ready) override { setUiReady(ready); }
+    bool statsOverlayShown() const override { return statsOverlay; }
+    std::u16string frameStatsText() const override { return frameStats(); }
+    CMNGameInstance* getClientGame() override { return clientGame.get(); }
+    void clearClientGame() override {
+        if (clientGame) {
+            clientGame->clear();
+        }
+    }
 
     ParticleManager particles;
     CameraController camera;

@@ -38,6 +38,7 @@
 #include "platform/text.h"
 #include "platform/window/window_log.h"
 #include "resources/resource_manager.h"
+#include "screens/screen_manager_impl.h"
 
 namespace {
 
@@ -140,8 +141,12 @@ int runWindowed(const CommandLine& line) {
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     GameApp app;
     gGameApp = &app;
+    // A table from the command line stands in the screen manager's place until the game
+    // screen exists.
     if (line.table) {
         app.startTable({line.match.gameType, line.match.players, line.match.difficulty});
+    } else {
+        app.setScreenManagerFactory([] { return std::make_unique<WFScreenManagerImpl>(); });
     }
     gLog.log(1, u"WinMain--> application object constructed");
     if (app.Create() < 0) {

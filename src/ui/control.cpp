@@ -224,7 +224,8 @@ void WFControl::centerInRoot() {
     moveTo(at.x, at.y);
 }
 
-// Walks.
+// Walks. A control may add or remove children of the control being walked (a dialog opened
+// or closed by a frame update), so the walks index the list afresh at every step.
 
 void WFControl::renderTree() {
     if (!visible) {
@@ -234,8 +235,9 @@ void WFControl::renderTree() {
     if (!childrenActive) {
         return;
     }
-    for (auto& child : children) {
-        if (child.get() != topChild && child->visible) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        WFControl* child = children[i].get();
+        if (child != topChild && child->visible) {
             child->renderTree();
         }
     }
@@ -250,7 +252,8 @@ void WFControl::frameMoveTree(float seconds) {
     if (!childrenActive) {
         return;
     }
-    for (auto& child : children) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        WFControl* child = children[i].get();
         if (child->visible) {
             child->frameMoveTree(seconds);
         }
@@ -260,7 +263,8 @@ void WFControl::frameMoveTree(float seconds) {
 void WFControl::initDeviceObjectsTree() {
     initDeviceObjects();
     gLoadProgress.fetch_add(1, std::memory_order_relaxed);
-    for (auto& child : children) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        WFControl* child = children[i].get();
         child->initDeviceObjectsTree();
     }
 }
@@ -268,21 +272,24 @@ void WFControl::initDeviceObjectsTree() {
 void WFControl::restoreDeviceObjectsTree() {
     restoreDeviceObjects();
     gLoadProgress.fetch_add(1, std::memory_order_relaxed);
-    for (auto& child : children) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        WFControl* child = children[i].get();
         child->restoreDeviceObjectsTree();
     }
 }
 
 void WFControl::invalidateDeviceObjectsTree() {
     invalidateDeviceObjects();
-    for (auto& child : children) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        WFControl* child = children[i].get();
         child->invalidateDeviceObjectsTree();
     }
 }
 
 void WFControl::deleteDeviceObjectsTree() {
     deleteDeviceObjects();
-    for (auto& child : children) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        WFControl* child = children[i].get();
         child->deleteDeviceObjectsTree();
     }
 }
@@ -292,7 +299,8 @@ void WFControl::oneTimeInitTree() {
         oneTimeInit();
         oneTimeInitDone = true;
     }
-    for (auto& child : children) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        WFControl* child = children[i].get();
         if (!child->oneTimeInitDone) {
             child->oneTimeInitTree();
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/screen_manager.h"
+#include "screens/screen.h"
 #include "ui/ui_fader.h"
 
 // A control that keeps a log of what reached it; the log outlives the control.
@@ -24,8 +25,6 @@ public:
     }
     std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
 };
-
-class WFScreen {};
 
 class FakeScreenManager : public WFScreenManager {
 public:

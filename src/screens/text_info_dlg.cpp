@@ -1,0 +1,90 @@
+#include "screens/text_info_dlg.h"
+
+#include "resources/resource_manager.h"
+#include "ui/colour_vertex.h"
+#include "ui/menu_button.h"
+#include "ui/text_box.h"
+
+TextInfoDlg::TextInfoDlg(const std::u16string& title) : title(title) {
+    focusable = true;
+    focusReceiver = false;
+}
+
+TextInfoDlg::~TextInfoDlg() = default;
+
+void TextInfoDlg::oneTimeInit() {
+    auto area = std::make_unique<WFTextBox>();
+    textArea = area.get();
+    area->caretMode = false;
+    area->focusable = false;
+    area->focusReceiver = false;
+    area->scrollArrows = true;
+    area->wordWrap = true;
+    addChild(area.release());
+
+    auto button = std::make_unique<WFMenuButton>(1);
+    closeButton = button.get();
+    button->fontIndex = 1;
+    button->text = gResourceManager.getText(u"textInfoDlg.close");
+    button->setCallback(new WFMemberCallback<TextInfoDlg>(this, &TextInfoDlg::close));
+    addChild(button.release());
+}
+
+void TextInfoDlg::setText(const std::u16string& text) {
+    if (textArea != nullptr) {
+        textArea->setText(text, false);
+    }
+}
+
+void TextInfoDlg::onFocusGained() {
+    if (app != nullptr && closeButton != nullptr) {
+        app->setFocus(closeButton, false, false);
+    }
+}
+
+void TextInfoDlg::onRectChanged() {
+    restoreDeviceObjectsTree();
+}
+
+void TextInfoDlg::onClickOutsideModal() {
+    flash.start(app);
+    flashFrame();
+}
+
+void TextInfoDlg::flashFrame() {
+    recolourDialogTitleBar(device, frameVertices, rect, flash.colour(kDialogTeal));
+}
+
+void TextInfoDlg::frameMove(float /*seconds*/) {
+    if (visible && flash.step()) {
+        flashFrame();
+    }
+}
+
+void TextInfoDlg::initDeviceObjects() {
+    frameVertices = createColourBuffer(device, kDialogFrameVertexCount);
+}
+
+void TextInfoDlg::deleteDeviceObjects() {
+    releaseColourBuffer(device, frameVertices);
+}
+
+void TextInfoDlg::restoreDeviceObjects() {
+    const int32_t l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
+    ColourVertex v[kDialogFrameVertexCount];
+    writeDialogStrip(v, l, t - kDialogTitleBarHeight, r, b, kDialogTeal);
+    writeDialogStrip(v + 4, l + 1, t + 1, r - 1, b - 1, kDialogBodyGrey);
+    writeDialogStrip(v + 8, l + 2, b, r + 2, b + 3, kDialogShadowGrey);
+    writeDialogStrip(v + 12, r, t - 23, r + 2, b, kDialogShadowGrey);
+    writeColourVertices(device, frameVertices, 0, v, kDialogFrameVertexCount);
+    if (textArea != nullptr && closeButton != nullptr) {
+        textArea->setRect(t + 4, l + 4, b - 42, r - 4);
+        const WFRect area = textArea->rect;
+        closeButton->setRect(area.bottom + 15, area.right - 40, area.bottom + 38, area.right);
+    }
+}
+
+void TextInfoDlg::render() {
+    drawDialogFrame(device, frameVertices);
+    drawDialogTitle(smallBoldFont, rect, title);
+}
