@@ -410,6 +410,12 @@ int32_t CD3DApplication::Run() {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // A quit that no close came before (a script's or the desktop's) still releases the device
+    // objects while everything they refer to lives.
+    if (!destroyed_) {
+        gLog.log(1, u"CD3DApplication::Run() quit without a close: cleaning up");
+        shutDown();
+    }
     onRunEnd();
     return static_cast<int32_t>(message.code);
 }

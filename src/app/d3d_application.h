@@ -216,6 +216,8 @@ private:
     void deleteQuadObjects();
     int64_t onSize(const qv::WindowMessage& message);
     int64_t onClose();
+    // Waits for a load in progress, then releases every device object and the device.
+    void shutDown();
     int64_t onSysCommand(uint32_t command);
     int64_t onExitSizeMove();
     bool mouseEventsAllowed() const;

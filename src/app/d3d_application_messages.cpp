@@ -208,6 +208,14 @@ int64_t CD3DApplication::onClose() {
     if (destroyed_) {
         return 0;
     }
+    shutDown();
+    if (pump_) {
+        pump_->postQuitMessage(0);
+    }
+    return 0;
+}
+
+void CD3DApplication::shutDown() {
     // The device objects are released only after a load in progress has ended, however long
     // that takes (only the test hook's pause is cut short).
     closeRequested_ = true;
@@ -222,10 +230,6 @@ int64_t CD3DApplication::onClose() {
         window_->hide();
     }
     destroyed_ = true;
-    if (pump_) {
-        pump_->postQuitMessage(0);
-    }
-    return 0;
 }
 
 int64_t CD3DApplication::onSysCommand(uint32_t command) {

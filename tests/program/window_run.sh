@@ -1,7 +1,8 @@
 #!/bin/bash
 # Whole-program runs with a window under Xvfb, driven by scripted input: a normal start, load
 # and close; a close while a slow load runs; a small screen that forces full screen; a faked
-# device loss; a device that cannot be created.
+# device loss; the loading screen's states; a quit without a close; a device that cannot be
+# created.
 set -u
 program=$1
 suppressions=$2
@@ -103,6 +104,12 @@ done
 [ "$(pixel "$work/loading/shots/loading-4.bmp" 527 415)" = ffffff ] || fail "the bar did not close"
 [ "$(pixel "$work/loading/shots/loading-4.bmp" 457 672)" != ffffff ] || fail "no footer when loaded"
 [ -z "${KEEP_SHOTS:-}" ] || cp "$work"/loading/shots/*.bmp "$KEEP_SHOTS"/
+
+# A quit with no close before it: the device objects still go while their owners live.
+run quit 1280x1024 'loaded 2 quit\n'
+[ "$code" -eq 0 ] || fail "quit without close exit $code"
+in_order "load finished at" "quit without a close" "GameApp::InvalidateDeviceObjects" \
+    "the loop ended with 0"
 
 # A device that cannot be created: the fatal box is logged and the process ends with -1.
 run nodevice 1280x1024 'frame 5 close\n' QUILVARINE_FAIL_DEVICE=1
