@@ -490,23 +490,7 @@ void WFListBox::render() {
 }
 
 void WFListBox::oneTimeInit() {
-    const char16_t* images[2][4] = {
-        {u"dropdownnormalUp.png", u"dropdownhighlightUp.png", u"dropdownnormalPressedUp.png",
-         u"dropdownDisabledUp.png"},
-        {u"dropdownnormalDown.png", u"dropdownhighlightDown.png", u"dropdownnormalPressedDown.png",
-         u"dropdownDisabledDown.png"}};
-    WFMenuButton** arrows[2] = {&upArrow, &downArrow};
-    for (int i = 0; i < 2; ++i) {
-        auto* arrow = new WFMenuButton(1);
-        arrow->focusable = false;
-        arrow->focusReceiver = false;
-        addChild(arrow);
-        arrow->text.clear();
-        arrow->setImages(images[i][0], images[i][1], images[i][2], images[i][3]);
-        arrow->hide();
-        arrow->disable();
-        *arrows[i] = arrow;
-    }
+    addScrollArrows(*this, upArrow, downArrow);
 }
 
 void WFListBox::initDeviceObjects() {

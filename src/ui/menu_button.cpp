@@ -393,3 +393,23 @@ WFTextLink::WFTextLink(bool lightScheme) : WFMenuButton(1) {
 }
 
 WFTextLink::~WFTextLink() = default;
+
+void addScrollArrows(WFControl& owner, WFMenuButton*& up, WFMenuButton*& down) {
+    const char16_t* images[2][4] = {
+        {u"dropdownnormalUp.png", u"dropdownhighlightUp.png", u"dropdownnormalPressedUp.png",
+         u"dropdownDisabledUp.png"},
+        {u"dropdownnormalDown.png", u"dropdownhighlightDown.png", u"dropdownnormalPressedDown.png",
+         u"dropdownDisabledDown.png"}};
+    WFMenuButton** arrows[2] = {&up, &down};
+    for (int i = 0; i < 2; ++i) {
+        auto* arrow = new WFMenuButton(1);
+        arrow->focusable = false;
+        arrow->focusReceiver = false;
+        owner.addChild(arrow);
+        arrow->text.clear();
+        arrow->setImages(images[i][0], images[i][1], images[i][2], images[i][3]);
+        arrow->hide();
+        arrow->disable();
+        *arrows[i] = arrow;
+    }
+}

@@ -91,3 +91,7 @@ public:
     explicit WFTextLink(bool lightScheme);
     ~WFTextLink() override;
 };
+
+// The up and down arrows of a scrolling control's column: image buttons that never take the
+// focus, added to `owner` hidden and disabled until the owner places them.
+void addScrollArrows(WFControl& owner, WFMenuButton*& up, WFMenuButton*& down);
