@@ -1,6 +1,7 @@
 // The framework's loading thread.
 #include "app/loading_thread.h"
 
+#include "app/thread_stop.h"
 #include "foundation/log.h"
 
 LoadingThread::~LoadingThread() {
@@ -24,15 +25,11 @@ void LoadingThread::stop(std::chrono::milliseconds timeout) {
     if (!thread_.joinable()) {
         return;
     }
-    quitEvent_.set();
-    if (endedEvent_.wait(timeout)) {
-        thread_.join();
-    } else {
+    if (!stopWorkerThread(thread_, quitEvent_, endedEvent_, timeout)) {
         gLog.log(1,
                  u"CD3DApplication::initThreadStop--> the loading thread did not end within "
                  u"%d ms; left running",
                  static_cast<int32_t>(timeout.count()));
-        thread_.detach();
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "app/thread_stop.h"
 #include "foundation/config.h"
 #include "foundation/log.h"
 #include "platform/text.h"
@@ -43,15 +44,11 @@ void MasterServerWorker::stop(std::chrono::milliseconds timeout) {
     if (!thread_.joinable()) {
         return;
     }
-    quitEvent_.set();
-    if (endedEvent_.wait(timeout)) {
-        thread_.join();
-    } else {
+    if (!stopWorkerThread(thread_, quitEvent_, endedEvent_, timeout)) {
         gLog.log(1,
                  u"GameApp::initGameAppThreadStop--> the worker thread did not end within %d ms; "
                  u"left running",
                  static_cast<int32_t>(timeout.count()));
-        thread_.detach();
     }
 }
 
