@@ -377,6 +377,9 @@ void CLIGameInstance::openGameMenu() {
             host_->hideHighScoreEntry();
         }
         pauseGame();
+        for (const auto& flight : flights_) {
+            flight->freeze();
+        }
         flightsFrozen = true;
         if (options.type == eGameRuvodAdad) {
             for (const auto& p : players) {
@@ -395,6 +398,9 @@ void CLIGameInstance::closeGameMenu() {
         const double pausedSeconds = gCurrentTime.load() - pauseTime_;
         resumeGame();
         lastUpdate_ += static_cast<float>(pausedSeconds);
+        for (const auto& flight : flights_) {
+            flight->resume(pausedSeconds);
+        }
         if (options.type == eGameRuvodAdad) {
             for (const auto& p : players) {
                 static_cast<CLIPlayer*>(p.get())->resumeFrog(pausedSeconds);

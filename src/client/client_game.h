@@ -234,9 +234,9 @@ public:
     void requestMove(const CLIMoveRequest& request);
     bool playMove(CMNPlayer* player, CMNPile* from, CMNPile* to, std::unique_ptr<CMNPile> stack,
                   bool reverse) override;
-    bool moveTopCards(CMNPlayer* player, CMNPile* from, CMNPile* to, int32_t count,
-                      double duration, int32_t& points, int32_t& chain, std::u16string& text,
-                      bool reverse, bool immediate) override;
+    bool moveTopCards(CMNPlayer* player, CMNPile* from, CMNPile* to, int32_t count, double duration,
+                      int32_t& points, int32_t& chain, std::u16string& text, bool reverse,
+                      bool immediate) override;
     void closeFoundation(CMNPile* pile, bool makeUnpickable) override;
     void turnUpTopCard(CMNPile* pile) override;
     int8_t thirteenLowMark = 13;
@@ -256,9 +256,7 @@ public:
     void reverseAnimatedMove(CLIAnimatedMove& flight, bool reverseAll, int32_t landedCount);
     void onMoveCompleted();
     const std::vector<std::unique_ptr<CLIAnimatedMove>>& flights() const { return flights_; }
-    bool hasWaitingFlights() const {
-        return !waitingCascades_.empty() || !waitingTurns_.empty();
-    }
+    bool hasWaitingFlights() const { return !waitingCascades_.empty() || !waitingTurns_.empty(); }
 
     const std::vector<qv::Vec3>& frogTrack() const { return frogTrack_; }
     CLICardPool& cardPool() { return pool_; }

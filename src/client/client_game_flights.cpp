@@ -102,9 +102,8 @@ void CLIGameInstance::startAnimatedMove(const CLIMoveRequest& request, double du
     queueAnimatedMove(std::move(made));
 }
 
-CLIAnimatedMove* CLIGameInstance::buildAnimatedMove(const CLIMoveRequest& request,
-                                                    double duration, bool followUp,
-                                                    bool cardTurn, bool rejected,
+CLIAnimatedMove* CLIGameInstance::buildAnimatedMove(const CLIMoveRequest& request, double duration,
+                                                    bool followUp, bool cardTurn, bool rejected,
                                                     CLIAnimatedMove* previous,
                                                     std::unique_ptr<CLIAnimatedMove>& made) {
     CLIMoveRequest r = request;
@@ -176,10 +175,11 @@ CLIAnimatedMove* CLIGameInstance::buildAnimatedMove(const CLIMoveRequest& reques
         target->slideDuration = f.duration > 0 ? kWasteSlideShare * f.duration : 0.0;
     }
 
-    // Later flights onto a pile land after the earlier ones, in the order they were sent.
+    // Later flights onto a pile land after the earlier ones, in the order they were sent; one
+    // that would land with another lands after it.
     for (const auto& other : flights_) {
         if (other->move.target == target &&
-            other->startTime + other->duration > f.startTime + f.duration) {
+            other->startTime + other->duration >= f.startTime + f.duration) {
             f.duration = other->duration + kStaggerSeconds;
         }
     }
@@ -192,7 +192,10 @@ void CLIGameInstance::initAnimatedMove(CLIAnimatedMove& f) {
     f.cardIndex = -1;
     f.rejectionReason = -1;
     CLICardStack* source = f.move.source;
-    f.thinker = f.move.player != nullptr ? f.move.player : source->getOwner();
+    // A card turn has no mover: the player whose layout holds the pile waits for it.
+    f.thinker = f.move.player != nullptr    ? f.move.player
+                : source->player != nullptr ? source->player
+                                            : source->getOwner();
     if (f.thinker != nullptr) {
         f.thinker->thinkBusy = true;  // a computer player does not think while its cards fly
     }
@@ -434,8 +437,8 @@ bool CLIGameInstance::applyLocalFlight(CLIAnimatedMove& f) {
         }
         int32_t points = f.move.points;
         int32_t progress = f.move.progress;
-        ok = moveStack(f.move.player, source, target, stack, f.move.serverSeconds, points,
-                       progress, text, f.move.turnOver, f.isFirstCard());
+        ok = moveStack(f.move.player, source, target, stack, f.move.serverSeconds, points, progress,
+                       text, f.move.turnOver, f.isFirstCard());
         f.move.points = points;
         f.move.progress = progress;
     }

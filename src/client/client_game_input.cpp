@@ -319,7 +319,8 @@ void CLIGameInstance::autoMoveTopCard(CLICardStack* pile) {
     }
     CLICardStack* discard = stackOf(local->waste.get());
     bool flag = false;
-    if (discard == nullptr || discard->netLocked || !discard->canAcceptCard(pile->topCard(), flag)) {
+    if (discard == nullptr || discard->netLocked ||
+        !discard->canAcceptCard(pile->topCard(), flag)) {
         return;
     }
     CLIMoveRequest r;

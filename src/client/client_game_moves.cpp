@@ -101,8 +101,7 @@ bool CLIGameInstance::playMove(CMNPlayer* player, CMNPile* from, CMNPile* to,
         }
         return false;
     }
-    if (!hintModeOn && !undoPromptOpen &&
-        (!havePilesSettled(from, to) || from->busy || to->busy)) {
+    if (!hintModeOn && !undoPromptOpen && (!havePilesSettled(from, to) || from->busy || to->busy)) {
         source->moveAllFrom(*stack);
         source->layoutCards(true);
         return false;  // the stack goes with the pointer
@@ -123,8 +122,8 @@ bool CLIGameInstance::moveTopCards(CMNPlayer* player, CMNPile* from, CMNPile* to
                                    double duration, int32_t& points, int32_t& chain,
                                    std::u16string& text, bool reverse, bool immediate) {
     if (immediate) {
-        return CMNGameInstance::moveTopCards(player, from, to, count, duration, points, chain,
-                                             text, reverse, immediate);
+        return CMNGameInstance::moveTopCards(player, from, to, count, duration, points, chain, text,
+                                             reverse, immediate);
     }
     points = 0;
     CLICardStack* source = stackOf(from);
@@ -203,8 +202,9 @@ bool CLIGameInstance::makeMove(CMNPlayer* player, CMNPile* from, CMNPile* to, CM
                 CMNCard* bottom = stack->bottomCard();
                 if (uncovered != nullptr && uncovered->faceUp && onto != nullptr &&
                     onto->rank == uncovered->rank && onto->sameColourClass(*uncovered) &&
-                    bottom != nullptr && std::find(twinMarked_.begin(), twinMarked_.end(),
-                                                   bottom) == twinMarked_.end()) {
+                    bottom != nullptr &&
+                    std::find(twinMarked_.begin(), twinMarked_.end(), bottom) ==
+                        twinMarked_.end()) {
                     twinMarked_.push_back(bottom);
                     twinCombo = true;
                     twinCard = uncovered;
@@ -332,9 +332,9 @@ void CLIGameInstance::moveEffects(CMNPlayer* player, CMNPile* source, CMNPile* t
         }
         playSound(local ? 6 : 49);
         if (host_ != nullptr) {
-            host_->playMusic(local ? AudioManager::getYouPlayStingerId()
-                                   : AudioManager::getTheyPlayStingerId(),
-                             0, 0);
+            host_->playMusic(
+                local ? AudioManager::getYouPlayStingerId() : AudioManager::getTheyPlayStingerId(),
+                0, 0);
         }
         shakeAndBurst();
         if (particles_ != nullptr) {
