@@ -447,6 +447,14 @@ bool CLIGameInstance::applyLocalFlight(CLIAnimatedMove& f) {
         reverseAnimatedMove(f, false, 0);
         return false;
     }
+    if (f.move.player != nullptr && f.move.player == localPlayer_ && f.isFirstCard()) {
+        gLog.log(
+            1,
+            u"CLIGameInstance::completeAnimatedMove--> local move of %d cards, pile %d/%d to %d/%d",
+            f.move.totalCards > 0 ? f.move.totalCards : cards, static_cast<int32_t>(source->type),
+            static_cast<int32_t>(source->pileIndex), static_cast<int32_t>(target->type),
+            static_cast<int32_t>(target->pileIndex));
+    }
     if (f.isLastCard()) {
         int32_t count = f.move.totalCards > 0 ? f.move.totalCards : cards;
         const bool stockClick = (isType(source, ePileStock) && isType(target, ePileWaste)) ||
