@@ -269,6 +269,13 @@ void CLIGameInstance::advanceAnimatedMoves() {
         if (!inFlight(f) || f->frozen) {
             continue;
         }
+        if (f->landedAtOnce) {
+            // Reversed with no time flown, it has landed already: never twice.
+            if (std::unique_ptr<CLIAnimatedMove> done = takeFlight(f)) {
+                finishAnimatedMove(*done);
+            }
+            continue;
+        }
         const double e = now - f->startTime;
         if (e > f->duration) {
             bool wentOut = false;

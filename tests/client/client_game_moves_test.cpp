@@ -752,4 +752,66 @@ TEST_F(MovesTest, MoveSoundsByTargetAndMover) {
     }
 }
 
+TEST_F(MovesTest, ThirteenPilePlaysStepTheMusicAndBringBallsEveryFifth) {
+    start(1, eGameThirteen);
+    CMNPile* thirteen = player(0)->thirteenPile.get();
+    CMNPile* column = player(0)->getColumn(0);
+    ASSERT_EQ(thirteen->getNumCards(), 13);
+    for (int32_t c = 0; c < 2; ++c) {
+        if (player(0)->getColumn(c)->isEmpty()) {
+            player(0)->getColumn(c)->pushCard(player(0)->stock->popCard());
+        }
+    }
+    std::vector<int32_t> levels, waves;
+    for (int32_t k = 1; k <= 11; ++k) {
+        setCard(column->topCard(), 9, 1, true);
+        setCard(thirteen->topCard(), 8, 3, true);
+        const int32_t before = balls();
+        host.sounds.clear();
+        std::u16string text;
+        int32_t points = 0, progress = 0;
+        CLICardStack* k1 = game->adoptStack(thirteen->takeCards(thirteen->getNumCards() - 1));
+        ASSERT_TRUE(game->makeMove(player(0), thirteen, column, k1, -1.0, points, progress, text,
+                                   false, true, false));
+        EXPECT_EQ(host.sounds.front(), 18);
+        levels.push_back(game->getMusicLevel());
+        if (balls() > before) {
+            waves.push_back(k);
+        }
+    }
+    EXPECT_EQ(levels, (std::vector<int32_t>{1, 1, 1, 1, 1, 2, 2, 3, 3, 3, 4}));
+    EXPECT_EQ(waves, (std::vector<int32_t>{5, 10}));
+    EXPECT_EQ(game->thirteenLowMark, 2);
+    // A play from elsewhere starts the run again.
+    setCard(player(0)->getColumn(1)->topCard(), 9, 1, true);
+    setCard(column->topCard(), 8, 3, true);
+    std::u16string text;
+    int32_t points = 0, progress = 0;
+    CLICardStack* k2 = game->adoptStack(column->takeCards(column->getNumCards() - 1));
+    ASSERT_TRUE(game->makeMove(player(0), column, player(0)->getColumn(1), k2, -1.0, points,
+                               progress, text, false, true, false));
+    EXPECT_EQ(game->thirteenRun, 0);
+}
+
+TEST_F(MovesTest, ARefusalThatLandsAtOnceTakesThePointsBackOnce) {
+    start(1, eGameKlondike);
+    player(0)->points = 1000;
+    CMNPile* column = player(0)->getColumn(6);
+    CLIMoveRequest r;
+    r.player = player(0);
+    r.source = stack(column);
+    r.target = stack(game->foundations[0].get());
+    r.stack = game->adoptStack(column->takeCards(6));
+    r.points = 200;
+    game->startAnimatedMove(r, CLIAnimatedMove::kRuleDuration, false, false, true);
+    ASSERT_EQ(game->flights().size(), 1u);
+    EXPECT_EQ(game->flights()[0]->duration, 0.5);
+    game->reverseAnimatedMove(*game->flights()[0], false, 0);
+    EXPECT_EQ(column->getNumCards(), 7);
+    EXPECT_EQ(player(0)->points, 800);
+    frames(0.1);
+    EXPECT_TRUE(game->flights().empty());
+    EXPECT_EQ(player(0)->points, 800);
+}
+
 }  // namespace
