@@ -814,4 +814,29 @@ TEST_F(MovesTest, ARefusalThatLandsAtOnceTakesThePointsBackOnce) {
     EXPECT_EQ(player(0)->points, 800);
 }
 
+TEST_F(MovesTest, FoundationCardsAboveEveryoneElsesStepTheMusic) {
+    start(2, eGameKlondike);
+    struct Row {
+        int32_t mine, theirs, levelBefore, levelAfter;
+    } rows[] = {{15, 0, 1, 2}, {14, 0, 1, 1},  {30, 0, 2, 3},
+                {45, 0, 3, 4}, {15, 20, 1, 1}, {29, 0, 2, 2}};
+    CMNPile* column = player(0)->getColumn(6);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mine);
+        game->setMusicLevel(row.levelBefore);
+        player(0)->foundationCards = row.mine;
+        player(1)->foundationCards = row.theirs;
+        CMNPile* home = game->foundations[0].get();
+        setCard(column->topCard(), kRankAce, 1, true);
+        CLICardStack* k = game->adoptStack(column->takeCards(column->getNumCards() - 1));
+        std::u16string text;
+        int32_t points = 0, progress = 0;
+        ASSERT_TRUE(game->makeMove(player(0), column, home, k, -1.0, points, progress, text, false,
+                                   true, false));
+        EXPECT_EQ(game->getMusicLevel(), row.levelAfter);
+        column->pushCard(home->popCard());
+    }
+    EXPECT_EQ(game->foundationPlays, 6);
+}
+
 }  // namespace
