@@ -4,7 +4,8 @@
 // camera, the session and the root of the control tree (the screen manager), runs their device
 // objects through the framework's life cycle, advances the clock and the loading screen each
 // frame, draws, handles the function keys and routes the mouse and keys to the control tree as
-// its ControlHost.
+// its ControlHost. It makes the screens' network requests and carries the session's and the
+// client game's events to the screen manager.
 #pragma once
 
 #include <cstdint>
