@@ -127,6 +127,7 @@ public:
             clientGame->clear();
         }
     }
+    void exitGame() override;
 
     ParticleManager particles;
     CameraController camera;
