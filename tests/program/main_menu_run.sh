@@ -1,6 +1,6 @@
 #!/bin/bash
 # The main menu under Xvfb, driven by scripted input: a press during the fade from white
-# reaches nothing; "Play Solitaire" sweeps its panel open and its Play starts a game; "Choose a
+# reaches nothing; "Play Solitaire" sweeps its panel open and its Play starts a game; "Choose
 # Game" slides out the variants, Golf hides the game's choices and Klondike shows them; Exit
 # ends the program with code 0. KEEP_SHOTS=<folder> keeps the screenshots as BMP files.
 set -u

@@ -301,6 +301,13 @@ TEST_F(MainMenuTest, VariantsCarryTheirTypesTextsAndPictures) {
         EXPECT_EQ(chooseGame()->picture->imageName, c.picture);
         EXPECT_EQ(host.focusControl(), chooseGame()->playButton);
     }
+    // An unknown type: no title, the Klondike picture, description and choices left alone.
+    const std::u16string description = chooseGame()->description->text;
+    chooseGame()->setGameType(9);
+    EXPECT_TRUE(chooseGame()->title.empty());
+    EXPECT_EQ(chooseGame()->picture->imageName, u"gmklondike3.png");
+    EXPECT_EQ(chooseGame()->description->text, description);
+    EXPECT_TRUE(chooseGame()->playersCombo->visible);
 }
 
 TEST_F(MainMenuTest, SweepEdgeGrowsAt4000PixelsPerSecondAndThenShowsTheControls) {
