@@ -511,12 +511,6 @@ void GameApp::requestQuit() {
     gDebugLog.write(u"GameApp::requestQuit exit");
 }
 
-void GameApp::exitGame() {
-    gAudioManager.stopAllMusic();
-    gAudioManager.stopPerformance();
-    requestQuit();
-}
-
 void GameApp::onRunEnd() {
     gLog.log(1, u"GameApp::onRunEnd--> %u frames drawn", static_cast<uint32_t>(framesRun()));
     gAudioManager.shutdown();

@@ -202,7 +202,6 @@ public:
             clientGame->clear();
         }
     }
-    void exitGame() override;
 
     ParticleManager particles;
     CameraController camera;
