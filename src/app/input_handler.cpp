@@ -2,6 +2,7 @@
 // must round after every step, or slow movements land on different pixels.
 #include "app/input_handler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -59,8 +60,18 @@ int32_t InputHandler::accelerate(int32_t d, float& remainder) {
     return whole;
 }
 
-void InputHandler::move(int16_t& cursor, int32_t value, float& remainder, int32_t edge) {
-    int32_t next = cursor + accelerate(static_cast<int16_t>(value & 0xffff), remainder);
+void InputHandler::clearMotionFigures() {
+    lastRawMotion[0] = lastRawMotion[1] = 0;
+    lastAppliedMotion[0] = lastAppliedMotion[1] = 0;
+    largestMotion = 0;
+}
+
+void InputHandler::move(int axis, int16_t& cursor, int32_t value, float& remainder, int32_t edge) {
+    const int32_t applied = accelerate(static_cast<int16_t>(value & 0xffff), remainder);
+    lastRawMotion[axis] = value;
+    lastAppliedMotion[axis] = applied;
+    largestMotion = std::max(largestMotion, std::abs(applied));
+    int32_t next = cursor + applied;
     if (next < 0) {
         next = 0;
     } else if (next > edge - 2) {
@@ -90,9 +101,9 @@ void InputHandler::readBufferedData() {
     }
     for (size_t i = 0; i < count && i < kBufferSize; ++i) {
         if (events[i].axis == MouseMotionEvent::Axis::X) {
-            move(cursorX, events[i].value, remainderX_, right_);
+            move(0, cursorX, events[i].value, remainderX_, right_);
         } else if (events[i].axis == MouseMotionEvent::Axis::Y) {
-            move(cursorY, events[i].value, remainderY_, bottom_);
+            move(1, cursorY, events[i].value, remainderY_, bottom_);
         }
     }
 }

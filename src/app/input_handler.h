@@ -52,13 +52,19 @@ public:
 
     int16_t cursorX = 0;
     int16_t cursorY = 0;
+    // The last raw and accelerated motion of each axis (0 x, 1 y) and the largest accelerated
+    // step seen: figures for reading the log, cleared when the player marks it.
+    int32_t lastRawMotion[2] = {0, 0};
+    int32_t lastAppliedMotion[2] = {0, 0};
+    int32_t largestMotion = 0;
+    void clearMotionFigures();
 
     // One axis value accelerated: |d| (0.08 |d| + 1) with d's sign, plus the carried remainder,
     // truncated toward zero; the new remainder keeps the fraction.
     static int32_t accelerate(int32_t d, float& remainder);
 
 private:
-    void move(int16_t& cursor, int32_t value, float& remainder, int32_t edge);
+    void move(int axis, int16_t& cursor, int32_t value, float& remainder, int32_t edge);
 
     std::unique_ptr<MouseMotionSource> source_;
     bool created_ = false;

@@ -41,6 +41,7 @@
 #include "platform/window/desktop.h"
 #include "platform/window/window_log.h"
 #include "resources/resource_manager.h"
+#include "screens/screen_main_menu_impl.h"
 #include "screens/screen_manager_impl.h"
 
 namespace {
@@ -149,7 +150,10 @@ int runWindowed(const CommandLine& line) {
     if (line.table) {
         app.startTable({line.match.gameType, line.match.players, line.match.difficulty});
     } else {
-        app.setScreenManagerFactory([] { return std::make_unique<WFScreenManagerImpl>(); });
+        ScreenFactories screens;
+        screens.mainMenu = [] { return std::make_unique<WFScreenMainMenuImpl>(); };
+        app.setScreenManagerFactory(
+            [screens] { return std::make_unique<WFScreenManagerImpl>(screens); });
     }
     gLog.log(1, u"WinMain--> application object constructed");
     if (app.Create() < 0) {

@@ -3,6 +3,7 @@
 // object implements it next to ControlHost; the screens find it through their control's host.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "ui/control_host.h"
@@ -22,6 +23,10 @@ public:
     virtual CMNGameInstance* getClientGame() = 0;
     // Forgets the game the client game holds (a disconnect while it is shown).
     virtual void clearClientGame() = 0;
+    // Starts a music by id: repeats -1 without end; mode 0 at once, after stopping all music.
+    virtual void playMusic(int32_t musicId, int32_t repeats, int32_t mode) = 0;
+    // The main menu's Exit: stops the music and closes the program.
+    virtual void exitGame() = 0;
 };
 
 // The screen host behind a control's host, or null when the host is not one.

@@ -1,7 +1,8 @@
 #!/bin/bash
-# The screens in the whole program under Xvfb, driven by scripted input: once loaded, the white
-# start screen is shown; F1 turns on the yellow statistics text at the top left and F11 saves a
-# screenshot of it, which is checked pixel by pixel. KEEP_SHOTS=<folder> keeps the screenshot.
+# The screens in the whole program under Xvfb, driven by scripted input: once loaded, the start
+# screen hands over to the main menu, which fades in from white; F1 turns on the yellow
+# statistics text at the top left and F11 saves a screenshot after the fade, which is checked
+# pixel by pixel. KEEP_SHOTS=<folder> keeps the screenshot.
 set -u
 program=$1
 suppressions=$2
@@ -12,7 +13,7 @@ fail() { echo "FAIL: $*"; [ -f "$log" ] && tail -30 "$log"; exit 1; }
 
 export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy QUILVARINE_HEADLESS=1
 export LSAN_OPTIONS=suppressions=$suppressions
-printf 'loaded 3 key F1\nloaded 6 key F11\nloaded 9 close\n' > "$work/script.txt"
+printf 'loaded 3 key F1\nloaded 60 key F11\nloaded 65 close\n' > "$work/script.txt"
 env QUILVARINE_HOME="$work" QUILVARINE_SCRIPT="$work/script.txt" \
     timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" "$program" > "$work/out" 2>&1
 code=$?
@@ -50,9 +51,7 @@ counts() {
 # The statistics line: at (5, 5) in the small bold font, about 9 pixels high.
 read -r white yellow other <<< "$(counts 5 16 5 200)"
 [ "$yellow" -ge 40 ] || fail "no yellow statistics text at the top left ($white $yellow $other)"
-# The rest of the start screen is plain white: a band below the text and the middle.
-read -r white yellow other <<< "$(counts 40 60 0 $((width - 1)))"
-[ "$yellow" -eq 0 ] && [ "$other" -eq 0 ] || fail "the start screen is not white ($yellow $other)"
+# The main menu has faded in from white beneath it: its middle is no longer white.
 read -r white yellow other <<< "$(counts 300 310 200 700)"
-[ "$yellow" -eq 0 ] && [ "$other" -eq 0 ] || fail "the middle is not white ($yellow $other)"
-echo "screens run: statistics drawn on the white start screen"
+[ "$other" -gt 0 ] || fail "the main menu did not fade in ($white $yellow $other)"
+echo "screens run: statistics drawn over the main menu"

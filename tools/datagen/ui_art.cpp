@@ -428,34 +428,40 @@ Canvas paintGamePreview(int kind) {
 }
 
 Canvas paintMenuPicture(Context& ctx, bool solo) {
+    // The play-now panel stretches these over its right part: its description runs down the
+    // picture's left side and, on a window 935 pixels wide, the panel ends before the right
+    // edge of the picture with opponents. The art keeps to the part left free; the rest stays
+    // transparent. Cards above the table reach up past the panel's title band.
     const int width = solo ? 415 : 494, height = solo ? 323 : 347;
     Canvas c(width, height);
-    const Box table{10, height * 0.35f, width - 10.0f, height - 10.0f};
+    const float left = solo ? 222.0f : 172.0f;
+    const float right = solo ? width - 10.0f : 398.0f;
+    const Box table{left, solo ? 110.0f : 150.0f, right, height - 12.0f};
     feltTable(c, table, solo ? 21 : 22);
-    c.fillShape(ring(table, 18, 9), table,
+    c.fillShape(ring(table, 14, 8), table,
                 vertical(table.top, table.bottom, rgb(0xa5753f), rgb(0x5a3a1c)));
     if (solo) {
-        for (int col = 0; col < 7; ++col) {
-            for (int row = 0; row <= std::min(col, 3); ++row) {
-                miniCard(c, 55 + col * 51.0f, table.top + 50 + row * 18.0f, 40, 0,
-                         (col + row) % 4 + 1, row == std::min(col, 3));
+        for (int col = 0; col < 4; ++col) {
+            for (int row = 0; row <= col; ++row) {
+                miniCard(c, left + 36 + col * 38.0f, table.top + 48 + row * 16.0f, 30, 0,
+                         (col + row) % 4 + 1, row == col);
             }
         }
         for (int s = 1; s <= 4; ++s) {
-            miniCard(c, 70 + s * 60.0f, 60, 46, (s - 2.5f) * 0.1f, s, true);
+            miniCard(c, left + s * 38.0f - 2, 46, 32, (s - 2.5f) * 0.1f, s, true);
         }
     } else {
-        // Four hands fanned over the table, one for each seat.
+        // Three hands fanned above the table, one for each seat.
         for (int seat = 0; seat < 3; ++seat) {
-            const float cx = 110 + seat * 140.0f;
+            const float cx = left + 42 + seat * 71.0f;
             for (int i = 0; i < 5; ++i) {
                 const float a = (i - 2) * 0.2f;
-                miniCard(c, cx + std::sin(a) * 60, 150 - std::cos(a) * 60 + 30 + seat % 2 * 20, 46,
-                         a, (seat + i) % 4 + 1, true);
+                miniCard(c, cx + std::sin(a) * 34, 125 - std::cos(a) * 34 + seat % 2 * 14, 28, a,
+                         (seat + i) % 4 + 1, true);
             }
         }
         for (int i = 0; i < 4; ++i) {
-            miniCard(c, 170 + i * 52.0f, height - 70.0f, 42, 0, i + 1, true);
+            miniCard(c, left + 40 + i * 48.0f, height - 75.0f, 32, 0, i + 1, true);
         }
     }
     (void)ctx;

@@ -16,10 +16,20 @@ public:
     std::u16string frameStatsText() const override { return statsText; }
     CMNGameInstance* getClientGame() override { return game; }
     void clearClientGame() override { ++clientGameClears; }
+    void playMusic(int32_t musicId, int32_t repeats, int32_t mode) override {
+        music.push_back({musicId, repeats, mode});
+    }
+    void exitGame() override { ++exits; }
 
     bool screensReady = false;
     bool statsOverlay = false;
     std::u16string statsText = u"60.00 fps (1024x768)";
     CMNGameInstance* game = nullptr;
     int clientGameClears = 0;
+    struct Music {
+        int32_t id, repeats, mode;
+        bool operator==(const Music&) const = default;
+    };
+    std::vector<Music> music;
+    int exits = 0;
 };
