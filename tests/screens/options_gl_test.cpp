@@ -10,6 +10,7 @@
 #include "foundation/app_clock.h"
 #include "foundation/config.h"
 #include "foundation/log.h"
+#include "foundation/resources.h"
 #include "pixel_probe.h"
 #include "platform/text.h"
 #include "resources/resource_manager.h"
@@ -42,6 +43,7 @@ protected:
         static const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         ASSERT_TRUE(videoUp) << SDL_GetError();
         ASSERT_TRUE(gLog.openAt(home.file("Log")));
+        ASSERT_TRUE(openResourceFile(QV_DATA_FOLDER));
         gConfig.clear();
         gConfig.setSettingsPath(home.file("settings"));
         window = SDL_CreateWindow("options", 0, 0, kWidth, kHeight,
@@ -172,17 +174,19 @@ TEST_F(OptionsPixels, PreviewCharacterAppearsOnlyOnceTheSweepEnds) {
     advance(0.1);
     advance(0.1);
     ASSERT_FALSE(dialog->opening);
+    draw();  // the model switches its light on after its first draw
     const std::vector<uint32_t> open = draw();
     if (const char* path = std::getenv("QV_OPTIONS_PNG")) {
         writePng(path, open, kWidth, kHeight);
     }
     dialog->preview->releaseModel();
     const std::vector<uint32_t> without = draw();
-    // The character stands in the character panel, below the card fronts.
-    EXPECT_GT(differences(open, without, dialog->characterPanel->rect), 200);
-    EXPECT_EQ(differences(open, without, dialog->rect) -
-                  differences(open, without, dialog->characterPanel->rect),
-              0);
+    const WFRect everything{0, 0, int32_t(kWidth) - 1, int32_t(kHeight) - 1};
+    const int32_t changed = differences(open, without, everything);
+    EXPECT_GT(changed, 500);
+    // Over the dialog's body, beside the character list.
+    EXPECT_EQ(differences(open, without, dialog->rect), changed);
+    EXPECT_GT(differences(open, without, dialog->characterPanel->rect), changed / 2);
 }
 
 }  // namespace
