@@ -271,6 +271,7 @@ void OptionsDlg::render() {
     }
     int32_t w = 0, h = 0;
     smallBoldFont->GetTextExtent(title, w, h);
+    // Centred in the band's upper 25 rows.
     const int32_t y = rect.top - kBandHeight + (kBandHeight - 1 - h) / 2;
     smallBoldFont->DrawText(static_cast<float>(rect.left + 5), static_cast<float>(y), 0xFFFFFFFFu,
                             title, 0);
