@@ -8,7 +8,10 @@
 
 TableStart::TableStart(CLIGameInstance& game, CameraController& camera, ParticleManager& particles,
                        const TableOptions& options)
-    : game_(game), camera_(camera), particles_(particles), options_(options) {}
+    : game_(game), camera_(camera), particles_(particles), options_(options) {
+    // A press on the table gives it the focus, so the application's keys (F11) reach it.
+    focusable = true;
+}
 
 void TableStart::frameMove(float) {
     if (!started_) {

@@ -303,7 +303,7 @@ void CLIGameInstance::setGameState(int32_t state) {
 }
 
 void CLIGameInstance::endGame(int32_t reason) {
-    dragged_ = nullptr;
+    cancelDrag(true);
     if (isSinglePlayer() && solver_ != nullptr) {
         solver_->stopGame();
     }

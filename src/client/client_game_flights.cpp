@@ -269,6 +269,13 @@ void CLIGameInstance::advanceAnimatedMoves() {
         if (!inFlight(f) || f->frozen) {
             continue;
         }
+        if (f->landedAtOnce) {
+            // Reversed with no time flown, it has landed already: never twice.
+            if (std::unique_ptr<CLIAnimatedMove> done = takeFlight(f)) {
+                finishAnimatedMove(*done);
+            }
+            continue;
+        }
         const double e = now - f->startTime;
         if (e > f->duration) {
             bool wentOut = false;
@@ -446,6 +453,14 @@ bool CLIGameInstance::applyLocalFlight(CLIAnimatedMove& f) {
         gLog.log(4, u"CLIGameInstance::completeAnimatedMove-->reverseAnimatedMove");
         reverseAnimatedMove(f, false, 0);
         return false;
+    }
+    if (f.move.player != nullptr && f.move.player == localPlayer_ && f.isFirstCard()) {
+        gLog.log(
+            1,
+            u"CLIGameInstance::completeAnimatedMove--> local move of %d cards, pile %d/%d to %d/%d",
+            f.move.totalCards > 0 ? f.move.totalCards : cards, static_cast<int32_t>(source->type),
+            static_cast<int32_t>(source->pileIndex), static_cast<int32_t>(target->type),
+            static_cast<int32_t>(target->pileIndex));
     }
     if (f.isLastCard()) {
         int32_t count = f.move.totalCards > 0 ? f.move.totalCards : cards;

@@ -633,4 +633,210 @@ TEST_F(MovesTest, RuvodBallsFollowTheChainByDifficulty) {
     }
 }
 
+TEST_F(MovesTest, DropTargetPrefersTheFirstFoundTheChainPileAndSkipsLocked) {
+    start(1, eGameKlondike);
+    CMNPile* column = player(0)->getColumn(6);
+    setCard(column->topCard(), kRankAce, 1, true);
+    CLICardStack* first = stack(game->foundations[0].get());
+    CLICardStack* second = stack(game->foundations[1].get());
+    // Two piles in one place: the same overlap.
+    second->setPosition(first->position.x, first->position.y, first->position.z);
+    second->layoutCards(false);
+    CLICardStack* k = game->adoptStack(column->takeCards(column->getNumCards() - 1));
+    k->setPosition(first->position.x, first->position.y + 20, first->position.z);
+    const double now = gCurrentTime.load();
+    first->lastTouched = second->lastTouched = now - 2.0;
+    bool recent = true;
+    EXPECT_EQ(game->getDropTarget(k, recent), first);
+    EXPECT_FALSE(recent);
+    second->lastTouched = now - 1.0;
+    player(0)->setChainPile(second);
+    EXPECT_EQ(game->getDropTarget(k, recent), second);
+    EXPECT_TRUE(recent);
+    player(0)->setChainPile(nullptr);
+    first->netLocked = true;
+    EXPECT_EQ(game->getDropTarget(k, recent), second);
+    EXPECT_EQ(game->findSharedTarget(k), second);
+    first->netLocked = false;
+    column->moveAllFrom(*k);
+    k->dead = true;
+}
+
+TEST_F(MovesTest, FlushAndReturnKeepEveryCard) {
+    start(2, eGameKlondike);
+    CMNPile* from = player(1)->getColumn(6);
+    CMNPile* to = player(1)->getColumn(5);
+    setCard(to->topCard(), 9, 1, true);
+    setCard(from->topCard(), 8, 3, true);
+    frames(2.5, 0.5);
+    ASSERT_TRUE(
+        game->playMove(player(1), from, to, from->takeCards(from->getNumCards() - 1), false));
+    game->dealFromStock(player(1), false);
+    frames(0.1, 0.01);
+    ASSERT_GE(game->flights().size(), 2u);
+    // One of them refused on its way: it flies back.
+    game->reverseAnimatedMove(*game->flights()[0], false, 0);
+    game->flushAnimatedMoves(false, false, true);
+    checkConservation();
+    EXPECT_TRUE(game->flights().empty());
+    EXPECT_EQ(from->getNumCards(), 7);  // the refused card is home
+    EXPECT_EQ(player(1)->waste->getNumCards(), 3);
+    EXPECT_EQ(player(1)->stock->getNumCards(), 21);
+    frames(0.5);
+    EXPECT_FALSE(stack(from)->busy);
+    EXPECT_FALSE(stack(player(1)->stock.get())->busy);
+
+    // Taken back: the cards on their way and those that landed before them go home.
+    game->dealFromStock(player(1), false);
+    frames(0.1, 0.01);
+    ASSERT_GE(game->flights().size(), 2u);
+    game->returnAnimatedMoves(false, false);
+    checkConservation();
+    EXPECT_TRUE(game->flights().empty());
+    EXPECT_EQ(player(1)->waste->getNumCards(), 3);
+    EXPECT_EQ(player(1)->stock->getNumCards(), 21);
+    EXPECT_FALSE(player(1)->stock->topCard()->faceUp);
+    frames(0.5);
+}
+
+TEST_F(MovesTest, TheLastCardHomeEndsTheGame) {
+    start(1, eGameFreecell);
+    CMNPile* dump = game->foundations.back().get();
+    CMNPile* last = player(0)->getColumn(0);
+    for (CMNPile* pile : player(0)->allPiles()) {
+        while (pile->getNumCards() > (pile == last ? 1 : 0)) {
+            dump->pushCard(pile->popCard());
+        }
+    }
+    setCard(last->topCard(), kRankAce, 2, true);
+    const Ray on = down(cardAt(last->topCard()));
+    press(on);
+    ASSERT_NE(dragged(), nullptr);
+    const Ray home = down(stack(game->foundations[0].get())->position);
+    hover(home);
+    frame();
+    release(home);
+    EXPECT_EQ(game->getGameState(), eGameStateOver);
+    EXPECT_EQ(game->endReason, eEndWentOut);
+    EXPECT_FALSE(game->goingOut);
+    EXPECT_EQ(game->foundations[0]->getNumCards(), 1);
+}
+
+TEST_F(MovesTest, MoveSoundsByTargetAndMover) {
+    start(2, eGameKlondike);
+    struct Row {
+        const char* name;
+        int32_t seat;
+        bool keep;
+        std::vector<int32_t> sounds;
+    } rows[] = {
+        {"local column move", 0, true, {16, 46}},
+        {"local follow-up card", 0, false, {16, 46}},
+        {"remote column move", 1, true, {45}},
+        {"remote follow-up card", 1, false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CMNPile* from = player(row.seat)->getColumn(6);
+        CMNPile* to = player(row.seat)->getColumn(5);
+        setCard(to->topCard(), 9, 1, true);
+        setCard(from->topCard(), 8, 3, true);
+        CLICardStack* k = game->adoptStack(from->takeCards(from->getNumCards() - 1));
+        host.sounds.clear();
+        std::u16string text;
+        int32_t points = 0, progress = 0;
+        ASSERT_TRUE(game->makeMove(player(row.seat), from, to, k, -1.0, points, progress, text,
+                                   false, row.keep, false));
+        EXPECT_EQ(host.sounds, row.sounds);
+        from->pushCard(to->popCard());
+    }
+}
+
+TEST_F(MovesTest, ThirteenPilePlaysStepTheMusicAndBringBallsEveryFifth) {
+    start(1, eGameThirteen);
+    CMNPile* thirteen = player(0)->thirteenPile.get();
+    CMNPile* column = player(0)->getColumn(0);
+    ASSERT_EQ(thirteen->getNumCards(), 13);
+    for (int32_t c = 0; c < 2; ++c) {
+        if (player(0)->getColumn(c)->isEmpty()) {
+            player(0)->getColumn(c)->pushCard(player(0)->stock->popCard());
+        }
+    }
+    std::vector<int32_t> levels, waves;
+    for (int32_t k = 1; k <= 11; ++k) {
+        setCard(column->topCard(), 9, 1, true);
+        setCard(thirteen->topCard(), 8, 3, true);
+        const int32_t before = balls();
+        host.sounds.clear();
+        std::u16string text;
+        int32_t points = 0, progress = 0;
+        CLICardStack* k1 = game->adoptStack(thirteen->takeCards(thirteen->getNumCards() - 1));
+        ASSERT_TRUE(game->makeMove(player(0), thirteen, column, k1, -1.0, points, progress, text,
+                                   false, true, false));
+        EXPECT_EQ(host.sounds.front(), 18);
+        levels.push_back(game->getMusicLevel());
+        if (balls() > before) {
+            waves.push_back(k);
+        }
+    }
+    EXPECT_EQ(levels, (std::vector<int32_t>{1, 1, 1, 1, 1, 2, 2, 3, 3, 3, 4}));
+    EXPECT_EQ(waves, (std::vector<int32_t>{5, 10}));
+    EXPECT_EQ(game->thirteenLowMark, 2);
+    // A play from elsewhere starts the run again.
+    setCard(player(0)->getColumn(1)->topCard(), 9, 1, true);
+    setCard(column->topCard(), 8, 3, true);
+    std::u16string text;
+    int32_t points = 0, progress = 0;
+    CLICardStack* k2 = game->adoptStack(column->takeCards(column->getNumCards() - 1));
+    ASSERT_TRUE(game->makeMove(player(0), column, player(0)->getColumn(1), k2, -1.0, points,
+                               progress, text, false, true, false));
+    EXPECT_EQ(game->thirteenRun, 0);
+}
+
+TEST_F(MovesTest, ARefusalThatLandsAtOnceTakesThePointsBackOnce) {
+    start(1, eGameKlondike);
+    player(0)->points = 1000;
+    CMNPile* column = player(0)->getColumn(6);
+    CLIMoveRequest r;
+    r.player = player(0);
+    r.source = stack(column);
+    r.target = stack(game->foundations[0].get());
+    r.stack = game->adoptStack(column->takeCards(6));
+    r.points = 200;
+    game->startAnimatedMove(r, CLIAnimatedMove::kRuleDuration, false, false, true);
+    ASSERT_EQ(game->flights().size(), 1u);
+    EXPECT_EQ(game->flights()[0]->duration, 0.5);
+    game->reverseAnimatedMove(*game->flights()[0], false, 0);
+    EXPECT_EQ(column->getNumCards(), 7);
+    EXPECT_EQ(player(0)->points, 800);
+    frames(0.1);
+    EXPECT_TRUE(game->flights().empty());
+    EXPECT_EQ(player(0)->points, 800);
+}
+
+TEST_F(MovesTest, FoundationCardsAboveEveryoneElsesStepTheMusic) {
+    start(2, eGameKlondike);
+    struct Row {
+        int32_t mine, theirs, levelBefore, levelAfter;
+    } rows[] = {{15, 0, 1, 2}, {14, 0, 1, 1},  {30, 0, 2, 3},
+                {45, 0, 3, 4}, {15, 20, 1, 1}, {29, 0, 2, 2}};
+    CMNPile* column = player(0)->getColumn(6);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mine);
+        game->setMusicLevel(row.levelBefore);
+        player(0)->foundationCards = row.mine;
+        player(1)->foundationCards = row.theirs;
+        CMNPile* home = game->foundations[0].get();
+        setCard(column->topCard(), kRankAce, 1, true);
+        CLICardStack* k = game->adoptStack(column->takeCards(column->getNumCards() - 1));
+        std::u16string text;
+        int32_t points = 0, progress = 0;
+        ASSERT_TRUE(game->makeMove(player(0), column, home, k, -1.0, points, progress, text, false,
+                                   true, false));
+        EXPECT_EQ(game->getMusicLevel(), row.levelAfter);
+        column->pushCard(home->popCard());
+    }
+    EXPECT_EQ(game->foundationPlays, 6);
+}
+
 }  // namespace
