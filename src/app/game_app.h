@@ -202,6 +202,19 @@ public:
             clientGame->clear();
         }
     }
+    // The options dialog's view of the application (game_app_options.cpp; the card back's
+    // setter, with the network forwarders, also answers it).
+    ParticleManager* getParticleManager() override { return &particles; }
+    bool isWindowed() const override { return CD3DApplication::isWindowed(); }
+    void getWindowOuterSize(int32_t& width, int32_t& height) override;
+    void setFullscreenChosen(bool chosen) override { keepSizeOnRestore = chosen; }
+    bool isFullscreenChosen() const override { return keepSizeOnRestore; }
+    void readScreenSize() override { CD3DApplication::readScreenSize(); }
+    bool isScreenAtLeast1024x768() const override {
+        return CD3DApplication::isScreenAtLeast1024x768();
+    }
+    void saveWindowPlacement() override { CD3DApplication::saveWindowPlacement(); }
+    int32_t ToggleFullscreen() override { return CD3DApplication::ToggleFullscreen(); }
 
     ParticleManager particles;
     CameraController camera;

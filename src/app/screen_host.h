@@ -9,6 +9,7 @@
 #include "ui/control_host.h"
 
 class CMNGameInstance;
+class ParticleManager;
 
 class ScreenHost {
 public:
@@ -27,6 +28,25 @@ public:
     virtual void playMusic(int32_t musicId, int32_t repeats, int32_t mode) = 0;
     // The main menu's Exit: stops the music and closes the program.
     virtual void exitGame() = 0;
+
+    // The options dialog: the card back, the particles its preview character is given, the
+    // window and the display mode.
+    virtual std::u16string getCardBackTexture() = 0;
+    // Keeps the name and puts it in the "cbtexture" setting; the caller saves the setting.
+    virtual void setCardBackTexture(const std::u16string& name) = 0;
+    virtual ParticleManager* getParticleManager() = 0;
+    virtual bool isWindowed() const = 0;
+    // The window's outer size: the client area plus the window manager's borders, if any.
+    virtual void getWindowOuterSize(int32_t& width, int32_t& height) = 0;
+    // Full screen was chosen: a window restored from it keeps its size.
+    virtual void setFullscreenChosen(bool chosen) = 0;
+    virtual bool isFullscreenChosen() const = 0;
+    // The display's size, read again; whether the last reading was at least 1024 x 768.
+    virtual void readScreenSize() = 0;
+    virtual bool isScreenAtLeast1024x768() const = 0;
+    virtual void saveWindowPlacement() = 0;
+    // Switches between windowed and full screen; negative when the switch failed.
+    virtual int32_t ToggleFullscreen() = 0;
 };
 
 // The screen host behind a control's host, or null when the host is not one.

@@ -102,6 +102,11 @@ void WFConfig::load() {
     }
 }
 
+void WFConfig::clear() {
+    std::lock_guard guard(lock_);
+    values_.clear();
+}
+
 void WFConfig::setValue(const std::u16string& key, const std::u16string& value) {
     std::lock_guard guard(lock_);
     values_[key] = value;

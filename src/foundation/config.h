@@ -18,6 +18,8 @@ public:
     void setSettingsPath(std::string path);
     // Fills the map from the settings file; with no file, nothing (not even a default) is put in.
     void load();
+    // Forgets every value held in memory; the settings file is left as it is.
+    void clear();
     void setValue(const std::u16string& key, const std::u16string& value);
     std::u16string getString(const std::u16string& key, const std::u16string& fallback) const;
     bool getBool(const std::u16string& key, bool fallback) const;

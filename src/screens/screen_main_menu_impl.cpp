@@ -8,6 +8,7 @@
 #include "resources/resource_manager.h"
 #include "scene/camera_controller.h"
 #include "screens/choose_game_dlg.h"
+#include "screens/options_dlg.h"
 #include "screens/play_now_dlg.h"
 #include "screens/screen_manager_impl.h"
 #include "screens/single_player_start.h"
@@ -93,6 +94,9 @@ void WFScreenMainMenuImpl::oneTimeInit() {
     playNowDlg = new PlayNowDlg(gResourceManager.getText(u"playNowDlg.playQuilvarine"));
     addChild(playNowDlg);
     playNowDlg->hide();
+    optionsDlg = new OptionsDlg(gResourceManager.getText(u"mainMenu.options"));
+    addChild(optionsDlg);
+    optionsDlg->hide();
     chooseGameDlg = new ChooseGameDlg(std::u16string());
     chooseGameDlg->clientGame = dynamic_cast<CLIGameInstance*>(clientGame);
     addChild(chooseGameDlg);
@@ -297,6 +301,18 @@ void WFScreenMainMenuImpl::onOptions() {
     startOptionsOpening();
     hidePanel(loginDlg);
     logSelection();
+}
+
+void WFScreenMainMenuImpl::startOptionsOpening() {
+    if (optionsDlg != nullptr) {
+        optionsDlg->startOpening();
+    }
+}
+
+void WFScreenMainMenuImpl::placeOptionsCharacter() {
+    if (optionsDlg != nullptr) {
+        optionsDlg->placeCharacter();
+    }
 }
 
 void WFScreenMainMenuImpl::onExit() {

@@ -12,6 +12,7 @@
 #include "ui/ui_quad_manager.h"
 
 class ChooseGameDlg;
+class OptionsDlg;
 class PlayNowDlg;
 class WFLabel;
 class WFMenu;
@@ -81,17 +82,16 @@ public:
     void onPasswordReminderResult(int32_t code) override;
     void onDisconnected(int32_t code) override;
     void setPendingDisconnect(int32_t code) override;
-    void placeOptionsCharacter() override {}
+    void placeOptionsCharacter() override;
 
     WFMenu* menu = nullptr;  // children: the tree owns them
     WFPicture* logo = nullptr;
     WFLabel* versionLabel = nullptr;
     PlayNowDlg* playNowDlg = nullptr;
     ChooseGameDlg* chooseGameDlg = nullptr;
-    // The options and login panels come with their own dialogs; until then these slots stay
-    // empty and their entries only set `selection` and close the other panels. A panel put
-    // here is shown, hidden and (options) swept open by the entries like the others.
-    WFControl* optionsDlg = nullptr;
+    OptionsDlg* optionsDlg = nullptr;
+    // The login panel comes with its own dialog; until then this slot stays empty and its
+    // entry only sets `selection` and closes the other panels.
     WFControl* loginDlg = nullptr;
     UIQuadManager cloud1;
     UIQuadManager cloud2;
@@ -105,8 +105,8 @@ public:
     int32_t storedDisconnectCode = 0;
 
 protected:
-    // Starts the options panel's opening sweep; nothing while the slot is empty.
-    virtual void startOptionsOpening() {}
+    // Starts the options panel's opening sweep.
+    virtual void startOptionsOpening();
 
 private:
     void chooseVariant(int32_t gameType, int32_t variantSelection);

@@ -124,6 +124,16 @@ void WFComboBox::selectByLetter(char16_t character) {
     }
 }
 
+void WFComboBox::setCallback(WFCallback* callback) {
+    setHeldCallback(changeCallback, callback);
+}
+
+void WFComboBox::notifyIfChangedFrom(int32_t previousKey) {
+    if (selectedKey != previousKey && changeCallback) {
+        changeCallback->invoke();
+    }
+}
+
 // Opening and closing.
 
 void WFComboBox::closeList() {
@@ -175,7 +185,9 @@ void WFComboBox::onLeftButtonDown(WFPoint* point) {
     if (containsPoint(point, &list->rect)) {
         const int32_t key = list->keyAtPoint(point);
         if (key != -1 && key != selectedKey) {
+            const int32_t previousKey = selectedKey;
             select(key);
+            notifyIfChangedFrom(previousKey);
         }
     }
 }
@@ -190,21 +202,26 @@ WFControl* WFComboBox::onMouseMove(WFPoint* point) {
 }
 
 void WFComboBox::onKey(int32_t code, bool isChar) {
+    const int32_t previousKey = selectedKey;
     if (!isChar) {
         switch (code) {
             case kKeyUp:
                 selectPrevious();
+                notifyIfChangedFrom(previousKey);
                 return;
             case kKeyDown:
                 selectNext();
+                notifyIfChangedFrom(previousKey);
                 return;
             case kKeyPageUp:
             case kKeyHome:
                 selectFirst();
+                notifyIfChangedFrom(previousKey);
                 return;
             case kKeyPageDown:
             case kKeyEnd:
                 selectLast();
+                notifyIfChangedFrom(previousKey);
                 return;
             default:
                 WFControl::onKey(code, isChar);
@@ -215,6 +232,7 @@ void WFComboBox::onKey(int32_t code, bool isChar) {
         closeList();
     } else if (code != kTabKey && code != kBackspaceChar && !isControlDown()) {
         selectByLetter(char16_t(code));
+        notifyIfChangedFrom(previousKey);
     } else {
         WFControl::onKey(code, isChar);
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/gfx/gfx_types.h"
@@ -48,6 +49,9 @@ public:
     void selectPrevious();
     void selectByLetter(char16_t character);
     bool isOpen() const;
+    // Called when the player picks a row (press or key) that changes the choice; never by
+    // select and the other setters. The box owns the callback from now on.
+    void setCallback(WFCallback* callback);
 
     WFTextField* field = nullptr;  // children: the tree owns them
     WFListBox* list = nullptr;
@@ -55,6 +59,7 @@ public:
     int32_t visibleRows;
     qv::gfx::VertexBufferId vertexBuffer = 0;
     UIQuadManager arrowQuad;
+    std::unique_ptr<WFCallback> changeCallback;
 
 private:
     // The field's and the list's rectangles from the box's top-left corner.
@@ -65,4 +70,5 @@ private:
     void adoptIfChanged();
     void closeList();
     bool holdsFocus() const;
+    void notifyIfChangedFrom(int32_t previousKey);
 };

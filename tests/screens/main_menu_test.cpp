@@ -23,6 +23,7 @@
 #include "scene/camera_controller.h"
 #include "scene/particle_manager.h"
 #include "screens/choose_game_dlg.h"
+#include "screens/options_dlg.h"
 #include "screens/play_now_dlg.h"
 #include "screens/screen_main_menu_impl.h"
 #include "screens/screen_manager_impl.h"
@@ -162,7 +163,7 @@ protected:
 };
 
 TEST_F(MainMenuTest, EntrySequencesOpenOnePanelAtATime) {
-    enum Panel { kNoPanel, kPlayNow, kChooseGame };
+    enum Panel { kNoPanel, kPlayNow, kChooseGame, kOptionsPanel };
     struct Case {
         std::vector<int32_t> entries;  // each but the last runs its sweep to the end
         int32_t selection;
@@ -179,6 +180,8 @@ TEST_F(MainMenuTest, EntrySequencesOpenOnePanelAtATime) {
         {{4, 6}, 6, kChooseGame, 2, false, false},  // a second variant changes it in place
         {{6, 5}, 5, kChooseGame, 3, false, false},
         {{1, 5}, 5, kChooseGame, 3, true, false},  // the play-now panel closes
+        {{10}, 10, kOptionsPanel, 0, true, false},
+        {{1, 10}, 10, kOptionsPanel, 0, true, false},
         {{10, 4}, 4, kChooseGame, 0, true, false},
         {{4, 9}, 9, kNoPanel, 0, false, false},
         {{3, 4, 3}, 3, kNoPanel, 0, false, true},  // every panel closes, the variants stay
@@ -197,7 +200,11 @@ TEST_F(MainMenuTest, EntrySequencesOpenOnePanelAtATime) {
         EXPECT_EQ(menu->selection, c.selection);
         EXPECT_EQ(playNow()->visible, c.shown == kPlayNow);
         EXPECT_EQ(chooseGame()->visible, c.shown == kChooseGame);
-        if (c.shown == kPlayNow) {
+        EXPECT_EQ(menu->optionsDlg->visible, c.shown == kOptionsPanel);
+        if (c.shown == kOptionsPanel) {
+            EXPECT_EQ(menu->optionsDlg->opening, c.sweeping);
+            EXPECT_EQ(menu->optionsDlg->childrenActive, !c.sweeping);
+        } else if (c.shown == kPlayNow) {
             EXPECT_EQ(playNow()->mode, c.modeOrType);
             EXPECT_EQ(playNow()->panel.sweeping, c.sweeping);
             EXPECT_EQ(playNow()->childrenActive, !c.sweeping);

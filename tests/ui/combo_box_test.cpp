@@ -1,6 +1,6 @@
 // Combo boxes driven through the test host's presses, moves and keys: opening without modality
 // (the grown rectangle, the capture, the front), choosing, closing, the keys, focus, `select`,
-// the geometry and a device restore while open.
+// the change callback (the player's picks only), the geometry and a device restore while open.
 #include "ui/combo_box.h"
 #include "support/controls_fixture.h"
 #include "ui/list_box.h"
@@ -202,6 +202,29 @@ TEST_F(ComboBoxTest, SelectSetsTheChoiceSilentlyAndUnlistedKeysEmptyTheField) {
     combo->select(-1);
     EXPECT_EQ(combo->selectedKey, -1);
     EXPECT_EQ(combo->field->text, u"");
+}
+
+TEST_F(ComboBoxTest, OnlyThePlayersChangesCallBack) {
+    CallCounter changes;
+    combo->setCallback(changes.callback());
+    combo->select(13);
+    EXPECT_EQ(changes.calls, 0);
+    click(150, 60);
+    click(150, kRowY + 17 * 1);
+    EXPECT_EQ(combo->selectedKey, 11);
+    EXPECT_EQ(changes.calls, 1);
+    click(150, 60);
+    click(150, kRowY + 17 * 1);  // the same row again: no change
+    EXPECT_EQ(changes.calls, 1);
+    host.setFocus(combo, false, false);
+    host.key(kKeyDown, false);
+    EXPECT_EQ(changes.calls, 2);
+    host.key('x', true);  // no row starts with it
+    host.key(kEnterChar, true);
+    EXPECT_EQ(changes.calls, 2);
+    host.key('R', true);
+    EXPECT_EQ(combo->selectedKey, 13);
+    EXPECT_EQ(changes.calls, 3);
 }
 
 TEST_F(ComboBoxTest, RestoreWhileOpenHidesTheListButKeepsRectangleAndCapture) {

@@ -165,6 +165,18 @@ WindowRect Window::screenRect() const {
     return WindowRect{x, y, x + w, y + h};
 }
 
+WindowRect Window::outerRect() const {
+    WindowRect r = screenRect();
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+        r = WindowRect{r.left - left, r.top - top, r.right + right, r.bottom + bottom};
+    }
+    return r;
+}
+
 WindowRect Window::clientRect() const {
     int w = 0;
     int h = 0;

@@ -70,6 +70,9 @@ public:
     // The client area: in screen pixels, and from (0, 0).
     WindowRect screenRect() const;
     WindowRect clientRect() const;
+    // The whole window in screen pixels: the client area plus the window manager's borders,
+    // where it reports them (none in full screen or without a window manager).
+    WindowRect outerRect() const;
 
     // The normal rectangle stays the last one the window had while neither maximised,
     // minimised nor full screen.

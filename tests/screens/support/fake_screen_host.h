@@ -1,12 +1,13 @@
 // A screen host for the screens' tests: the toolkit's test host (input routed by the
-// application's rules) plus the screens' services, with a settable statistics overlay and a
-// log of what the screens asked for.
+// application's rules) plus the screens' services, with a settable statistics overlay, window,
+// display and mode, and a log of what the screens asked for.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "app/screen_host.h"
+#include "foundation/config.h"
 #include "support/fake_control_host.h"
 
 class FakeScreenHost : public FakeControlHost, public ScreenHost {
@@ -20,6 +21,26 @@ public:
         music.push_back({musicId, repeats, mode});
     }
     void exitGame() override { ++exits; }
+    std::u16string getCardBackTexture() override { return cardBack; }
+    void setCardBackTexture(const std::u16string& name) override;
+    ParticleManager* getParticleManager() override { return particles; }
+    bool isWindowed() const override { return windowed; }
+    void getWindowOuterSize(int32_t& width, int32_t& height) override {
+        width = windowWidth;
+        height = windowHeight;
+    }
+    void setFullscreenChosen(bool chosen) override { fullscreenChosen = chosen; }
+    bool isFullscreenChosen() const override { return fullscreenChosen; }
+    void readScreenSize() override {
+        screenWidth = displayWidth;
+        screenHeight = displayHeight;
+    }
+    bool isScreenAtLeast1024x768() const override {
+        return screenWidth >= 1024 && screenHeight >= 768;
+    }
+    void saveWindowPlacement() override { ++placementSaves; }
+    // Flips the mode; a switch to the failing mode leaves it as it was and answers -1.
+    int32_t ToggleFullscreen() override;
 
     bool screensReady = false;
     bool statsOverlay = false;
@@ -32,4 +53,36 @@ public:
     };
     std::vector<Music> music;
     int exits = 0;
+
+    // The options dialog's side: card back, window, display and mode.
+    std::u16string cardBack = u"cardBack06.png";
+    ParticleManager* particles = nullptr;
+    bool windowed = true;
+    int32_t windowWidth = 1024;
+    int32_t windowHeight = 768;
+    bool fullscreenChosen = false;
+    int32_t displayWidth = 1280;  // what readScreenSize reads
+    int32_t displayHeight = 1024;
+    int32_t screenWidth = 1280;  // the last reading
+    int32_t screenHeight = 1024;
+    int placementSaves = 0;
+    int toggles = 0;
+    bool failToFullscreen = false;
+    // What the dialog saw at each toggle: the full-screen-chosen flag, before the switch.
+    std::vector<bool> chosenAtToggle;
 };
+
+inline void FakeScreenHost::setCardBackTexture(const std::u16string& name) {
+    cardBack = name;
+    gConfig.setValue(u"cbtexture", name);
+}
+
+inline int32_t FakeScreenHost::ToggleFullscreen() {
+    ++toggles;
+    chosenAtToggle.push_back(fullscreenChosen);
+    if (windowed && failToFullscreen) {
+        return -1;
+    }
+    windowed = !windowed;
+    return 0;
+}
