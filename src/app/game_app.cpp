@@ -399,6 +399,9 @@ int32_t GameApp::Render() {
 }
 
 void GameApp::onKey(uint32_t code, bool isChar) {
+    if (!screenManager && tableStart_) {
+        tableStart_->onKey(static_cast<int32_t>(code), isChar);
+    }
     // Without a focused control every key is dropped, the function keys too.
     if (!focusControl()) {
         return;

@@ -108,8 +108,13 @@ public:
     void setHintEnabled(bool) override {}
     void hideThinkingPrompt() override {}
     void onHintSearchFinished(bool) override {}
-    void showHighScoreEntry() override {}
-    void hideHighScoreEntry() override {}
+    // The screens' name box; the table from the command line takes the local name at once.
+    void showHighScoreEntry() override;
+    void hideHighScoreEntry() override;
+    CD3DFont* getSmallFont() override { return smallBoldFont.get(); }
+    void setGameScreenRestartFlag(bool on) override;
+    // A finished series leaves the table: the screens go back, the table alone quits.
+    void goBack() override;
     void showLessonButtonPrompt(double) override {}
     void hideLessonPrompt() override {}
     void setLessonPanelAtTop(bool) override {}
@@ -146,7 +151,7 @@ protected:
     int32_t FinalCleanup() override;
     void onActivate() override;
     void onDeactivate() override { routeDeactivate(); }
-    void onLeftButtonDown() override { routeLeftButtonDown(); }
+    void onLeftButtonDown() override;
     void onLeftButtonUp() override { routeLeftButtonUp(); }
     void onRightButtonDown() override { routeRightButtonDown(); }
     void onRightButtonUp() override { routeRightButtonUp(); }

@@ -1,6 +1,7 @@
 // The application object as the client game's host: sound and music, the session's state,
 // and the table started from the command line.
 #include "app/game_app.h"
+#include "foundation/log.h"
 #include "net/session/net_session.h"
 #include "platform/window/desktop.h"
 #include "resources/audio_manager.h"
@@ -39,4 +40,46 @@ bool GameApp::isSessionLoggedIn() {
 
 int32_t GameApp::getOwnPlayerId() {
     return -1;
+}
+
+void GameApp::showHighScoreEntry() {
+    if (screenManager) {
+        screenManager->showHighScoreEntry();
+        return;
+    }
+    // The table has no name box: the local player's name goes in as it stands.
+    CMNPlayer* local = clientGame ? clientGame->getLocalPlayer() : nullptr;
+    if (local != nullptr) {
+        gLog.log(1, u"GameApp::showHighScoreEntry--> the table enters the name [%ls]", local->name);
+        clientGame->onHighScoreNameEntered(local->name);
+    }
+}
+
+void GameApp::hideHighScoreEntry() {
+    if (screenManager) {
+        screenManager->hideHighScoreEntry();
+    }
+}
+
+void GameApp::setGameScreenRestartFlag(bool on) {
+    if (screenManager) {
+        screenManager->setGameScreenRestartFlag(on);
+    }
+}
+
+void GameApp::goBack() {
+    if (screenManager) {
+        screenManager->goBack();
+    } else if (tableStart_) {
+        gLog.log(1, u"GameApp::goBack--> the table quits");
+        requestQuit();
+    }
+}
+
+void GameApp::onLeftButtonDown() {
+    // The table from the command line has no control tree: a press after the game plays on.
+    if (!screenManager && tableStart_) {
+        tableStart_->onPress();
+    }
+    routeLeftButtonDown();
 }

@@ -16,8 +16,9 @@ void TableStart::frameMove(float) {
                  options_.gameType, options_.players, options_.difficulty);
         game_.newGame(options_.players, options_.gameType, options_.difficulty, 0, false);
     }
-    if (!countDownStarted_ && game_.isBoardLoaded()) {
-        countDownStarted_ = true;
+    // Every laid-out game, the first and each one after a key, starts with its count-down.
+    if (game_.isBoardLoaded() && game_.getGameState() == eGameStateNone &&
+        game_.getPlayerCount() > 0) {
         game_.setGameState(eGameStateCountDown);
     }
     if (!game_.isDisplayOnHold()) {
@@ -33,5 +34,21 @@ void TableStart::render() {
     const int32_t state = game_.getGameState();
     if (state >= eGameStateCountDown && state <= eGameStateOver) {
         particles_.render(0);
+    }
+}
+
+void TableStart::onKey(int32_t code, bool isChar) {
+    const int32_t state = game_.getGameState();
+    if (state == eGameStateOver) {
+        game_.onKey();
+    } else if (state == eGameStatePlay && isChar && (code == 'e' || code == 'E')) {
+        gLog.log(1, u"TableStart--> E ends the game");
+        game_.requestEndGame();
+    }
+}
+
+void TableStart::onPress() {
+    if (game_.getGameState() == eGameStateOver) {
+        game_.onKey();
     }
 }

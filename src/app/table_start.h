@@ -1,7 +1,9 @@
 // The table straight from the command line: a full-window control in the screen manager's
 // place that starts a game of the chosen variant, players and difficulty and does for it what
 // the game screen will do: the count-down once the table is laid out, the frame update with the
-// particles, the camera and the drawing of the board, the table and its effects.
+// particles, the camera and the drawing of the board, the table and its effects, and the keys
+// and presses of the end of a game. An E typed during play ends the game, so that its end can
+// be seen at once.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,9 @@ public:
 
     void frameMove(float seconds) override;
     void render() override;
+    // Keys arrive from the application whatever has the focus.
+    void onKey(int32_t code, bool isChar) override;
+    void onPress();
     void setDevice(qv::gfx::Device* device) { device_ = device; }
 
     bool gameStarted() const { return started_; }
@@ -40,5 +45,4 @@ private:
     TableOptions options_;
     qv::gfx::Device* device_ = nullptr;
     bool started_ = false;
-    bool countDownStarted_ = false;
 };

@@ -45,6 +45,7 @@ class CLISkyBox;
 class CLITerrain;
 class CLIUnlitObject;
 class ClientHost;
+class HudResources;
 class ParticleManager;
 class TutorialHooks;
 
@@ -206,6 +207,31 @@ public:
     int32_t getMusicLevel() const { return musicLevel_; }
     int32_t getMaxFoundationCards() const;
 
+    // The heads-up display (client_game_hud.cpp) and the end of a game (client_game_end.cpp).
+    void renderPlayerStats(CLIPlayer* player);
+    void renderBonus();
+    std::u16string getEndReasonText() const;
+    std::u16string getWinnerText(const std::u16string& name) const;
+    std::u16string getBeatYouText(const std::u16string& name) const;
+    std::u16string getPlayerStateText(int32_t state) const;
+    void playEndMusic();
+    void countOffCards(CMNPlayer* player);
+    void showSeriesStats();
+    void showHighScores();
+    void layoutHighScorePanel();
+    // A key or a press after the game ended.
+    void onKey();
+    // The high-score entry box's result; the next draw of the table stores it.
+    void onHighScoreNameEntered(const std::u16string& name);
+    HudResources* hud() const { return hud_.get(); }
+    bool waitingForKey = false;
+    double keyWaitStart = 0;
+    bool highScoreEntryPending = false;
+    bool highScoreNameEntered = false;
+    std::u16string highScoreName;
+    bool highScoreBlink = false;
+    double blinkTime = 0;
+
     const std::vector<qv::Vec3>& frogTrack() const { return frogTrack_; }
     CLICardPool& cardPool() { return pool_; }
     CLITerrain* terrain() const { return terrain_.get(); }
@@ -248,6 +274,13 @@ private:
     void feedMiddlePiles(double now);
     CLICardStack* stackOf(CMNPile* pile) const;
     CLIPlayer* clientPlayer(int32_t index) const;
+    void renderMiddlePileTimers();
+    void renderGameOver();
+    void renderCountDown();
+    void stepBlink(double now);
+    bool localWinnerMadeTable() const;
+    CD3DFont* measureFont() const;
+    CD3DFont* smallFont() const;
 
     ClientHost* host_ = nullptr;
     TutorialHooks* tutorial_ = nullptr;
@@ -278,6 +311,8 @@ private:
     std::unique_ptr<CLIShotClock> shotClock_;
     std::unique_ptr<CLICardPlane> cardPlane_;
     std::unique_ptr<CD3DFont> nameFont_;
+    std::unique_ptr<HudResources> hud_;
+    int32_t announcedStep_ = -1;  // the count-down step last shown
     std::vector<qv::Vec3> frogTrack_;
     CLICardPool pool_;
 
