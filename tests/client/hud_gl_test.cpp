@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "foundation/app_clock.h"
 #include "foundation/log.h"
 #include "foundation/resources.h"
+#include "pixel_probe.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/gl_backend.h"
 #include "platform/math/mat4.h"
@@ -32,9 +34,15 @@ constexpr int32_t kHeight = 480;
 constexpr int32_t kPanelLeft = kWidth - 128;
 constexpr int32_t kPanelBottom = 18 + 3 * 18;  // header, two players and the bonus row
 
+// Anything drawn over the black clear, the panel's dark blue included.
 bool lit(uint32_t argb) {
     const int r = int(argb >> 16 & 0xff), g = int(argb >> 8 & 0xff), b = int(argb & 0xff);
-    return std::max({r, g, b}) > 60;
+    return std::max({r, g, b}) > 12;
+}
+// The scoreboard's white text.
+bool white(uint32_t argb) {
+    const int r = int(argb >> 16 & 0xff), g = int(argb >> 8 & 0xff), b = int(argb & 0xff);
+    return std::min({r, g, b}) > 150;
 }
 
 class HudGlTest : public ::testing::Test {
@@ -109,6 +117,9 @@ protected:
         qv::gfx::SurfaceDesc desc;
         ASSERT_TRUE(device->readBackBuffer(pixels, desc));
         ASSERT_EQ(desc.width, uint32_t(kWidth));
+        if (const char* shot = std::getenv("QV_HUD_SHOT")) {
+            qv::gfx::testing::writePng(shot, pixels, kWidth, kHeight);
+        }
     }
     bool litAt(int32_t x, int32_t y) const { return lit(pixels[size_t(y) * kWidth + size_t(x)]); }
 
@@ -154,9 +165,19 @@ TEST_F(HudGlTest, ScoreboardAndCountDownInkStayInTheirBoxes) {
             }
         }
     }
-    EXPECT_GT(inPanel, 128 * kPanelBottom / 2);  // the panel itself covers its box
+    EXPECT_GT(inPanel, 128 * kPanelBottom * 9 / 10);  // the panel covers its box
     EXPECT_GT(inTitle, 20);
     EXPECT_EQ(stray, 0);
+    // White text in each row of the panel, none below it.
+    for (int32_t row = 0; row < 4; ++row) {
+        int text = 0;
+        for (int32_t y = row * 18; y < row * 18 + 18; ++y) {
+            for (int32_t x = kPanelLeft; x < kWidth; ++x) {
+                text += white(pixels[size_t(y) * kWidth + size_t(x)]) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(text, 5) << "row " << row;
+    }
     // The panel's left edge is where the scoreboard starts.
     EXPECT_FALSE(litAt(kPanelLeft - 2, 30));
     EXPECT_TRUE(litAt(kPanelLeft + 2, 30));
