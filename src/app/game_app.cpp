@@ -399,12 +399,13 @@ int32_t GameApp::Render() {
 }
 
 void GameApp::onKey(uint32_t code, bool isChar) {
-    // The table from the command line has no control tree to focus: it takes every key, and
-    // F11 still saves a screenshot.
+    // The table from the command line has no control tree to focus: it takes the keys, but
+    // F11 only saves a screenshot (of the results, say, without playing on).
     if (!screenManager && tableStart_) {
-        tableStart_->onKey(static_cast<int32_t>(code), isChar);
         if (!isChar && code == kScreenshotKey) {
             screenshotRequested = true;
+        } else {
+            tableStart_->onKey(static_cast<int32_t>(code), isChar);
         }
     }
     // Without a focused control every key is dropped, the function keys too.

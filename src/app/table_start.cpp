@@ -24,6 +24,12 @@ void TableStart::frameMove(float) {
     if (!game_.isDisplayOnHold()) {
         particles_.update();
     }
+    // An E typed before play ends the game as soon as play begins.
+    if (endRequested_ && game_.getGameState() == eGameStatePlay) {
+        endRequested_ = false;
+        gLog.log(1, u"TableStart--> E ends the game");
+        game_.requestEndGame();
+    }
     game_.update();
     camera_.update();
 }
@@ -38,12 +44,10 @@ void TableStart::render() {
 }
 
 void TableStart::onKey(int32_t code, bool isChar) {
-    const int32_t state = game_.getGameState();
-    if (state == eGameStateOver) {
+    if (game_.getGameState() == eGameStateOver) {
         game_.onKey();
-    } else if (state == eGameStatePlay && isChar && (code == 'e' || code == 'E')) {
-        gLog.log(1, u"TableStart--> E ends the game");
-        game_.requestEndGame();
+    } else if (isChar && (code == 'e' || code == 'E')) {
+        endRequested_ = true;
     }
 }
 

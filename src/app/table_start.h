@@ -2,8 +2,8 @@
 // place that starts a game of the chosen variant, players and difficulty and does for it what
 // the game screen will do: the count-down once the table is laid out, the frame update with the
 // particles, the camera and the drawing of the board, the table and its effects, and the keys
-// and presses of the end of a game. An E typed during play ends the game, so that its end can
-// be seen at once.
+// and presses of the end of a game. An E typed ends the game (once play has begun), so that its
+// end can be seen at once.
 #pragma once
 
 #include <cstdint>
@@ -45,4 +45,5 @@ private:
     TableOptions options_;
     qv::gfx::Device* device_ = nullptr;
     bool started_ = false;
+    bool endRequested_ = false;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -105,13 +106,20 @@ protected:
     }
     // The table's objects lie behind a camera that looks down under the table: only the
     // screen texts and panels are left to see.
-    void draw() {
-        const qv::Mat4 view = qv::lookAtLH({0, -5000, 0}, {0, -6000, 0}, {0, 0, 1});
-        const qv::Mat4 projection = qv::perspectiveFovLH(1.0f, 1.333f, 1.0f, 100.0f);
-        device->setTransform(qv::gfx::TransformKind::View, toDevice(view));
+    void draw(bool table = false) {
+        const qv::Mat4 projection = qv::perspectiveFovLH(1.0472f, 1.333f, 1.0f, 3500.0f);
         device->setTransform(qv::gfx::TransformKind::Projection, toDevice(projection));
+        if (!table) {
+            const qv::Mat4 view = qv::lookAtLH({0, -5000, 0}, {0, -6000, 0}, {0, 0, 1});
+            device->setTransform(qv::gfx::TransformKind::View, toDevice(view));
+        }
         device->clear(qv::gfx::clearflag::kTarget | qv::gfx::clearflag::kDepth, 0xff000000, 1, 0);
         device->beginScene();
+        if (table) {
+            camera.device = device.get();
+            camera.update();
+            game->renderBoard(device.get());
+        }
         game->render();
         device->endScene();
         qv::gfx::SurfaceDesc desc;
@@ -184,3 +192,37 @@ TEST_F(HudGlTest, ScoreboardAndCountDownInkStayInTheirBoxes) {
 }
 
 }  // namespace
+
+TEST_F(HudGlTest, ResultsAndTablesShowAfterTheEnd) {
+    game->newGame(2, eGameGolf, 2, 0, false);
+    ASSERT_TRUE(game->waitForLoad(20000));
+    game->update();
+    game->setGameState(eGameStateCountDown);
+    game->setGameState(eGameStatePlay);
+    game->getPlayer(1)->setPoints(700);
+    game->endGame(eEndRequested);
+    for (int i = 0; i < 40; ++i) {
+        gCurrentTime = gCurrentTime.load() + 0.05;
+        game->update();
+    }
+    ASSERT_EQ(game->presentationStep, CLIGameInstance::kPresentationDone);
+    draw();
+    // The high-score panel in its box, and the white prompt on the line at 0.8 of the height
+    // with no other white text below the middle.
+    EXPECT_TRUE(litAt(30, 105));
+    int prompt = 0, elsewhere = 0;
+    for (int32_t y = kHeight / 2; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            if (!white(pixels[size_t(y) * kWidth + size_t(x)])) {
+                continue;
+            }
+            const bool centred =
+                std::abs(y - kHeight * 8 / 10) < 16 && std::abs(x - kWidth / 2) < kWidth * 4 / 10;
+            ++(centred ? prompt : elsewhere);
+        }
+    }
+    EXPECT_GT(prompt, 200);
+    EXPECT_EQ(elsewhere, 0);
+    // The same over the table, for the eye (QV_HUD_SHOT=<file.png>).
+    draw(true);
+}

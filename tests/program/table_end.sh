@@ -12,9 +12,9 @@ fail() { echo "FAIL: $*"; [ -f "$log" ] && tail -30 "$log"; exit 1; }
 
 export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy QUILVARINE_HEADLESS=1
 export LSAN_OPTIONS=suppressions=$suppressions
-# The table is laid out and counting down within the first seconds; E ends the play, the
-# results are up 1.5 s later, and any key after that plays on.
-printf '%s\n' 'at 16 text e' 'at 20 key F11' 'at 22 text n' 'at 30 close' > "$work/script.txt"
+# E is typed as soon as the program has loaded and ends the game when play begins (about
+# 30 s in, under the sanitizers); the results are up 1.5 s later and stay until a key.
+printf '%s\n' 'loaded 5 text e' 'at 50 key F11' 'at 52 text n' 'at 64 close' > "$work/script.txt"
 env QUILVARINE_HOME="$work" QUILVARINE_SCRIPT="$work/script.txt" \
     timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$program" --table --variant golf --players 2 --seed 4 > "$work/out" 2>&1
