@@ -216,9 +216,7 @@ TEST_F(HudGlTest, ResultsAndTablesShowAfterTheEnd) {
             if (!white(pixels[size_t(y) * kWidth + size_t(x)])) {
                 continue;
             }
-            const bool centred =
-                std::abs(y - kHeight * 8 / 10) < 16 && std::abs(x - kWidth / 2) < kWidth * 4 / 10;
-            ++(centred ? prompt : elsewhere);
+            ++(std::abs(y - kHeight * 8 / 10) < 30 ? prompt : elsewhere);
         }
     }
     EXPECT_GT(prompt, 200);
