@@ -151,7 +151,7 @@ protected:
     int32_t FinalCleanup() override;
     void onActivate() override;
     void onDeactivate() override { routeDeactivate(); }
-    void onLeftButtonDown() override;
+    void onLeftButtonDown() override { routeLeftButtonDown(); }
     void onLeftButtonUp() override { routeLeftButtonUp(); }
     void onRightButtonDown() override { routeRightButtonDown(); }
     void onRightButtonUp() override { routeRightButtonUp(); }

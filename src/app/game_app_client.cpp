@@ -8,6 +8,7 @@
 
 void GameApp::startTable(const TableOptions& options) {
     tableStart_ = std::make_unique<TableStart>(*clientGame, camera, particles, options);
+    tableStart_->setRaySource(this);
 }
 
 double GameApp::getDoubleClickSeconds() {
@@ -74,12 +75,4 @@ void GameApp::goBack() {
         gLog.log(1, u"GameApp::goBack--> the table quits");
         requestQuit();
     }
-}
-
-void GameApp::onLeftButtonDown() {
-    // The table from the command line has no control tree: a press after the game plays on.
-    if (!screenManager && tableStart_) {
-        tableStart_->onPress();
-    }
-    routeLeftButtonDown();
 }

@@ -58,7 +58,9 @@ std::u16string decimal(int64_t value) {
 void CLIGameInstance::endGame(int32_t reason) {
     waitingForKey = false;
     endTime = gCurrentTime.load();
-    dragged_ = nullptr;
+    cancelDrag(true);
+    // Every flight, of every player, puts its cards back on its source pile at once.
+    returnAnimatedMoves(false, false);
     if (isSinglePlayer() && solver_ != nullptr) {
         solver_->stopGame();
     }

@@ -112,7 +112,10 @@ TEST_F(HudTest, CountDownShowsEachNumberAndGoOnceWithItsSound) {
             }
         }
     }
-    EXPECT_EQ(shown, (std::vector<std::u16string>{u"3", u"2", u"1", u"GO!"}));
+    EXPECT_EQ(shown, (std::vector<std::u16string>{gResourceManager.getText(u"chooseGameDlg.three"),
+                                                  gResourceManager.getText(u"chooseGameDlg.two"),
+                                                  gResourceManager.getText(u"chooseGameDlg.one"),
+                                                  u"GO!"}));
     std::vector<int32_t> countDownSounds;
     for (int32_t s : host.sounds) {
         if (s == 40 || s == 13) {
