@@ -36,36 +36,11 @@ void GameApp::setMusicTempo(float factor) {
 }
 
 bool GameApp::isSessionLoggedIn() {
-    return false;
+    return netSession && netSession->sessionState() == kSessionLoggedIn;
 }
 
 int32_t GameApp::getOwnPlayerId() {
-    return -1;
-}
-
-void GameApp::showHighScoreEntry() {
-    if (screenManager) {
-        screenManager->showHighScoreEntry();
-        return;
-    }
-    // The table has no name box: the local player's name goes in as it stands.
-    CMNPlayer* local = clientGame ? clientGame->getLocalPlayer() : nullptr;
-    if (local != nullptr) {
-        gLog.log(1, u"GameApp::showHighScoreEntry--> the table enters the name [%ls]", local->name);
-        clientGame->onHighScoreNameEntered(local->name);
-    }
-}
-
-void GameApp::hideHighScoreEntry() {
-    if (screenManager) {
-        screenManager->hideHighScoreEntry();
-    }
-}
-
-void GameApp::setGameScreenRestartFlag(bool on) {
-    if (screenManager) {
-        screenManager->setGameScreenRestartFlag(on);
-    }
+    return netSession ? netSession->ownPlayerId() : -1;
 }
 
 void GameApp::goBack() {
