@@ -400,6 +400,15 @@ int32_t GameApp::Render() {
 }
 
 void GameApp::onKey(uint32_t code, bool isChar) {
+    // The table from the command line has no control tree to focus: it takes the keys, but
+    // F11 only saves a screenshot (of the results, say, without playing on).
+    if (!screenManager && tableStart_) {
+        if (!isChar && code == kScreenshotKey) {
+            screenshotRequested = true;
+        } else {
+            tableStart_->onKey(static_cast<int32_t>(code), isChar);
+        }
+    }
     // Without a focused control every key is dropped, the function keys too.
     if (!focusControl()) {
         return;

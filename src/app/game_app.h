@@ -188,6 +188,9 @@ public:
     void showLessonButtonPrompt(double seconds) override;
     void hideLessonPrompt() override;
     void setLessonPanelAtTop(bool high) override;
+    CD3DFont* getSmallFont() override { return smallBoldFont.get(); }
+    // A finished series leaves the table: the screens go back, the table alone quits.
+    void goBack() override;
 
     // A game at the table straight from the command line, in the screen manager's place.
     void startTable(const TableOptions& options);

@@ -1,6 +1,7 @@
 // The application object as the client game's host: sound and music, the session's state,
 // and the table started from the command line.
 #include "app/game_app.h"
+#include "foundation/log.h"
 #include "net/session/net_session.h"
 #include "platform/window/desktop.h"
 #include "resources/audio_manager.h"
@@ -40,4 +41,13 @@ bool GameApp::isSessionLoggedIn() {
 
 int32_t GameApp::getOwnPlayerId() {
     return netSession ? netSession->ownPlayerId() : -1;
+}
+
+void GameApp::goBack() {
+    if (screenManager) {
+        screenManager->goBack();
+    } else if (tableStart_) {
+        gLog.log(1, u"GameApp::goBack--> the table quits");
+        requestQuit();
+    }
 }

@@ -89,6 +89,8 @@ public:
     virtual void hideLessonPrompt() {}
     virtual void setLessonPanelLeft(bool) {}
     virtual void setGameScreenRestartFlag(bool) {}
+    // Back to the screen the current one was reached from (a finished series leaves the table).
+    virtual void goBack() {}
     virtual void onGameLoadStarted() {}
     virtual void onGameLoadFinished() {}
 };

@@ -20,12 +20,19 @@ void TableStart::frameMove(float) {
                  options_.gameType, options_.players, options_.difficulty);
         game_.newGame(options_.players, options_.gameType, options_.difficulty, 0, false);
     }
-    if (!countDownStarted_ && game_.isBoardLoaded()) {
-        countDownStarted_ = true;
+    // Every laid-out game, the first and each one after a key, starts with its count-down.
+    if (game_.isBoardLoaded() && game_.getGameState() == eGameStateNone &&
+        game_.getPlayerCount() > 0) {
         game_.setGameState(eGameStateCountDown);
     }
     if (!game_.isDisplayOnHold()) {
         particles_.update();
+    }
+    // An E typed before play ends the game as soon as play begins.
+    if (endRequested_ && game_.getGameState() == eGameStatePlay) {
+        endRequested_ = false;
+        gLog.log(1, u"TableStart--> E ends the game");
+        game_.requestEndGame();
     }
     game_.update();
     camera_.update();
@@ -37,6 +44,14 @@ void TableStart::render() {
     const int32_t state = game_.getGameState();
     if (state >= eGameStateCountDown && state <= eGameStateOver) {
         particles_.render(0);
+    }
+}
+
+void TableStart::onKey(int32_t code, bool isChar) {
+    if (game_.getGameState() == eGameStateOver) {
+        game_.onKey();
+    } else if (isChar && (code == 'e' || code == 'E')) {
+        endRequested_ = true;
     }
 }
 

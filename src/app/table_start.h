@@ -1,8 +1,9 @@
 // The table straight from the command line: a full-window control in the screen manager's
 // place that starts a game of the chosen variant, players and difficulty and does for it what
 // the game screen will do: the count-down once the table is laid out, the frame update with the
-// particles, the camera and the drawing of the board, the table and its effects, and the mouse
-// over the table handed to the client game as pick rays.
+// particles, the camera and the drawing of the board, the table and its effects, the mouse
+// over the table handed to the client game as pick rays, and the keys of the end of a game. An
+// E typed ends the game (once play has begun), so that its end can be seen at once.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,8 @@ public:
     void onLeftButtonUp(WFPoint* point) override;
     void onLeftDoubleClick() override;
     void onAppDeactivate() override;
+    // Keys arrive from the application whatever has the focus.
+    void onKey(int32_t code, bool isChar) override;
     void setDevice(qv::gfx::Device* device) { device_ = device; }
     // Who turns the cursor into a pick ray (the application).
     void setRaySource(ClientHost* host) { rays_ = host; }
@@ -50,5 +53,5 @@ private:
     qv::gfx::Device* device_ = nullptr;
     ClientHost* rays_ = nullptr;
     bool started_ = false;
-    bool countDownStarted_ = false;
+    bool endRequested_ = false;
 };

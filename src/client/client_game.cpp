@@ -11,6 +11,7 @@
 #include "client/card_stack.h"
 #include "client/client_host.h"
 #include "client/client_player.h"
+#include "client/hud_resources.h"
 #include "client/tutorial_hooks.h"
 #include "client/unlit_object.h"
 #include "foundation/app_clock.h"
@@ -299,24 +300,6 @@ void CLIGameInstance::setGameState(int32_t state) {
         if (!menuOpen && host_ != nullptr) {
             host_->playMusic(host_->getGrooveId(musicLevel_), -1, 0);
         }
-    }
-}
-
-void CLIGameInstance::endGame(int32_t reason) {
-    cancelDrag(true);
-    if (isSinglePlayer() && solver_ != nullptr) {
-        solver_->stopGame();
-    }
-    if (host_ != nullptr) {
-        host_->setMusicTempo(1.0f);
-    }
-    if (tutorialMode && !tutorial::allowGameEnd(tutorial_, reason)) {
-        return;
-    }
-    CMNGameInstance::endGame(reason);
-    if (host_ != nullptr) {
-        const bool won = winner != nullptr && winner == localPlayer_;
-        host_->playMusic(won ? 4 : 8, 0, 0);
     }
 }
 

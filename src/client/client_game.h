@@ -49,6 +49,7 @@ class CLITerrain;
 class CLIUnlitObject;
 class ClientHost;
 class CMNMoveListener;
+class HudResources;
 class ParticleManager;
 class TutorialHooks;
 
@@ -212,6 +213,31 @@ public:
     int32_t getMusicLevel() const { return musicLevel_; }
     int32_t getMaxFoundationCards() const;
 
+    // The heads-up display (client_game_hud.cpp) and the end of a game (client_game_end.cpp).
+    void renderPlayerStats(CLIPlayer* player);
+    void renderBonus();
+    std::u16string getEndReasonText() const;
+    std::u16string getWinnerText(const std::u16string& name) const;
+    std::u16string getBeatYouText(const std::u16string& name) const;
+    std::u16string getPlayerStateText(int32_t state) const;
+    void playEndMusic();
+    void countOffCards(CMNPlayer* player);
+    void showSeriesStats();
+    void showHighScores();
+    void layoutHighScorePanel();
+    // A key or a press after the game ended.
+    void onKey();
+    // The high-score entry box's result; the next draw of the table stores it.
+    void onHighScoreNameEntered(const std::u16string& name);
+    HudResources* hud() const { return hud_.get(); }
+    bool waitingForKey = false;
+    double keyWaitStart = 0;
+    bool highScoreEntryPending = false;
+    bool highScoreNameEntered = false;
+    std::u16string highScoreName;
+    bool highScoreBlink = false;
+    double blinkTime = 0;
+
     // Mouse input, drags and drops (client_game_input.cpp). The rays are in table
     // coordinates; the third vector is the cursor as (x, 0, -y).
     CLIObject3D* pickObject(const qv::Vec3& origin, const qv::Vec3& direction, qv::Vec3& hit);
@@ -328,6 +354,13 @@ private:
     // The undo ring keeps the table as it was before a local move (not kept yet).
     void saveUndoSnapshot(CMNPile*) {}
     CLIPlayer* clientPlayer(int32_t index) const;
+    void renderMiddlePileTimers();
+    void renderGameOver();
+    void renderCountDown();
+    void stepBlink(double now);
+    bool localWinnerMadeTable() const;
+    CD3DFont* measureFont() const;
+    CD3DFont* smallFont() const;
 
     ClientHost* host_ = nullptr;
     TutorialHooks* tutorial_ = nullptr;
@@ -358,6 +391,8 @@ private:
     std::unique_ptr<CLIShotClock> shotClock_;
     std::unique_ptr<CLICardPlane> cardPlane_;
     std::unique_ptr<CD3DFont> nameFont_;
+    std::unique_ptr<HudResources> hud_;
+    int32_t announcedStep_ = -1;  // the count-down step last shown
     std::vector<qv::Vec3> frogTrack_;
     CLICardPool pool_;
 

@@ -218,7 +218,7 @@ void CLIGameInstance::refreshHover() {
 }
 
 void CLIGameInstance::onGameOverPress() {
-    // The keys of the finished table (the result steps) take this press once they exist.
+    onKey();
 }
 
 void CLIGameInstance::beginDrag(CLICardStack* stack, const qv::Vec3& hit, const qv::Vec3& origin,

@@ -3,7 +3,10 @@
 #include "client/card_stack.h"
 #include "client/client_game.h"
 #include "client/client_host.h"
+#include "client/client_player.h"
+#include "client/tutorial_hooks.h"
 #include "client/unlit_object.h"
+#include "foundation/trace.h"
 #include "platform/gfx/device.h"
 #include "scene/camera_controller.h"
 #include "scene/card_plane.h"
@@ -40,9 +43,18 @@ void CLIGameInstance::renderBoard(qv::gfx::Device* device) {
 }
 
 void CLIGameInstance::render() {
+    // The characters, frogs, piles and the scoreboard's rows belong to the load thread until
+    // the board is loaded.
     if (device_ == nullptr || !isBoardLoaded()) {
         return;
     }
+    gTrace.startSample(u"CLIGameInstance::render Render player stats");
+    for (const auto& p : players) {
+        renderPlayerStats(static_cast<CLIPlayer*>(p.get()));
+    }
+    gTrace.endSample(u"CLIGameInstance::render Render player stats");
+    renderMiddlePileTimers();
+    gTrace.startSample(u"CLIGameInstance::render Render objects");
     for (CLIObject3D* object : renderList_) {
         if (object->drawn) {
             object->render(device_);
@@ -52,6 +64,17 @@ void CLIGameInstance::render() {
         const qv::Vec3 p = dragged_->position;
         cardPlane_->setPosition(p.x, p.y, p.z);
         cardPlane_->render(device_);
+    }
+    gTrace.endSample(u"CLIGameInstance::render Render objects");
+    if (hud_) {
+        if (gameState == eGameStateOver) {
+            renderGameOver();
+        }
+        renderCountDown();
+        renderBonus();
+    }
+    if (tutorialMode && tutorial::running(tutorial_)) {
+        tutorial_->render(device_);
     }
 }
 

@@ -9,7 +9,9 @@
 #include "client/client_game.h"
 #include "client/client_host.h"
 #include "client/client_player.h"
+#include "client/hud_resources.h"
 #include "client/unlit_object.h"
+#include "foundation/app_clock.h"
 #include "foundation/config.h"
 #include "foundation/log.h"
 #include "platform/random.h"
@@ -228,6 +230,10 @@ void CLIGameInstance::clear() {
     }
     frogTrack_.clear();
     presentationStep = 0;
+    announcedStep_ = -1;
+    waitingForKey = highScoreEntryPending = highScoreNameEntered = false;
+    highScoreBlink = false;
+    blinkTime = gCurrentTime.load();
 }
 
 void CLIGameInstance::removePlayer(int32_t playerId) {
@@ -355,6 +361,9 @@ void CLIGameInstance::invalidateRenderObjects() {
 }
 
 void CLIGameInstance::setupTableForGameType() {
+    if (hud_) {
+        hud_->setScoreboardRows(getPlayerCount());
+    }
     terrain_->setTerrainType(options.type == eGameRuvodAdad ? 1 : 0);
 }
 
@@ -408,6 +417,11 @@ void CLIGameInstance::initDeviceObjects() {
         nameFont_ = std::make_unique<CD3DFont>(u"fontBauhaus.png", folder + u"/fontBauhaus.txt");
     }
     nameFont_->InitDeviceObjects(device_);
+    if (!hud_) {
+        hud_ = std::make_unique<HudResources>();
+        hud_->oneTimeInit();
+    }
+    hud_->initDeviceObjects(device_);
     for (CLIObject3D* object :
          {static_cast<CLIObject3D*>(skyBox_.get()), static_cast<CLIObject3D*>(terrain_.get()),
           static_cast<CLIObject3D*>(cardPlane_.get()),
@@ -433,6 +447,11 @@ void CLIGameInstance::restoreDeviceObjects() {
     if (nameFont_) {
         nameFont_->RestoreDeviceObjects();
     }
+    if (hud_) {
+        hud_->restoreDeviceObjects(device_, getBackBufferWidth());
+        hud_->setScoreboardRows(getPlayerCount());
+        layoutHighScorePanel();
+    }
     cardPlane_->device = device_;
     cardPlane_->restoreDeviceObjects();
     terrain_->device = device_;
@@ -457,6 +476,9 @@ int32_t CLIGameInstance::invalidateDeviceObjects() {
     if (nameFont_) {
         nameFont_->InvalidateDeviceObjects();
     }
+    if (hud_) {
+        hud_->invalidateDeviceObjects();
+    }
     terrain_->invalidateDeviceObjects();
     cardPlane_->invalidateDeviceObjects();
     for (const auto& object : sceneObjects_) {
@@ -474,6 +496,9 @@ void CLIGameInstance::deleteDeviceObjects() {
     }
     if (nameFont_) {
         nameFont_->DeleteDeviceObjects();
+    }
+    if (hud_) {
+        hud_->deleteDeviceObjects();
     }
     cardPlane_->deleteDeviceObjects();
     terrain_->deleteDeviceObjects();

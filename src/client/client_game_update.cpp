@@ -73,6 +73,7 @@ void CLIGameInstance::update() {
         stepPresentation(now);
     }
     sweepDeadObjects();
+    stepBlink(now);
 }
 
 void CLIGameInstance::thinkPlayers(float step) {
@@ -143,40 +144,43 @@ void CLIGameInstance::stepPresentation(double now) {
             camera_->update();
         }
     };
+    // Each step presents one player's count-off, the local player's last.
+    auto present = [this, &view](int32_t step, int32_t v, int32_t seat) {
+        presentationStep = step;
+        view(v);
+        countOffCards(getPlayer(seat));
+    };
     switch (presentationStep) {
         case 0:
             if (e > t) {
                 if (n >= 2) {
-                    presentationStep = 1;
-                    view(3);
+                    present(1, 3, 1);
                 } else {
-                    presentationStep = 4;
-                    view(7);
+                    present(4, 7, 0);
                 }
             }
             break;
         case 1:
             if (e > 2 * t) {
-                view(4);
-                presentationStep = n >= 3 ? 2 : 4;
-                if (n < 3) {
-                    view(7);
+                if (n >= 3) {
+                    present(2, 4, 2);
+                } else {
+                    present(4, 7, 0);
                 }
             }
             break;
         case 2:
             if (e > 3 * t) {
-                view(6);
-                presentationStep = n >= 4 ? 3 : 4;
-                if (n < 4) {
-                    view(7);
+                if (n >= 4) {
+                    present(3, 6, 3);
+                } else {
+                    present(4, 7, 0);
                 }
             }
             break;
         case 3:
             if (e > 4 * t && n >= 1) {
-                presentationStep = 4;
-                view(7);
+                present(4, 7, 0);
             }
             break;
         case 4:
@@ -196,6 +200,14 @@ void CLIGameInstance::finishPresentation() {
         host_->playMusic(kHighScoreMusic, 1, 0);
     }
     presentationStep = kPresentationDone;
+    // A new high score waits for its name first; the name entry starts the wait then.
+    const bool nameWanted = isSinglePlayer() && resultMessage != nullptr &&
+                            resultMessage->madeTable != 0 &&
+                            resultMessage->tablePosition < kMaxTablePosition;
+    if (!nameWanted) {
+        waitingForKey = true;
+        keyWaitStart = gCurrentTime.load();
+    }
     auto* champion = winner != nullptr ? static_cast<CLIPlayer*>(winner)->getAvatar() : nullptr;
     if (champion == nullptr) {
         return;

@@ -50,4 +50,12 @@ public:
     virtual void hideLessonPrompt() = 0;
     virtual void setLessonPanelAtTop(bool high) = 0;
     virtual void toggleMusicVariant() = 0;
+
+    // The framework's Arial 9 bold, which measures and draws the small heads-up texts; null
+    // when there is none.
+    virtual CD3DFont* getSmallFont() { return nullptr; }
+    // After a game: the game screen's one-shot restart flag, and the way back from a finished
+    // series.
+    virtual void setGameScreenRestartFlag(bool) {}
+    virtual void goBack() {}
 };

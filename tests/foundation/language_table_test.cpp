@@ -38,6 +38,8 @@ const std::map<std::string, Tokens>& tokensByKey() {
         {"tutorial.gettingStartedPlaying", {"nameOfGame"}},
         {"tutorial.lessonIndexOfTotal", {"currentLessonIndex", "totalNumLessons", "nameOfLesson"}},
         {"tutorial.playersFrog", {"playerName"}},
+        {"cliGame.winnerIs", {"playerName"}},
+        {"cliGame.playerBeatYou", {"playerName"}},
         {"lesson.doubleClickOnAce", {"aceOfSuit"}},
         {"lesson.doubleClickOnCard", {"firstRankOfSuit", "secondRankOfSuit"}},
         {"lesson.doubleClickAndWin", {"firstRankOfSuit", "secondRankOfSuit"}},

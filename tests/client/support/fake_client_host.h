@@ -18,9 +18,9 @@ public:
         cursorPoint = {};
     }
     std::u16string getCardBackTexture() override { return u"cardBack01.png"; }
-    CD3DFont* getGdiFont() override { return nullptr; }
-    int32_t getBackBufferWidth() override { return 1024; }
-    int32_t getBackBufferHeight() override { return 768; }
+    CD3DFont* getGdiFont() override { return gdiFont; }
+    int32_t getBackBufferWidth() override { return width; }
+    int32_t getBackBufferHeight() override { return height; }
     double getDoubleClickSeconds() override { return 0.5; }
     void playSound(int32_t soundId) override { sounds.push_back(soundId); }
     void playMusic(int32_t musicId, int32_t, int32_t) override { music.push_back(musicId); }
@@ -36,13 +36,18 @@ public:
     void setHintEnabled(bool) override {}
     void hideThinkingPrompt() override {}
     void onHintSearchFinished(bool) override {}
-    void showHighScoreEntry() override {}
+    void showHighScoreEntry() override { ++highScoreEntries; }
     void hideHighScoreEntry() override {}
     void showLessonButtonPrompt(double) override {}
     void hideLessonPrompt() override {}
     void setLessonPanelAtTop(bool) override {}
     void toggleMusicVariant() override {}
+    CD3DFont* getSmallFont() override { return smallFont; }
+    void setGameScreenRestartFlag(bool on) override { restartFlag = on; }
+    void goBack() override { ++backs; }
 
+    int32_t width = 1024;
+    int32_t height = 768;
     qv::Vec3 rayOrigin{0, 1000, 0};
     qv::Vec3 rayDirection{0, -1, 0};
     bool loggedIn = false;
@@ -53,6 +58,11 @@ public:
     int musicStops = 0;
     int loadsStarted = 0;
     int loadsFinished = 0;
+    CD3DFont* gdiFont = nullptr;
+    CD3DFont* smallFont = nullptr;
+    int highScoreEntries = 0;
+    bool restartFlag = false;
+    int backs = 0;
 };
 
 }  // namespace qvtest

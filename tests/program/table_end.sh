@@ -1,0 +1,36 @@
+#!/bin/bash
+# A game at the table ended by a typed E under Xvfb: the end's presentation runs (the cards
+# left are counted off, the results and tables come up), a screenshot is taken while they
+# show, a key starts the next game, and a scripted close ends all in order.
+set -u
+program=$1
+suppressions=$2
+work=$(mktemp -d)
+trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+log=$work/quilvarine/QuilvarineLog1.txt
+fail() { echo "FAIL: $*"; [ -f "$log" ] && tail -30 "$log"; exit 1; }
+
+export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy QUILVARINE_HEADLESS=1
+export LSAN_OPTIONS=suppressions=$suppressions
+# E is typed as soon as the program has loaded and ends the game when play begins (about
+# 30 s in, under the sanitizers); the results are up 1.5 s later and stay until a key.
+printf '%s\n' 'loaded 5 text e' 'at 50 key F11' 'at 52 text n' 'at 64 close' > "$work/script.txt"
+env QUILVARINE_HOME="$work" QUILVARINE_SCRIPT="$work/script.txt" \
+    timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$program" --table --variant golf --players 2 --seed 4 > "$work/out" 2>&1
+code=$?
+[ "$code" -eq 0 ] || fail "table run exit $code: $(tail -5 "$work/out")"
+
+last=0
+for text in "TableStart--> new game of type 3, 2 players" "CLIGameInstance::layoutBoard--> 2 players" \
+    "TableStart--> E ends the game" "CMNGameInstance::endGame--> The winner" \
+    "CLIGameInstance::onKey--> the next game" "CLIGameInstance::layoutBoard--> 2 players" \
+    "WM_CLOSE received" "the loop ended with 0"; do
+    line=$(grep -n -F -- "$text" "$log" | cut -d: -f1 | awk -v l="$last" '$1 > l' | head -1)
+    [ -n "$line" ] || fail "no log line [$text] after line $last"
+    last=$line
+done
+shot=$(find "$work" -name QVScreenShot01.bmp | head -1)
+[ -n "$shot" ] && [ -s "$shot" ] || fail "no screenshot of the results"
+[ -n "${SHOT_COPY:-}" ] && cp "$shot" "$SHOT_COPY"
+echo "table end: presentation shown, next game laid out"
