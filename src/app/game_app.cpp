@@ -82,6 +82,7 @@ GameApp::GameApp() {
     gResourceManager.setModelFactory(qv::scene::makeSkinnedModelFactory(gResourceManager));
     clientGame = std::make_unique<CLIGameInstance>();
     clientGame->setHost(this);
+    clientGame->setNetSession(netSession.get());
     clientGame->setCamera(&camera);
     clientGame->setParticles(&particles);
     gClientGame = clientGame.get();
@@ -399,6 +400,10 @@ int32_t GameApp::Render() {
 }
 
 void GameApp::onKey(uint32_t code, bool isChar) {
+    // The table from the command line has no control to focus; it takes its keys here.
+    if (tableStart_ && !screenManager) {
+        tableStart_->onKey(static_cast<int32_t>(code), isChar);
+    }
     // Without a focused control every key is dropped, the function keys too.
     if (!focusControl()) {
         return;

@@ -25,6 +25,55 @@ void TableStart::frameMove(float) {
     }
     game_.update();
     camera_.update();
+    // The hint is kept once its search has been reported.
+    if (hintAsked_ && game_.hintModeOn && game_.hintState == CLIGameInstance::eHintIdle) {
+        hintAsked_ = false;
+        gLog.log(1, u"TableStart--> hint kept");
+        game_.keepHintMove();
+    }
+}
+
+void TableStart::onKey(int32_t code, bool isChar) {
+    if (isChar) {
+        return;
+    }
+    switch (code) {
+        case 'H':
+            if (!game_.canHint()) {
+                gLog.log(1, u"TableStart--> key H: no hint now");
+                return;
+            }
+            gLog.log(1, u"TableStart--> key H: hint asked");
+            hintAsked_ = true;
+            game_.requestHint();
+            game_.setHintWaiting();
+            break;
+        case 'U':
+            if (!game_.canUndo()) {
+                gLog.log(1, u"TableStart--> key U: nothing to undo");
+                return;
+            }
+            gLog.log(1, u"TableStart--> key U: undo");
+            game_.openUndoPrompt();
+            game_.undoMove();
+            game_.closeUndoPrompt(true);
+            break;
+        case 'M':
+            if (game_.isMenuOpen()) {
+                gLog.log(1, u"TableStart--> key M: menu closed");
+                game_.closeGameMenu();
+            } else {
+                gLog.log(1, u"TableStart--> key M: menu opened");
+                game_.openGameMenu();
+            }
+            break;
+        case 'E':
+            gLog.log(1, u"TableStart--> key E: end of game asked");
+            game_.requestEndGame();
+            break;
+        default:
+            break;
+    }
 }
 
 void TableStart::render() {

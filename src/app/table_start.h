@@ -29,6 +29,7 @@ public:
 
     void frameMove(float seconds) override;
     void render() override;
+    void onKey(int32_t code, bool isChar) override;
     void setDevice(qv::gfx::Device* device) { device_ = device; }
 
     bool gameStarted() const { return started_; }
@@ -41,4 +42,5 @@ private:
     qv::gfx::Device* device_ = nullptr;
     bool started_ = false;
     bool countDownStarted_ = false;
+    bool hintAsked_ = false;
 };

@@ -108,6 +108,7 @@ void CLIGameInstance::requestLoad() {
     if (host_ != nullptr) {
         host_->onGameLoadStarted();
     }
+    refreshButtons();
     {
         std::lock_guard guard(loadLock_);
         loadRequested_ = true;
@@ -129,6 +130,7 @@ void CLIGameInstance::finishLoadOnWindowThread() {
     if (host_ != nullptr) {
         host_->onGameLoadFinished();
     }
+    refreshButtons();
 }
 
 bool CLIGameInstance::isSinglePlayer() const {
@@ -274,6 +276,13 @@ int32_t CLIGameInstance::getThirteenPileCount(const CMNPlayer* player) const {
 }
 
 void CLIGameInstance::onPlayerStateChanged(int32_t playerId, int32_t state) {
+    // Before play the roster keeps the state for the table still to come.
+    if (gameState == 1 || gameState == 2) {
+        if (CMNLobbyPlayer* member = lobbyGame_.findMember(playerId)) {
+            member->state = state;
+            return;
+        }
+    }
     CMNPlayer* player = getPlayerById(playerId);
     if (player == nullptr) {
         return;
@@ -289,6 +298,9 @@ void CLIGameInstance::onPlayerStateChanged(int32_t playerId, int32_t state) {
 }
 
 void CLIGameInstance::setGameState(int32_t state) {
+    if (state == eGameStateCountDown && undoEnabled) {
+        createUndoHistory();
+    }
     CMNGameInstance::setGameState(state);
     if (state == eGameStatePlay) {
         previousShotClock_ = shotClockDeadline - gCurrentTime.load();
@@ -296,6 +308,7 @@ void CLIGameInstance::setGameState(int32_t state) {
             host_->playMusic(host_->getGrooveId(musicLevel_), -1, 0);
         }
     }
+    refreshButtons();
 }
 
 void CLIGameInstance::endGame(int32_t reason) {
@@ -342,6 +355,7 @@ void CLIGameInstance::pauseGame() {
     }
     setPaused(true);
     setPausedSecondary(true);
+    refreshButtons();
 }
 
 void CLIGameInstance::resumeGame() {
@@ -350,6 +364,9 @@ void CLIGameInstance::resumeGame() {
     if (isSinglePlayer()) {
         endTime += pausedSeconds;
         shotClockDeadline = now + frozenShotClock_;
+        if (hintModeOn) {
+            hintRequestTime += pausedSeconds;
+        }
         if (gameState == eGameStateCountDown) {
             countDownStart += pausedSeconds;
             countDownEnd += pausedSeconds;
@@ -362,6 +379,7 @@ void CLIGameInstance::resumeGame() {
     }
     setPaused(false);
     setPausedSecondary(false);
+    refreshButtons();
 }
 
 void CLIGameInstance::openGameMenu() {
@@ -381,6 +399,7 @@ void CLIGameInstance::openGameMenu() {
         }
     }
     menuOpen = true;
+    refreshButtons();
 }
 
 void CLIGameInstance::closeGameMenu() {
@@ -399,6 +418,7 @@ void CLIGameInstance::closeGameMenu() {
         flightsFrozen = false;
     }
     menuOpen = false;
+    refreshButtons();
 }
 
 void CLIGameInstance::clearPauseState() {
@@ -407,6 +427,7 @@ void CLIGameInstance::clearPauseState() {
     setPausedSecondary(false);
     flightsFrozen = false;
     menuOpen = false;
+    refreshButtons();
     clearingPause_ = false;
 }
 

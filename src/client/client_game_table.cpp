@@ -115,8 +115,15 @@ void CLIGameInstance::layOutPile(CMNPile* pile, bool animated) {
 bool CLIGameInstance::makeMove(CMNPlayer* player, CMNPile* from, CMNPile* to, CMNPile* stack,
                                double duration, int32_t& points, int32_t& chain,
                                std::u16string& text, bool reverse, bool keepSnapshot, bool send) {
+    if (keepSnapshot && undoEnabled && player != nullptr && player == localPlayer_ &&
+        !player->hintMode && !tutorial::running(tutorial_)) {
+        saveUndoSnapshot(stack);
+    }
     const bool ok = CMNGameInstance::makeMove(player, from, to, stack, duration, points, chain,
-                                              text, reverse, keepSnapshot, send);
+                                              text, reverse, false, false);
+    if (ok && player != nullptr && player == localPlayer_ && player->hintMode) {
+        onHintMoveLanded(points != 0);
+    }
     layOutPile(from, true);
     layOutPile(to, true);
     return ok;

@@ -40,6 +40,8 @@ void CLIGameInstance::update() {
     if (menuOpen && isSinglePlayer()) {
         return;
     }
+    liftPauseAfterLoad();
+    resumeTimersAfterLoad();
     if (gameState == eGameStateCountDown && !(isSinglePlayer() && isOnHold()) &&
         now > countDownEnd) {
         startPlay();
@@ -71,6 +73,9 @@ void CLIGameInstance::update() {
         stepPresentation(now);
     }
     sweepDeadObjects();
+    if (hintModeOn) {
+        stepHint(now);
+    }
 }
 
 void CLIGameInstance::thinkPlayers(float step) {

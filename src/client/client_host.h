@@ -50,4 +50,13 @@ public:
     virtual void hideLessonPrompt() = 0;
     virtual void setLessonPanelAtTop(bool high) = 0;
     virtual void toggleMusicVariant() = 0;
+    // The game screen's other button states and the music playing (-1: none); nothing to show
+    // them before the screens exist.
+    virtual void setRedoEnabled(bool) {}
+    virtual void setGamePaused(bool) {}
+    virtual void setChatButtonState(bool) {}
+    virtual void setTutorialButtonState(bool) {}
+    virtual void showHintButton(bool) {}
+    virtual void showUndoButton(bool) {}
+    virtual int32_t getCurrentMusic() { return -1; }
 };
