@@ -145,6 +145,10 @@ int32_t GameApp::OneTimeSceneInit() {
     // table from the command line does, and other starts do not load the table.
     if (tableStart_) {
         clientGame->oneTimeInit();
+        // Until the game screen exists the table takes the mouse itself.
+        if (!screenManager) {
+            attachRoot(tableStart_.get());
+        }
     }
     gDebugLog.write(u"GameApp::OneTimeSceneInit exit");
     return 0;
@@ -223,6 +227,8 @@ void GameApp::updateRootBounds() {
     }
     if (screenManager) {
         screenManager->setBounds(bounds);
+    } else if (tableStart_) {
+        tableStart_->setBounds(bounds);
     }
     gInputHandler.setBounds(bounds.right, bounds.bottom);
 }

@@ -7,6 +7,7 @@
 
 void GameApp::startTable(const TableOptions& options) {
     tableStart_ = std::make_unique<TableStart>(*clientGame, camera, particles, options);
+    tableStart_->setRaySource(this);
 }
 
 double GameApp::getDoubleClickSeconds() {

@@ -1,6 +1,7 @@
 #include "app/table_start.h"
 
 #include "client/client_game.h"
+#include "client/client_host.h"
 #include "foundation/log.h"
 #include "scene/camera_controller.h"
 #include "scene/particle_manager.h"
@@ -83,4 +84,55 @@ void TableStart::render() {
     if (state >= eGameStateCountDown && state <= eGameStateOver) {
         particles_.render(0);
     }
+}
+
+namespace {
+
+struct Ray {
+    qv::Vec3 origin;
+    qv::Vec3 direction;
+    qv::Vec3 cursor;
+};
+
+Ray rayFrom(ClientHost* host) {
+    Ray ray;
+    if (host != nullptr) {
+        host->getPickRay(ray.origin, ray.direction, ray.cursor);
+    }
+    return ray;
+}
+
+}  // namespace
+
+WFControl* TableStart::onMouseMove(WFPoint* point) {
+    if (rays_ != nullptr) {
+        const Ray ray = rayFrom(rays_);
+        game_.onMouseMove(ray.origin, ray.direction, ray.cursor);
+    }
+    return WFControl::onMouseMove(point);
+}
+
+void TableStart::onLeftButtonDown(WFPoint*) {
+    if (rays_ != nullptr) {
+        const Ray ray = rayFrom(rays_);
+        game_.onLeftButtonDown(ray.origin, ray.direction, ray.cursor);
+    }
+}
+
+void TableStart::onLeftButtonUp(WFPoint*) {
+    if (rays_ != nullptr) {
+        const Ray ray = rayFrom(rays_);
+        game_.onLeftButtonUp(ray.origin, ray.direction, ray.cursor);
+    }
+}
+
+void TableStart::onLeftDoubleClick() {
+    if (rays_ != nullptr) {
+        const Ray ray = rayFrom(rays_);
+        game_.onLeftDoubleClick(ray.origin, ray.direction, ray.cursor);
+    }
+}
+
+void TableStart::onAppDeactivate() {
+    game_.onAppDeactivate();
 }

@@ -1,7 +1,10 @@
 // The table straight from the command line: a full-window control in the screen manager's
 // place that starts a game of the chosen variant, players and difficulty and does for it what
 // the game screen will do: the count-down once the table is laid out, the frame update with the
-// particles, the camera and the drawing of the board, the table and its effects.
+// particles, the camera and the drawing of the board, the table and its effects, and the mouse
+// over the table handed to the client game as pick rays. Until the game screen's buttons exist
+// its keys stand in for them: H a hint (kept), U an undo, M the in-game menu, E the end of the
+// game; each is logged.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include "ui/control.h"
 
 class CLIGameInstance;
+class ClientHost;
 class CameraController;
 class ParticleManager;
 
@@ -30,7 +34,14 @@ public:
     void frameMove(float seconds) override;
     void render() override;
     void onKey(int32_t code, bool isChar) override;
+    WFControl* onMouseMove(WFPoint* point) override;
+    void onLeftButtonDown(WFPoint* point) override;
+    void onLeftButtonUp(WFPoint* point) override;
+    void onLeftDoubleClick() override;
+    void onAppDeactivate() override;
     void setDevice(qv::gfx::Device* device) { device_ = device; }
+    // Who turns the cursor into a pick ray (the application).
+    void setRaySource(ClientHost* host) { rays_ = host; }
 
     bool gameStarted() const { return started_; }
 
@@ -40,6 +51,7 @@ private:
     ParticleManager& particles_;
     TableOptions options_;
     qv::gfx::Device* device_ = nullptr;
+    ClientHost* rays_ = nullptr;
     bool started_ = false;
     bool countDownStarted_ = false;
     bool hintAsked_ = false;

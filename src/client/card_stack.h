@@ -97,8 +97,10 @@ public:
     bool visibleAfterMove = true;
     bool flat = false;
     bool dragMoved = false;
-    bool finished = false;   // a double click moved the dragged stack on
-    bool netLocked = false;  // a network move holds the pile until the server answers
+    bool finished = false;    // a double click moved the dragged stack on
+    bool netLocked = false;   // a network move holds the pile until the server answers
+    int32_t flightCount = 0;  // flights onto the pile counted while flushing or reversing
+    bool closing = false;     // its own cards are being turned over
     double pressTime = 0;
     double slideDuration = 0;
     bool timerPaused = false;

@@ -68,7 +68,10 @@ CLIGameInstance::~CLIGameInstance() {
 void CLIGameInstance::setSolver(AISolverManager* solver) {
     solver_ = solver;
     setComputerMoveSource(solver);
-    setMoveListener(solver != nullptr ? &solver->moveReporter() : nullptr);
+    // The solver hears a move once, with its whole card count, when its last card lands;
+    // the model's own report would tell it of every card of a cascade on its own.
+    moveReporter_ = solver != nullptr ? &solver->moveReporter() : nullptr;
+    setMoveListener(nullptr);
 }
 
 void CLIGameInstance::loadThreadMain() {
@@ -339,7 +342,7 @@ void CLIGameInstance::requestEndGame() {
 }
 
 void CLIGameInstance::pauseGame() {
-    dragged_ = nullptr;
+    cancelDrag(true);
     if (camera_ != nullptr && camera_->currentView != 0) {
         camera_->currentView = 0;
         camera_->update();
@@ -391,6 +394,9 @@ void CLIGameInstance::openGameMenu() {
             host_->hideHighScoreEntry();
         }
         pauseGame();
+        for (const auto& flight : flights_) {
+            flight->freeze();
+        }
         flightsFrozen = true;
         if (options.type == eGameRuvodAdad) {
             for (const auto& p : players) {
@@ -410,6 +416,9 @@ void CLIGameInstance::closeGameMenu() {
         const double pausedSeconds = gCurrentTime.load() - pauseTime_;
         resumeGame();
         lastUpdate_ += static_cast<float>(pausedSeconds);
+        for (const auto& flight : flights_) {
+            flight->resume(pausedSeconds);
+        }
         if (options.type == eGameRuvodAdad) {
             for (const auto& p : players) {
                 static_cast<CLIPlayer*>(p.get())->resumeFrog(pausedSeconds);

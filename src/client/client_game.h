@@ -7,7 +7,9 @@
 // client_game_update.cpp (the frame update), client_game_setup.cpp (new games, the render
 // list, table resources and the device life cycle), client_game_render.cpp (table rendering),
 // client_game_popups.cpp (pop-ups, balls, hint pointers, music level), client_game_frogs.cpp
-// (the frog track), client_game_table.cpp (what cards and piles ask of the table).
+// (the frog track), client_game_table.cpp (what cards and piles ask of the table),
+// client_game_input.cpp (mouse input, drags and drops), client_game_moves.cpp (move requests
+// and the client's side of a move), client_game_flights.cpp (card flights).
 //
 // Threads: the window thread runs everything but the board layout, which the load thread runs
 // while the board-loaded flag is clear; the window thread then neither updates, draws nor
@@ -25,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "client/animated_move.h"
 #include "client/card_pool.h"
 #include "client/card_table_host.h"
 #include "model/game_instance.h"
@@ -47,6 +50,7 @@ class CLITerrain;
 class CLIUnlitObject;
 class CLINetSession;
 class ClientHost;
+class CMNMoveListener;
 class ParticleManager;
 class TutorialHooks;
 
@@ -75,6 +79,8 @@ public:
     void setParticles(ParticleManager* particles) { particles_ = particles; }
     // Who plans the computer players and hears of every move; gAISolverManager by default.
     void setSolver(AISolverManager* solver);
+    // Who hears each applied move once its last card has landed (single-player games).
+    void setMoveReporter(CMNMoveListener* reporter) { moveReporter_ = reporter; }
     CameraController* getCamera() const { return camera_; }
     ParticleManager* getParticles() const { return particles_; }
 
@@ -208,6 +214,52 @@ public:
     int32_t getMusicLevel() const { return musicLevel_; }
     int32_t getMaxFoundationCards() const;
 
+    // Mouse input, drags and drops (client_game_input.cpp). The rays are in table
+    // coordinates; the third vector is the cursor as (x, 0, -y).
+    CLIObject3D* pickObject(const qv::Vec3& origin, const qv::Vec3& direction, qv::Vec3& hit);
+    void onMouseMove(const qv::Vec3& origin, const qv::Vec3& direction, const qv::Vec3& cursor);
+    void onLeftButtonDown(const qv::Vec3& origin, const qv::Vec3& direction,
+                          const qv::Vec3& cursor);
+    void onLeftButtonUp(const qv::Vec3& origin, const qv::Vec3& direction, const qv::Vec3& cursor);
+    void onLeftDoubleClick(const qv::Vec3& origin, const qv::Vec3& direction,
+                           const qv::Vec3& cursor);
+    void onAppDeactivate();
+    // The hover follows a table that changed under a resting mouse.
+    void refreshHover();
+    // The dragged stack flies home (at once when instant) and the drag ends.
+    void cancelDrag(bool instant);
+    bool isDraggedStack(const CLICardStack* stack) const;
+    static int32_t getZoomView(int32_t playerIndex);
+    bool zoomed = false;
+
+    // Moves (client_game_moves.cpp): every move on the table starts here.
+    void requestMove(const CLIMoveRequest& request);
+    bool playMove(CMNPlayer* player, CMNPile* from, CMNPile* to, std::unique_ptr<CMNPile> stack,
+                  bool reverse) override;
+    bool moveTopCards(CMNPlayer* player, CMNPile* from, CMNPile* to, int32_t count, double duration,
+                      int32_t& points, int32_t& chain, std::u16string& text, bool reverse,
+                      bool immediate) override;
+    void closeFoundation(CMNPile* pile, bool makeUnpickable) override;
+    void turnUpTopCard(CMNPile* pile) override;
+    int8_t thirteenLowMark = 13;
+    int32_t thirteenRun = 0;
+    int32_t foundationPlays = 0;
+    bool twinCombo = false;
+    CMNCard* twinCard = nullptr;
+
+    // Flights (client_game_flights.cpp). A duration of CLIAnimatedMove::kRuleDuration lets
+    // the flight rules decide.
+    void startAnimatedMove(const CLIMoveRequest& request, double duration, bool followUp,
+                           bool cardTurn, bool rejected);
+    void flushAnimatedMoves(bool skipReturning, bool keepLocal, bool flag);
+    void landReturningMoves(bool othersOnly);
+    void returnAnimatedMoves(bool localOnly, bool flag);
+    void clearAnimatedMoves();
+    void reverseAnimatedMove(CLIAnimatedMove& flight, bool reverseAll, int32_t landedCount);
+    void onMoveCompleted();
+    const std::vector<std::unique_ptr<CLIAnimatedMove>>& flights() const { return flights_; }
+    bool hasWaitingFlights() const { return !waitingCascades_.empty() || !waitingTurns_.empty(); }
+
     const std::vector<qv::Vec3>& frogTrack() const { return frogTrack_; }
     CLICardPool& cardPool() { return pool_; }
     CLITerrain* terrain() const { return terrain_.get(); }
@@ -289,7 +341,6 @@ public:
     int32_t getUndoHintCost() const { return kUndoHintCost; }
     void refreshButtons();
     void setUndoButtonEnabled(bool on);
-    void refreshHover();
     // Once per read snapshot, when the board is loaded: the clocks count on from now.
     void resumeTimersAfterLoad();
     int32_t hintState = eHintIdle;
@@ -325,6 +376,10 @@ public:
 
 private:
     void stepHint(double now);
+    // Cards in flight written where they came from (returning ones where they go back to).
+    void writeFlights(CMNGameSnapshot& snapshot, const CMNPile* moving);
+    // No other flight is in progress or waiting.
+    bool flightAlone(const CLIAnimatedMove& flight) const;
     void liftPauseAfterLoad();
     void restartNetworkGame();
     std::vector<std::unique_ptr<CMNGameSnapshot>> undoRing_;
@@ -346,6 +401,32 @@ private:
     void thinkPlayers(float step);
     void feedMiddlePiles(double now);
     CLICardStack* stackOf(CMNPile* pile) const;
+    // Drags (client_game_input.cpp).
+    void followDrag();
+    bool inputBlocked() const;
+    void onGameOverPress();
+    // Flights (client_game_flights.cpp).
+    CLIAnimatedMove* buildAnimatedMove(const CLIMoveRequest& request, double duration,
+                                       bool followUp, bool cardTurn, bool rejected,
+                                       CLIAnimatedMove* previous,
+                                       std::unique_ptr<CLIAnimatedMove>& made);
+    void initAnimatedMove(CLIAnimatedMove& flight);
+    void computeFlightPath(CLIAnimatedMove& flight);
+    void queueAnimatedMove(std::unique_ptr<CLIAnimatedMove> flight);
+    void advanceAnimatedMoves();
+    bool completeAnimatedMove(CLIAnimatedMove& flight, bool& wentOut);
+    bool landFlight(CLIAnimatedMove& flight);
+    bool applyLocalFlight(CLIAnimatedMove& flight);
+    void reportToSolver(CLIAnimatedMove& flight);
+    void startFollowUp(CLIAnimatedMove& flight);
+    void finishAnimatedMove(CLIAnimatedMove& flight);
+    void cardTurnFlight(CLICardStack* pile, std::unique_ptr<CMNPile> cards);
+    std::unique_ptr<CLIAnimatedMove> takeFlight(CLIAnimatedMove* flight);
+    bool inFlight(const CLIAnimatedMove* flight) const;
+    // Moves (client_game_moves.cpp).
+    void moveEffects(CMNPlayer* player, CMNPile* source, CMNPile* target, int32_t points,
+                     bool keepSnapshot);
+    void moveMusic(CMNPlayer* player, CMNPile* source, CMNPile* target, int32_t maxBefore);
     CLIPlayer* clientPlayer(int32_t index) const;
 
     ClientHost* host_ = nullptr;
@@ -383,6 +464,18 @@ private:
     // Play.
     CMNPlayer* localPlayer_ = nullptr;
     CLIObject3D* dragged_ = nullptr;
+    qv::Vec3 dragPosition_;
+    qv::Vec3 grabPoint_;
+    // The ray of the last mouse event; the dragged stack follows it.
+    qv::Vec3 mouseOrigin_;
+    qv::Vec3 mouseDirection_{0, -1, 0};
+    qv::Vec3 mouseCursor_;
+    // Moves and flights; the solver hears each move once, at its last card.
+    CMNMoveListener* moveReporter_ = nullptr;
+    std::vector<std::unique_ptr<CLIAnimatedMove>> flights_;
+    std::vector<std::unique_ptr<CLIAnimatedMove>> waitingCascades_;
+    std::vector<std::unique_ptr<CLIAnimatedMove>> waitingTurns_;
+    std::vector<const CMNCard*> twinMarked_;  // bottom cards that started a twin combination
     float lastUpdate_ = 0;
     bool thinkReverse_ = false;
     double previousShotClock_ = 0;

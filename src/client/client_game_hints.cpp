@@ -2,6 +2,7 @@
 // that play the solver's move on the table, charge for it and report it, and keeping or
 // taking back the hinted move.
 #include "ai/solver_manager.h"
+#include "client/animated_move.h"
 #include "client/client_game.h"
 #include "client/client_host.h"
 #include "foundation/app_clock.h"
@@ -11,7 +12,8 @@ void CLIGameInstance::requestHint() {
     if (localPlayer_ == nullptr) {
         return;
     }
-    // Flights land at once once the table has them, so the record holds every card in place.
+    // Every card in its place before the game is kept and the search starts.
+    flushAnimatedMoves(false, false, true);
     writeGame(preHint_, nullptr);
     // Taking the hinted move back keeps the hint paid and counted.
     for (const auto& record : preHint_.players) {
@@ -87,6 +89,15 @@ void CLIGameInstance::onHintMoveLanded(bool done) {
         hintState == eHintMoveFlying) {
         hintState = done ? eHintMoveDone : eHintAskAgain;
     }
+}
+
+bool CLIGameInstance::flightAlone(const CLIAnimatedMove& flight) const {
+    for (const auto& f : flights_) {
+        if (f.get() != &flight) {
+            return false;
+        }
+    }
+    return !hasWaitingFlights();
 }
 
 void CLIGameInstance::stepHint(double now) {

@@ -201,6 +201,15 @@ void CLIGameInstance::clear() {
     }
     dragged_ = nullptr;
     localPlayer_ = nullptr;
+    // Flights hold cards of the model's piles: they go before the piles do.
+    clearAnimatedMoves();
+    twinMarked_.clear();
+    twinCombo = false;
+    twinCard = nullptr;
+    thirteenRun = 0;
+    thirteenLowMark = 13;
+    foundationPlays = 0;
+    zoomed = false;
     // The model's piles come back through deletePile and join the objects to release.
     CMNGameInstance::clear();
     gameState = eGameStateNone;

@@ -2,7 +2,9 @@
 // before each local move, the undo and its prompt, the snapshot overrides that add the hints
 // and undos used, the allowance and the button states pushed to the game screen.
 #include <algorithm>
+#include <map>
 
+#include "client/animated_move.h"
 #include "client/card_stack.h"
 #include "client/client_game.h"
 #include "client/client_host.h"
@@ -12,14 +14,32 @@
 
 namespace {
 
-// The cards of a pile, written as records onto the end of the record of the pile they came
-// from.
-void appendCards(CMNPileRecord& target, const CMNPile& pile) {
+// The cards of a pile, written as records onto the end of the record of the pile they go to;
+// turned: in reverse order with every face turned, as a landing that turns them leaves them.
+void appendCards(CMNPileRecord& target, const CMNPile& pile, bool turned = false) {
+    CMNPileRecord cards;
     for (const CMNCard* card : pile.cards) {
         auto record = std::make_unique<CMNCardRecord>();
         card->writeRecord(*record);
         record->pileId = target.pileId;
-        target.cards.push_back(std::move(record));
+        cards.cards.push_back(std::move(record));
+    }
+    if (turned) {
+        cards.reverse(true);
+    }
+    target.appendFrom(cards);
+}
+
+// Moves the top `count` card records of one pile record onto another, top first.
+void moveTopRecords(CMNPileRecord& from, CMNPileRecord& to, int32_t count, bool turn) {
+    for (int32_t i = 0; i < count && !from.cards.empty(); ++i) {
+        std::unique_ptr<CMNCardRecord> card = std::move(from.cards.back());
+        from.cards.pop_back();
+        if (turn) {
+            card->faceUp = !card->faceUp;
+        }
+        card->pileId = to.pileId;
+        to.cards.push_back(std::move(card));
     }
 }
 
@@ -149,8 +169,46 @@ void CLIGameInstance::writeGame(CMNGameSnapshot& snapshot, const CMNPile* moving
             appendCards(*source, *moving);
         }
     }
+    writeFlights(snapshot, moving);
     snapshot.hintsUsed = hintsUsed;
     snapshot.undosUsed = undosUsed;
+}
+
+void CLIGameInstance::writeFlights(CMNGameSnapshot& snapshot, const CMNPile* moving) {
+    auto recordOf = [&snapshot](const CLICardStack* pile) {
+        return pile != nullptr ? snapshot.findPileRecord(pile->getId()) : nullptr;
+    };
+    // Returning cards are written where they are going back to.
+    std::map<const CLICardStack*, int32_t> onto;
+    for (const auto& f : flights_) {
+        if (f->move.stack == moving) {
+            continue;  // the move being applied: its cards are on their source already
+        }
+        if (!f->returning) {
+            ++onto[f->move.target];
+        } else if (CMNPileRecord* target = recordOf(f->move.target)) {
+            appendCards(*target, *f->move.stack, f->move.turnOver && !f->keepOrder);
+        }
+    }
+    // The others go back to their sources, the last sent first; the cards a cascade had
+    // already landed follow once no earlier flight onto that pile remains.
+    for (size_t i = flights_.size(); i-- > 0;) {
+        const CLIAnimatedMove& f = *flights_[i];
+        if (f.returning || f.move.stack == moving) {
+            continue;
+        }
+        const bool lastOnto = --onto[f.move.target] <= 0;
+        CMNPileRecord* source = recordOf(f.move.source);
+        if (source == nullptr) {
+            continue;
+        }
+        appendCards(*source, *f.move.stack);
+        const int32_t landed = std::max(0, f.move.totalCards - f.cascadeIndex - 1);
+        CMNPileRecord* target = recordOf(f.move.target);
+        if (lastOnto && landed > 0 && target != nullptr && target != source) {
+            moveTopRecords(*target, *source, landed, f.move.turnOver);
+        }
+    }
 }
 
 bool CLIGameInstance::readSnapshot(const CMNGameSnapshot& snapshot) {
@@ -250,16 +308,4 @@ void CLIGameInstance::refreshButtons() {
     host_->showHintButton(shown);
     host_->showUndoButton(shown);
     refreshHover();
-}
-
-void CLIGameInstance::refreshHover() {
-    if (host_ == nullptr) {
-        return;
-    }
-    qv::Vec3 origin;
-    qv::Vec3 direction;
-    qv::Vec3 cursor;
-    host_->getPickRay(origin, direction, cursor);
-    // The table has no hover of its own before the mouse handling arrives; the ray is asked
-    // for so that the host sees the same calls it will then.
 }

@@ -53,12 +53,14 @@ void CLIGameInstance::update() {
         thinkPlayers(step);
     }
     feedMiddlePiles(now);
+    followDrag();
+    advanceAnimatedMoves();
     for (const auto& object : sceneObjects_) {
         object->update(step);
     }
     if (gameState == eGameStatePlay && !isOnHold()) {
         if (isSinglePlayer() && now > shotClockDeadline) {
-            dragged_ = nullptr;
+            cancelDrag(true);
             endGame(eEndShotClock);
         } else {
             const double left = getShotClockSecondsLeft();

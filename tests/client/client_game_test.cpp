@@ -280,6 +280,10 @@ TEST_F(ClientGameTest, RuvodFeedsEachIdleMiddlePileOneCardAFrame) {
     const int32_t middleCards = game->middlePiles[0]->getNumCards();
     const int32_t otherCards = game->middlePiles[1]->getNumCards();
     game->update();
+    EXPECT_EQ(game->frogPile->getNumCards(), frogCards - 1);
+    EXPECT_EQ(game->flights().size(), 1u);  // the card arcs over in half a second
+    EXPECT_EQ(game->middlePiles[0]->getNumCards(), middleCards);
+    advance(0.6);
     EXPECT_EQ(game->middlePiles[0]->getNumCards(), middleCards + 1);
     EXPECT_EQ(game->frogPile->getNumCards(), frogCards - 1);
     EXPECT_TRUE(game->middlePiles[0]->topCard()->faceUp);

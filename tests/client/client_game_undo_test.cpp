@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ai/ai_move.h"
 #include "ai/game_planner.h"
 #include "ai/solver_host.h"
 #include "ai/solver_manager.h"
+#include "client/animated_move.h"
 #include "client/card_stack.h"
 #include "client/client_game.h"
 #include "client/client_player.h"
@@ -350,20 +353,25 @@ TEST_F(UndoHintTest, AFoundHintIsChargedOnceReportedAfterASecondAndCanBeTakenBac
     game->setHintWaiting();
     runSolver();
     advance(0.1);
+    EXPECT_EQ(game->hintState, CLIGameInstance::eHintMoveFlying);
+    EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "hideThinking"), host.calls.end());
+    ASSERT_EQ(game->flights().size(), 1u);
+    EXPECT_EQ(game->flights()[0]->duration, 1.0);
+    EXPECT_TRUE(game->foundations[0]->isEmpty());
+
+    // The landing charges at once; the report waits a second.
+    for (int i = 0; i < 30 && game->hintState == CLIGameInstance::eHintMoveFlying; ++i) {
+        advance(0.05, 0.05);
+    }
+    EXPECT_EQ(game->hintState, CLIGameInstance::eHintPausing);
     EXPECT_EQ(column->getNumCards(), columnCards - 1);
     EXPECT_EQ(game->foundations[0]->getNumCards(), 1);
-    EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "hideThinking"), host.calls.end());
-    const int32_t scored = local()->points - points;
+    const int32_t scored = local()->points + CLIGameInstance::kUndoHintCost - points;
     EXPECT_GT(scored, 0);
-    EXPECT_EQ(game->hintState, CLIGameInstance::eHintMoveDone);
-
-    advance(0.1);
-    EXPECT_EQ(game->hintState, CLIGameInstance::eHintPausing);
-    EXPECT_EQ(local()->points, points + scored - CLIGameInstance::kUndoHintCost);
     EXPECT_EQ(game->hintsUsed, 1);
-    advance(0.8);
+    advance(0.9);
     EXPECT_EQ(game->hintState, CLIGameInstance::eHintPausing);
-    advance(0.4);
+    advance(0.2);
     EXPECT_EQ(game->hintState, CLIGameInstance::eHintIdle);
     EXPECT_EQ(host.calls.back(), "hintFinished 1");
     EXPECT_EQ(local()->points, points + scored - CLIGameInstance::kUndoHintCost) << "charged once";
@@ -378,6 +386,24 @@ TEST_F(UndoHintTest, AFoundHintIsChargedOnceReportedAfterASecondAndCanBeTakenBac
     EXPECT_TRUE(game->foundations[0]->isEmpty());
     EXPECT_EQ(local()->points, points - CLIGameInstance::kUndoHintCost) << "the charge stays";
     EXPECT_EQ(game->hintsUsed, 1) << "the hint stays counted";
+}
+
+TEST_F(UndoHintTest, AHintLandsTheFlightsFirst) {
+    startPlaying(eDifficultyNormal, 2);
+    CMNPlayer* other = game->getPlayer(1);
+    other->nextThinkTime = 1e9;
+    const int32_t stock = other->stock->getNumCards();
+    game->dealFromStock(other, false);
+    ASSERT_FALSE(game->flights().empty());
+    game->requestHint();
+    EXPECT_TRUE(game->flights().empty());
+    EXPECT_EQ(other->waste->getNumCards(), 3);
+    EXPECT_EQ(other->stock->getNumCards(), stock - 3);
+    const CMNPileRecord* waste = game->preHintRecord().players[1]->waste.cards.empty()
+                                     ? nullptr
+                                     : &game->preHintRecord().players[1]->waste;
+    ASSERT_NE(waste, nullptr);
+    EXPECT_EQ(waste->cards.size(), 3u);
 }
 
 TEST_F(UndoHintTest, KeepingTheHintResumesPlay) {
@@ -408,6 +434,76 @@ TEST_F(UndoHintTest, TheUndoPromptPausesAndAnAcceptedUndoResumesAfterTheLoad) {
     game->closeUndoPrompt(false);
     EXPECT_FALSE(game->isPaused());
     EXPECT_TRUE(game->canUndo());
+}
+
+TEST_F(UndoHintTest, ARecordTakenMidFlightPutsEveryCardBackAsItWas) {
+    game->newGame(2, eGameKlondike, eDifficultyNormal, 0, false);
+    settle();
+    solver.stopGame();
+    game->setGameState(eGameStatePlay);
+    game->shotClockDeadline = gCurrentTime.load() + 1000;
+    ASSERT_EQ(game->options.drawCount, 3);
+    CMNPlayer* other = game->getPlayer(1);
+    other->nextThinkTime = 1e9;
+    CMNGameSnapshot before;
+    game->writeSnapshot(before, false);
+    advance(2.5, 0.5);  // the piles settle
+
+    // A move the column refuses on landing flies back...
+    CMNPile* from = other->getColumn(6);
+    CMNPile* to = other->getColumn(5);
+    to->topCard()->rank = 9;
+    to->topCard()->suit = 1;
+    from->topCard()->rank = 8;
+    from->topCard()->suit = 1;
+    game->writeSnapshot(before, false);
+    ASSERT_TRUE(game->playMove(other, from, to, from->takeCards(from->getNumCards() - 1), false));
+    advance(0.55, 0.01);
+    // ...while a deal of three cascades onto the waste, its first card landed.
+    game->dealFromStock(other, false);
+    bool returning = false;
+    bool midCascade = false;
+    for (int i = 0; i < 60 && !(returning && midCascade); ++i) {
+        advance(0.01, 0.01);
+        returning = false;
+        bool cascadeFlying = false;
+        for (const auto& f : game->flights()) {
+            returning = returning || f->returning;
+            cascadeFlying =
+                cascadeFlying || (!f->returning && f->move.target == other->waste.get());
+        }
+        midCascade = cascadeFlying && !other->waste->isEmpty();
+    }
+    ASSERT_TRUE(returning && midCascade);
+
+    CMNGameSnapshot during;
+    game->writeSnapshot(during, false);
+    // Every card once, on its pile, in its place, with its face as before the moves.
+    auto places = [](CMNGameSnapshot& s) {
+        std::map<int32_t, std::tuple<int32_t, size_t, bool>> out;
+        std::vector<CMNPileRecord*> piles;
+        for (const auto& p : s.players) {
+            piles.insert(piles.end(), {&p->deck, &p->stock, &p->waste, &p->thirteenPile});
+            for (const auto& c : p->columns) {
+                piles.push_back(c.get());
+            }
+        }
+        for (const auto& f : s.foundations) {
+            piles.push_back(f.get());
+        }
+        for (CMNPileRecord* pile : piles) {
+            for (size_t i = 0; i < pile->cards.size(); ++i) {
+                const CMNCardRecord& c = *pile->cards[i];
+                EXPECT_TRUE(out.emplace(c.cardId, std::tuple{pile->pileId, i, c.faceUp}).second)
+                    << "card " << c.cardId << " twice";
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(places(during), places(before));
+    CMNGameSnapshot copy;
+    game->writeSnapshot(copy, false);
+    ASSERT_TRUE(game->readSnapshot(copy));
 }
 
 }  // namespace

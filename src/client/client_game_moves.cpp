@@ -1,0 +1,388 @@
+// Client game, moves: the one entry through which every move on the table starts (a flight),
+// the model's move operations turned into flights, and the client's side of an applied move:
+// bonus combinations and balls, music steps, pop-ups, sounds and effects. Window thread.
+#include <algorithm>
+
+#include "client/animated_move.h"
+#include "client/card.h"
+#include "client/card_stack.h"
+#include "client/client_game.h"
+#include "client/client_host.h"
+#include "client/client_player.h"
+#include "client/tutorial_hooks.h"
+#include "foundation/log.h"
+#include "platform/random.h"
+#include "resources/audio_manager.h"
+#include "scene/avatar.h"
+#include "scene/camera_controller.h"
+#include "scene/particle_manager.h"
+
+namespace {
+
+constexpr int32_t kBallsPerWave = 5;
+constexpr int32_t kGolfBallChain = 5;
+constexpr int32_t kThirteenBallRun = 5;
+constexpr int32_t kRuvodBallChain = 4;
+constexpr int32_t kRuvodHardBallChain = 5;
+
+constexpr int32_t kTouchedSound = 19;
+constexpr int32_t kThirteenPlaySound = 18;
+constexpr int32_t kThirteenLowMusic = 0;
+constexpr int32_t kAvatarCheer = 5;
+constexpr int32_t kAvatarJoy = 6;
+
+bool isType(const CMNPile* pile, CMNPileType type) {
+    return pile != nullptr && pile->type == type;
+}
+
+// The next music level from the level and a count, by the three thresholds of the variant.
+int32_t nextLevel(int32_t level, bool up2, bool up3, bool up4) {
+    if (level == 1 && up2) {
+        return 2;
+    }
+    if (level == 2 && up3) {
+        return 3;
+    }
+    if (level == 3 && up4) {
+        return 4;
+    }
+    return level;
+}
+
+}  // namespace
+
+void CLIGameInstance::requestMove(const CLIMoveRequest& request) {
+    if (request.source == nullptr || request.target == nullptr || request.stack == nullptr) {
+        gLog.log(4, u"CLIGameInstance::requestMove--> a move without piles");
+        if (request.source != nullptr && request.stack != nullptr) {
+            request.source->moveAllFrom(*request.stack);
+            request.source->layoutCards(true);
+            request.stack->dead = true;
+        }
+        return;
+    }
+    auto* dragged = dynamic_cast<CLICardStack*>(dragged_);
+    if (dragged != nullptr && dragged != request.stack &&
+        (dragged->sourcePile == request.source || dragged->sourcePile == request.target)) {
+        cancelDrag(false);
+    }
+    startAnimatedMove(request, CLIAnimatedMove::kRuleDuration, false, false, false);
+}
+
+void CLIGameInstance::requestMove(CMNPlayer* player, CLICardStack* source, CLICardStack* target,
+                                  CLICardStack* stack, bool network) {
+    CLIMoveRequest r;
+    r.player = player;
+    r.source = source;
+    r.target = target;
+    r.stack = stack;
+    r.network = network;
+    requestMove(r);
+}
+
+void CLIGameInstance::startAnimatedMove(CLICardStack* source, CLICardStack* target,
+                                        CLICardStack* stack, bool noDropTarget) {
+    CLIMoveRequest r;
+    r.player = localPlayer_;
+    r.source = source;
+    r.target = target;
+    r.stack = stack;
+    r.quickDrop = noDropTarget;
+    startAnimatedMove(r, CLIAnimatedMove::kRuleDuration, false, false, false);
+}
+
+bool CLIGameInstance::playMove(CMNPlayer* player, CMNPile* from, CMNPile* to,
+                               std::unique_ptr<CMNPile> stack, bool reverse) {
+    CLICardStack* source = stackOf(from);
+    CLICardStack* target = stackOf(to);
+    if (source == nullptr || target == nullptr || !stack) {
+        if (from != nullptr && stack) {
+            from->moveAllFrom(*stack);
+        }
+        return false;
+    }
+    if (!hintModeOn && !undoPromptOpen && (!havePilesSettled(from, to) || from->busy || to->busy)) {
+        source->moveAllFrom(*stack);
+        source->layoutCards(true);
+        return false;  // the stack goes with the pointer
+    }
+    CLIMoveRequest r;
+    r.player = player;
+    r.source = source;
+    r.target = target;
+    r.stack = adoptStack(std::move(stack));
+    r.turnOver = reverse;
+    r.automaticMove = isType(from, ePileFoundation) || isType(from, ePileFrogMiddle) ||
+                      isType(to, ePileFoundation) || isType(to, ePileFrogMiddle);
+    requestMove(r);
+    return true;
+}
+
+bool CLIGameInstance::moveTopCards(CMNPlayer* player, CMNPile* from, CMNPile* to, int32_t count,
+                                   double duration, int32_t& points, int32_t& chain,
+                                   std::u16string& text, bool reverse, bool immediate) {
+    if (immediate) {
+        return CMNGameInstance::moveTopCards(player, from, to, count, duration, points, chain, text,
+                                             reverse, immediate);
+    }
+    points = 0;
+    CLICardStack* source = stackOf(from);
+    CLICardStack* target = stackOf(to);
+    if (source == nullptr || target == nullptr || source == target || count < 1 ||
+        count > source->getNumCards()) {
+        return false;
+    }
+    CLIMoveRequest r;
+    r.player = player;
+    r.source = source;
+    r.target = target;
+    r.stack = adoptStack(source->takeCards(source->getNumCards() - 1));
+    r.serverSeconds = duration;
+    r.turnOver = reverse;
+    r.cascadeCount = count - 1;
+    r.totalCards = count;
+    requestMove(r);
+    return false;
+}
+
+bool CLIGameInstance::makeMove(CMNPlayer* player, CMNPile* from, CMNPile* to, CMNPile* stack,
+                               double duration, int32_t& points, int32_t& chain,
+                               std::u16string& text, bool reverse, bool keepSnapshot, bool send) {
+    (void)send;  // the network send belongs to networked games, which do not exist yet
+    if (from == nullptr || to == nullptr || stack == nullptr) {
+        return CMNGameInstance::makeMove(player, from, to, stack, duration, points, chain, text,
+                                         reverse, false, false);
+    }
+    auto* mover = static_cast<CLIPlayer*>(player);
+    const bool local = player != nullptr && player == localPlayer_;
+    const int32_t maxBefore = getMaxFoundationCards();
+    const std::u16string givenText = text;
+    const int32_t chainBefore = player != nullptr ? player->chainCount : 0;
+
+    const bool golfDraw = local && options.type == eGameGolf && isType(from, ePileStock);
+    if (local && options.type == eGameGolf) {
+        if (!golfDraw && (chainBefore + 1) % kGolfBallChain == 0) {
+            if (chainBefore + 1 == kGolfBallChain) {
+                player->bonusCount = 0;
+            }
+            spawnBonusBalls(kBallsPerWave);
+            if (mover->getAvatar() != nullptr) {
+                mover->getAvatar()->setState(kAvatarCheer);
+            }
+        }
+    } else if (!local) {
+        const CMNCard* top = stack->topCard();
+        if ((isType(to, ePileFoundation) || isType(to, ePileFrogMiddle)) && player != nullptr &&
+            top != nullptr && top->rank != kRankAce && localPlayer_ != nullptr &&
+            localPlayer_->touchTopCard(top)) {
+            playSound(kTouchedSound);
+        }
+        auto* dragged = dynamic_cast<CLICardStack*>(dragged_);
+        if (dragged != nullptr && (dragged->sourcePile == from || dragged->sourcePile == to)) {
+            cancelDrag(false);
+        }
+    }
+
+    if (keepSnapshot && undoEnabled && local && !player->hintMode &&
+        !tutorial::running(tutorial_)) {
+        saveUndoSnapshot(stack);
+    }
+
+    bool comboDue = false;
+    if (local && isSinglePlayer()) {
+        if (options.type == eGameKlondike || options.type == eGameFreecell) {
+            if (twinCombo && isType(to, ePileFoundation) && stack->bottomCard() == twinCard) {
+                comboDue = true;
+                twinCombo = false;
+            } else {
+                twinCombo = false;
+                twinCard = nullptr;
+                CMNCard* uncovered = from->topCard();
+                const CMNCard* onto = to->topCard();
+                CMNCard* bottom = stack->bottomCard();
+                if (uncovered != nullptr && uncovered->faceUp && onto != nullptr &&
+                    onto->rank == uncovered->rank && onto->sameColourClass(*uncovered) &&
+                    bottom != nullptr &&
+                    std::find(twinMarked_.begin(), twinMarked_.end(), bottom) ==
+                        twinMarked_.end()) {
+                    twinMarked_.push_back(bottom);
+                    twinCombo = true;
+                    twinCard = uncovered;
+                }
+            }
+            if (!twinCombo) {
+                player->bonusCount = 0;
+            }
+        } else if (options.type == eGameThirteen) {
+            if (from == player->thirteenPile.get()) {
+                ++thirteenRun;
+            } else {
+                thirteenRun = 0;
+                player->bonusCount = 0;
+            }
+            comboDue = thirteenRun > 0 && thirteenRun % kThirteenBallRun == 0;
+        }
+    }
+
+    const bool ok = CMNGameInstance::makeMove(player, from, to, stack, duration, points, chain,
+                                              text, reverse, false, false);
+    if (!ok) {
+        return false;
+    }
+    if (golfDraw) {
+        // The drawn card lies face up on the discard now: light what it lets the player play.
+        bool any = false;
+        bool flag = false;
+        for (const auto& column : player->columns) {
+            CMNCard* top = column->topCard();
+            if (top != nullptr && to->canAcceptCard(top, flag)) {
+                top->touch();
+                any = true;
+            }
+        }
+        if (any) {
+            playSound(kTouchedSound);
+        }
+    }
+    if (comboDue) {
+        spawnBonusBalls(kBallsPerWave);
+    }
+    if (!givenText.empty()) {
+        text = givenText;
+    }
+    if (points != 0 || !text.empty()) {
+        moveMusic(player, from, to, maxBefore);
+        CLICardStack* target = stackOf(to);
+        if (local) {
+            showPointsPopup(points, text, target->position);
+            if (isSinglePlayer() && options.type == eGameRuvodAdad) {
+                const int32_t u = player->chainCount + 1;
+                const int32_t every =
+                    options.difficulty == eDifficultyHard ? kRuvodHardBallChain : kRuvodBallChain;
+                if (u % every == 0) {
+                    if (u == every) {
+                        player->bonusCount = 0;
+                    }
+                    spawnBonusBalls(kBallsPerWave);
+                }
+            }
+        } else if (mover != nullptr && mover->getAvatar() != nullptr) {
+            showPointsPopup(points, text, mover->getAvatar()->position);
+        }
+    }
+    moveEffects(player, from, to, points, keepSnapshot);
+    return true;
+}
+
+void CLIGameInstance::moveMusic(CMNPlayer* player, CMNPile* source, CMNPile* target,
+                                int32_t maxBefore) {
+    int32_t next = musicLevel_;
+    if (options.type == eGameThirteen) {
+        if (!isType(source, ePileThirteen)) {
+            return;
+        }
+        const int32_t n = source->getNumCards();
+        if (n < thirteenLowMark) {
+            thirteenLowMark = static_cast<int8_t>(n);
+            if (host_ != nullptr) {
+                host_->playMusic(kThirteenLowMusic, 0, 0);
+            }
+        }
+        playSound(kThirteenPlaySound);
+        next = nextLevel(musicLevel_, n < 8, n < 6, n <= 2);
+    } else if (options.type == eGameGolf) {
+        const int32_t n = target->getNumCards();
+        next = nextLevel(musicLevel_, n > 13, n > 28, n >= 44);
+    } else {
+        if (isType(source, ePileFoundation) || isType(target, ePileFoundation)) {
+            ++foundationPlays;
+        }
+        const int32_t cards = player != nullptr ? player->foundationCards : 0;
+        if (cards > maxBefore) {
+            next = nextLevel(musicLevel_, cards > 15, cards > 30, cards >= 46);
+        }
+    }
+    if (next != musicLevel_) {
+        setMusicLevel(next);
+        if (host_ != nullptr) {
+            host_->playMusic(host_->getGrooveId(next), -1, 2);
+        }
+    }
+}
+
+void CLIGameInstance::moveEffects(CMNPlayer* player, CMNPile* source, CMNPile* target,
+                                  int32_t points, bool keepSnapshot) {
+    if (isType(source, ePileFoundation)) {
+        return;
+    }
+    const bool local = player != nullptr && player == localPlayer_;
+    CLIAvatar* avatar = player != nullptr ? static_cast<CLIPlayer*>(player)->getAvatar() : nullptr;
+    const qv::Vec3 at = stackOf(target)->position;
+    auto shakeAndBurst = [&] {
+        if (camera_ != nullptr) {
+            camera_->startShake();
+        }
+        if (particles_ != nullptr) {
+            particles_->spawnBurst(at.x, at.y, at.z);
+        }
+    };
+    if (isType(target, ePileFoundation)) {
+        if (player == nullptr) {
+            return;
+        }
+        playSound(local ? 6 : 49);
+        if (host_ != nullptr) {
+            host_->playMusic(
+                local ? AudioManager::getYouPlayStingerId() : AudioManager::getTheyPlayStingerId(),
+                0, 0);
+        }
+        shakeAndBurst();
+        if (particles_ != nullptr) {
+            particles_->spawnFirework(at.x, at.y, at.z);
+            if (target->getNumCards() == 1) {
+                particles_->spawnStarburst(at.x, at.y, at.z);
+            }
+        }
+        if (avatar != nullptr) {
+            avatar->setState(kAvatarJoy);
+        }
+        return;
+    }
+    if (isType(target, ePileFrogMiddle)) {
+        if (player == nullptr) {
+            playSound(41);
+            return;
+        }
+        if (local) {
+            playSound(46);
+            playSound(16);
+        } else {
+            playSound(20);
+        }
+        shakeAndBurst();
+        if (avatar != nullptr) {
+            avatar->setState(qv::wfRand() % 2 == 0 ? kAvatarCheer : kAvatarJoy);
+        }
+        return;
+    }
+    if (player == nullptr) {
+        return;
+    }
+    if (local && points != 0) {
+        playSound(16);
+    }
+    if (!keepSnapshot) {
+        if (local) {
+            playSound(46);
+        }
+        return;
+    }
+    if (isType(source, ePileStock)) {
+        playSound(local ? 50 : 10);
+    } else if (isType(source, ePileWaste) && isType(target, ePileStock)) {
+        playSound(local ? 50 : 10);
+        playSound(47);
+    } else {
+        playSound(local ? 46 : 45);
+    }
+}
