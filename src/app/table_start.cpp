@@ -35,10 +35,11 @@ void TableStart::frameMove(float) {
 }
 
 void TableStart::onKey(int32_t code, bool isChar) {
-    if (isChar) {
+    // Letters arrive as characters, in either case.
+    if (!isChar) {
         return;
     }
-    switch (code) {
+    switch (code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code) {
         case 'H':
             if (!game_.canHint()) {
                 gLog.log(1, u"TableStart--> key H: no hint now");

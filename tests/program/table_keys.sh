@@ -1,7 +1,8 @@
 #!/bin/bash
 # The table from the command line driven by its keys under Xvfb: a Ruvod Adad game of three
-# where the local player asks for a hint (the solver's move is played and kept), tries an
-# undo, opens and closes the in-game menu and ends the game; the log shows each in order.
+# where the local player asks for an undo before any move of its own (refused), asks for a
+# hint (the solver's move is played and kept), opens and closes the in-game menu and ends the
+# game; the log shows each in order.
 set -u
 program=$1
 suppressions=$2
@@ -12,8 +13,10 @@ fail() { echo "FAIL: $*"; [ -f "$log" ] && tail -30 "$log"; exit 1; }
 
 export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy QUILVARINE_HEADLESS=1
 export LSAN_OPTIONS=suppressions=$suppressions
-printf '%s\n' 'at 14 key h' 'at 24 key u' 'at 25 key m' 'at 26 key m' 'at 27 key e' \
-    'at 30 close' > "$work/script.txt"
+# Letters reach the table as typed text. Frame counts after the load leave the count-down
+# well behind at any likely frame rate.
+printf '%s\n' 'loaded 300 text u' 'loaded 320 text h' 'loaded 560 text m' 'loaded 565 text m' \
+    'loaded 570 text e' 'loaded 590 close' > "$work/script.txt"
 env QUILVARINE_HOME="$work" QUILVARINE_SCRIPT="$work/script.txt" \
     timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$program" --table --variant ruvod --players 3 --seed 11 > "$work/out" 2>&1
@@ -21,9 +24,10 @@ code=$?
 [ "$code" -eq 0 ] || fail "table run exit $code: $(tail -5 "$work/out")"
 
 last=0
-for text in "TableStart--> new game of type 4, 3 players" "TableStart--> key H: hint asked" \
+for text in "TableStart--> new game of type 4, 3 players" "TableStart--> key U" \
+    "TableStart--> key H: hint asked" \
     "CLIGameInstance::requestHint--> hint 1 of 2 asked" "CLIGameInstance::reportHint" \
-    "TableStart--> hint kept" "TableStart--> key U" "TableStart--> key M: menu opened" \
+    "TableStart--> hint kept" "TableStart--> key M: menu opened" \
     "TableStart--> key M: menu closed" "TableStart--> key E: end of game asked" \
     "WM_CLOSE received" "the loop ended with 0"; do
     line=$(grep -n -F -- "$text" "$log" | cut -d: -f1 | awk -v l="$last" '$1 > l' | head -1)
@@ -31,4 +35,3 @@ for text in "TableStart--> new game of type 4, 3 players" "TableStart--> key H: 
     last=$line
 done
 grep -F "CLIGameInstance::reportHint" "$log" | head -1
-grep -F "TableStart--> key U" "$log" | head -1
