@@ -9,7 +9,7 @@
 #include "screens/message_dlg.h"
 
 WFScreenManagerImpl::WFScreenManagerImpl(ScreenFactories factories)
-    : factories_(std::move(factories)) {}
+    : factories_(std::move(factories)), windowThread_(std::this_thread::get_id()) {}
 
 ScreenHost* WFScreenManagerImpl::host() const {
     return screenHostOf(app);
@@ -38,6 +38,49 @@ void WFScreenManagerImpl::checkWindowThread(const char16_t* operation) {
     }
     threadReported_ = true;
     gLog.log(1, u"WFScreenManager::%s--> called off the window thread", std::u16string(operation));
+}
+
+bool WFScreenManagerImpl::handOff(std::function<void()> call) {
+    if (std::this_thread::get_id() == windowThread_) {
+        return false;
+    }
+    std::lock_guard guard(handOffLock_);
+    handedOff_.push_back(std::move(call));
+    return true;
+}
+
+bool WFScreenManagerImpl::droppedOffWindowThread(const char16_t* operation) {
+    if (std::this_thread::get_id() == windowThread_) {
+        return false;
+    }
+    gLog.log(1, u"WFScreenManager::%s--> called off the window thread; dropped",
+             std::u16string(operation));
+    return true;
+}
+
+void WFScreenManagerImpl::runHandedOffCalls() {
+    std::vector<std::function<void()>> calls;
+    {
+        std::lock_guard guard(handOffLock_);
+        calls.swap(handedOff_);
+    }
+    for (auto& call : calls) {
+        call();
+    }
+}
+
+void WFScreenManagerImpl::onDisconnectNotice() {
+    if (handOff([this] { onDisconnectNotice(); })) {
+        return;
+    }
+    disconnectNotice_ = true;
+}
+
+void WFScreenManagerImpl::setDisconnectReason(int32_t code) {
+    if (handOff([=, this] { setDisconnectReason(code); })) {
+        return;
+    }
+    disconnectReason_ = code;
 }
 
 void WFScreenManagerImpl::createScreens() {
@@ -78,6 +121,9 @@ void WFScreenManagerImpl::createScreens() {
 }
 
 void WFScreenManagerImpl::showScreen(WFScreen* screen, bool backLink) {
+    if (handOff([=, this] { showScreen(screen, backLink); })) {
+        return;
+    }
     if (current_ == nullptr) {
         return;
     }
@@ -86,6 +132,9 @@ void WFScreenManagerImpl::showScreen(WFScreen* screen, bool backLink) {
 }
 
 void WFScreenManagerImpl::goBack() {
+    if (handOff([this] { goBack(); })) {
+        return;
+    }
     if (current_ == nullptr) {
         return;
     }
@@ -98,7 +147,9 @@ void WFScreenManagerImpl::goBack() {
 }
 
 void WFScreenManagerImpl::startTransition(bool backLink) {
-    checkWindowThread(u"startTransition");
+    if (handOff([=, this] { startTransition(backLink); })) {
+        return;
+    }
     backLink_ = backLink;
     if (current_ == nullptr || current_->nextLink == nullptr) {
         return;
@@ -127,6 +178,7 @@ void WFScreenManagerImpl::startTransition(bool backLink) {
 void WFScreenManagerImpl::frameMove(float seconds) {
     // Input dispatch is over for this frame: boxes closed by it can go now.
     MessageDlg::deleteClosedBoxes();
+    runHandedOffCalls();
     updateTransition(seconds);
 }
 
@@ -224,24 +276,36 @@ void WFScreenManagerImpl::deleteDeviceObjects() {
 }
 
 void WFScreenManagerImpl::onAppActivate() {
+    if (handOff([this] { onAppActivate(); })) {
+        return;
+    }
     if (current_ != nullptr) {
         current_->onAppActivate();
     }
 }
 
 void WFScreenManagerImpl::onAppDeactivate() {
+    if (handOff([this] { onAppDeactivate(); })) {
+        return;
+    }
     if (current_ != nullptr) {
         current_->onAppDeactivate();
     }
 }
 
 void WFScreenManagerImpl::pauseScreen() {
+    if (handOff([this] { pauseScreen(); })) {
+        return;
+    }
     if (current_ != nullptr) {
         current_->onPause();
     }
 }
 
 void WFScreenManagerImpl::resumeScreen() {
+    if (handOff([this] { resumeScreen(); })) {
+        return;
+    }
     if (current_ != nullptr) {
         current_->onResume();
     }
@@ -254,6 +318,9 @@ void WFScreenManagerImpl::placeOptionsCharacter() {
 }
 
 void WFScreenManagerImpl::onStatsOverlayToggled() {
+    if (handOff([this] { onStatsOverlayToggled(); })) {
+        return;
+    }
     if (game_ != nullptr) {
         game_->layoutChatLines();
         game_->refreshChatLines();
@@ -276,22 +343,34 @@ WFScreenGame* WFScreenManagerImpl::effectiveGame() {
 }
 
 void WFScreenManagerImpl::onLobbyList(CMNLoginReplyMsg* /*message*/) {
+    if (handOff([this] { onLobbyList(nullptr); })) {
+        return;
+    }
     if (mainMenu_ != nullptr) {
         mainMenu_->onLobbyList();
     }
 }
 
 bool WFScreenManagerImpl::onGameAnnounced(CMNGameAnnouncedMsg* message) {
+    if (droppedOffWindowThread(u"onGameAnnounced")) {
+        return true;
+    }
     WFScreenInternetMenu* lobby = effectiveLobby();
     return lobby != nullptr ? lobby->onGameAnnounced(message) : true;
 }
 
 bool WFScreenManagerImpl::onGameJoinedBroadcast(CMNGameJoinedMsg* message) {
+    if (droppedOffWindowThread(u"onGameJoinedBroadcast")) {
+        return true;
+    }
     WFScreenInternetMenu* lobby = effectiveLobby();
     return lobby != nullptr ? lobby->onGameJoinedBroadcast(message) : true;
 }
 
 bool WFScreenManagerImpl::onLobbyState(CMNLobbyContentsMsg* message) {
+    if (droppedOffWindowThread(u"onLobbyState")) {
+        return true;
+    }
     // The lobby keeps its list up to date while a game started from it is shown.
     if (internetMenu_ != nullptr && (effectiveLobby() != nullptr || effectiveGame() != nullptr)) {
         return internetMenu_->onLobbyState(message);
@@ -300,21 +379,33 @@ bool WFScreenManagerImpl::onLobbyState(CMNLobbyContentsMsg* message) {
 }
 
 bool WFScreenManagerImpl::onPlayerEnteredLobby(CMNPlayerEnteredLobbyMsg* message) {
+    if (droppedOffWindowThread(u"onPlayerEnteredLobby")) {
+        return true;
+    }
     WFScreenInternetMenu* lobby = effectiveLobby();
     return lobby != nullptr ? lobby->onPlayerEnteredLobby(message) : true;
 }
 
 bool WFScreenManagerImpl::onPlayerLeftLobby(CMNPlayerLeftLobbyMsg* message) {
+    if (droppedOffWindowThread(u"onPlayerLeftLobby")) {
+        return true;
+    }
     WFScreenInternetMenu* lobby = effectiveLobby();
     return lobby != nullptr ? lobby->onPlayerLeftLobby(message) : true;
 }
 
 bool WFScreenManagerImpl::onGameRemoved(CMNGameRemovedMsg* message) {
+    if (droppedOffWindowThread(u"onGameRemoved")) {
+        return true;
+    }
     WFScreenInternetMenu* lobby = effectiveLobby();
     return lobby != nullptr ? lobby->onGameRemoved(message) : true;
 }
 
 bool WFScreenManagerImpl::onActiveGameInfo(CMNGameStartedMsg* message) {
+    if (droppedOffWindowThread(u"onActiveGameInfo")) {
+        return true;
+    }
     if (WFScreenInternetMenu* lobby = effectiveLobby()) {
         return lobby->onActiveGameInfo(message);
     }
@@ -328,6 +419,9 @@ bool WFScreenManagerImpl::onActiveGameInfo(CMNGameStartedMsg* message) {
 }
 
 bool WFScreenManagerImpl::onGamePlayerStateChanged(CMNPlayerStateMsg* message) {
+    if (droppedOffWindowThread(u"onGamePlayerStateChanged")) {
+        return true;
+    }
     if (WFScreenInternetMenu* lobby = effectiveLobby()) {
         return lobby->onGamePlayerStateChanged(message);
     }
@@ -341,18 +435,27 @@ bool WFScreenManagerImpl::onGamePlayerStateChanged(CMNPlayerStateMsg* message) {
 }
 
 void WFScreenManagerImpl::onStartGameResult() {
+    if (handOff([this] { onStartGameResult(); })) {
+        return;
+    }
     if (WFScreenInternetMenu* lobby = effectiveLobby()) {
         lobby->onStartGameResult();
     }
 }
 
 void WFScreenManagerImpl::onJoinGameResult() {
+    if (handOff([this] { onJoinGameResult(); })) {
+        return;
+    }
     if (WFScreenInternetMenu* lobby = effectiveLobby()) {
         lobby->onJoinGameResult();
     }
 }
 
 void WFScreenManagerImpl::onChatLine(int32_t lineIndex, int32_t channel) {
+    if (handOff([=, this] { onChatLine(lineIndex, channel); })) {
+        return;
+    }
     // The screens index the session's stored lines; an index outside them would read past
     // the end.
     size_t stored = 0;
@@ -372,58 +475,88 @@ void WFScreenManagerImpl::onChatLine(int32_t lineIndex, int32_t channel) {
 }
 
 void WFScreenManagerImpl::onNetGameStarting() {
+    if (handOff([this] { onNetGameStarting(); })) {
+        return;
+    }
     if (effectiveGame() == nullptr) {
         showGameScreen(true);
     }
 }
 
 void WFScreenManagerImpl::onConnectStarted(const std::u16string& hostName) {
+    if (handOff([=, this] { onConnectStarted(hostName); })) {
+        return;
+    }
     if (WFScreenMainMenu* menu = effectiveMainMenu()) {
         menu->onConnectStarted(hostName);
     }
 }
 
 void WFScreenManagerImpl::onConnectProgress(const std::u16string& address) {
+    if (handOff([=, this] { onConnectProgress(address); })) {
+        return;
+    }
     if (WFScreenMainMenu* menu = effectiveMainMenu()) {
         menu->onConnectProgress(address);
     }
 }
 
 bool WFScreenManagerImpl::isNetRequestCancelled() {
+    if (droppedOffWindowThread(u"isNetRequestCancelled")) {
+        return true;
+    }
     WFScreenMainMenu* menu = effectiveMainMenu();
     return menu != nullptr ? menu->isNetRequestCancelled() : true;
 }
 
 void WFScreenManagerImpl::onConnected() {
+    if (handOff([this] { onConnected(); })) {
+        return;
+    }
     if (WFScreenMainMenu* menu = effectiveMainMenu()) {
         menu->onConnected();
     }
 }
 
 void WFScreenManagerImpl::onConnectFailed(int32_t code) {
+    if (handOff([=, this] { onConnectFailed(code); })) {
+        return;
+    }
     if (WFScreenMainMenu* menu = effectiveMainMenu()) {
         menu->onConnectFailed(code);
     }
 }
 
 bool WFScreenManagerImpl::hasServerAnswered() {
+    if (droppedOffWindowThread(u"hasServerAnswered")) {
+        return false;
+    }
     WFScreenMainMenu* menu = effectiveMainMenu();
     return menu != nullptr ? menu->hasServerAnswered() : false;
 }
 
 void WFScreenManagerImpl::onAccountCreationResult(int32_t code) {
+    if (handOff([=, this] { onAccountCreationResult(code); })) {
+        return;
+    }
     if (WFScreenMainMenu* menu = effectiveMainMenu()) {
         menu->onAccountCreationResult(code);
     }
 }
 
 void WFScreenManagerImpl::onPasswordReminderResult(int32_t code) {
+    if (handOff([=, this] { onPasswordReminderResult(code); })) {
+        return;
+    }
     if (WFScreenMainMenu* menu = effectiveMainMenu()) {
         menu->onPasswordReminderResult(code);
     }
 }
 
 void WFScreenManagerImpl::onDisconnected(int32_t code) {
+    if (handOff([=, this] { onDisconnected(code); })) {
+        return;
+    }
     if (disconnectNotice_) {
         disconnectNotice_ = false;
         code = 2;
@@ -445,12 +578,18 @@ void WFScreenManagerImpl::onDisconnected(int32_t code) {
 }
 
 void WFScreenManagerImpl::showHighScoreEntry() {
+    if (handOff([this] { showHighScoreEntry(); })) {
+        return;
+    }
     if (WFScreenGame* game = effectiveGame()) {
         game->showHighScoreEntry();
     }
 }
 
 void WFScreenManagerImpl::hideHighScoreEntry() {
+    if (handOff([this] { hideHighScoreEntry(); })) {
+        return;
+    }
     if (WFScreenGame* game = effectiveGame()) {
         game->hideHighScoreEntry();
     }
@@ -458,62 +597,107 @@ void WFScreenManagerImpl::hideHighScoreEntry() {
 
 // The client game's and the tutorial's events reach the game screen whatever is effective.
 void WFScreenManagerImpl::setUndoEnabled(bool enabled) {
+    if (handOff([=, this] { setUndoEnabled(enabled); })) {
+        return;
+    }
     if (game_ != nullptr)
         game_->setUndoEnabled(enabled);
 }
 void WFScreenManagerImpl::setHintEnabled(bool enabled) {
+    if (handOff([=, this] { setHintEnabled(enabled); })) {
+        return;
+    }
     if (game_ != nullptr)
         game_->setHintEnabled(enabled);
 }
 void WFScreenManagerImpl::showUndoButton(bool shown) {
+    if (handOff([=, this] { showUndoButton(shown); })) {
+        return;
+    }
     if (game_ != nullptr)
         game_->showUndoButton(shown);
 }
 void WFScreenManagerImpl::showHintButton(bool shown) {
+    if (handOff([=, this] { showHintButton(shown); })) {
+        return;
+    }
     if (game_ != nullptr)
         game_->showHintButton(shown);
 }
 void WFScreenManagerImpl::setGamePaused(bool paused) {
+    if (handOff([=, this] { setGamePaused(paused); })) {
+        return;
+    }
     if (game_ != nullptr)
         game_->setGamePaused(paused);
 }
 void WFScreenManagerImpl::setChatButtonState(bool state) {
+    if (handOff([=, this] { setChatButtonState(state); })) {
+        return;
+    }
     if (game_ != nullptr)
         game_->setChatButtonState(state);
 }
 void WFScreenManagerImpl::setTutorialButtonState(bool state) {
+    if (handOff([=, this] { setTutorialButtonState(state); })) {
+        return;
+    }
     if (game_ != nullptr)
         game_->setTutorialButtonState(state);
 }
 void WFScreenManagerImpl::hideThinkingPrompt() {
+    if (handOff([this] { hideThinkingPrompt(); })) {
+        return;
+    }
     if (game_ != nullptr)
         game_->hideThinkingPrompt();
 }
 void WFScreenManagerImpl::onHintSearchFinished(bool found) {
+    if (handOff([=, this] { onHintSearchFinished(found); })) {
+        return;
+    }
     if (game_ != nullptr)
         game_->onHintSearchFinished(found);
 }
 void WFScreenManagerImpl::showLessonButtonPrompt(double seconds) {
+    if (handOff([=, this] { showLessonButtonPrompt(seconds); })) {
+        return;
+    }
     if (game_ != nullptr)
         game_->showLessonButtonPrompt(seconds);
 }
 void WFScreenManagerImpl::hideLessonPrompt() {
+    if (handOff([this] { hideLessonPrompt(); })) {
+        return;
+    }
     if (game_ != nullptr)
         game_->hideLessonPrompt();
 }
 void WFScreenManagerImpl::setLessonPanelLeft(bool left) {
+    if (handOff([=, this] { setLessonPanelLeft(left); })) {
+        return;
+    }
     if (game_ != nullptr)
         game_->setLessonPanelLeft(left);
 }
 void WFScreenManagerImpl::setGameScreenRestartFlag(bool flag) {
+    if (handOff([=, this] { setGameScreenRestartFlag(flag); })) {
+        return;
+    }
     if (game_ != nullptr)
         game_->restartFlag = flag;
 }
 void WFScreenManagerImpl::onGameLoadStarted() {
+    if (handOff([this] { onGameLoadStarted(); })) {
+        return;
+    }
     if (game_ != nullptr)
         game_->onGameLoadStarted();
 }
 void WFScreenManagerImpl::onGameLoadFinished() {
+    if (handOff([this] { onGameLoadFinished(); })) {
+        return;
+    }
     if (game_ != nullptr)
         game_->onGameLoadFinished();
 }

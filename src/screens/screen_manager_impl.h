@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "app/screen_manager.h"
 #include "screens/screen_game.h"
@@ -104,8 +106,8 @@ public:
     bool hasServerAnswered() override;
     void onAccountCreationResult(int32_t code) override;
     void onPasswordReminderResult(int32_t code) override;
-    void onDisconnectNotice() override { disconnectNotice_ = true; }
-    void setDisconnectReason(int32_t code) override { disconnectReason_ = code; }
+    void onDisconnectNotice() override;
+    void setDisconnectReason(int32_t code) override;
     void onDisconnected(int32_t code) override;
     void showHighScoreEntry() override;
     void hideHighScoreEntry() override;
@@ -126,6 +128,10 @@ public:
     void onGameLoadStarted() override;
     void onGameLoadFinished() override;
 
+    // Makes, in the order they came, the calls other threads handed over; the manager's update
+    // starts with it.
+    void runHandedOffCalls();
+
 private:
     void createScreens();
     void switchScreen();
@@ -137,7 +143,13 @@ private:
     WFScreenGame* effectiveGame();
     ScreenHost* host() const;
     // The switches and the forwarding rows belong to the window thread (the thread that made
-    // the screens); a call from another thread is logged, as it would race the tree.
+    // the manager). Called from another thread, a row that returns nothing is queued for the
+    // window thread's next update: handOff then answers true and the caller returns at once.
+    bool handOff(std::function<void()> call);
+    // A row with an answer cannot wait for the window thread; called from another thread it is
+    // dropped with a log line (true) and answers as for a screen that is not effective.
+    bool droppedOffWindowThread(const char16_t* operation);
+    // A query from another thread is logged once, as it would race the tree.
     void checkWindowThread(const char16_t* operation);
 
     ScreenFactories factories_;
@@ -158,4 +170,6 @@ private:
     int32_t disconnectReason_ = 0;
     std::thread::id windowThread_;
     bool threadReported_ = false;
+    std::mutex handOffLock_;
+    std::vector<std::function<void()>> handedOff_;
 };
