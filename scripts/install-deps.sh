@@ -7,6 +7,7 @@ packages=(
     libsdl2-dev libgl-dev libgl1-mesa-dri libegl-dev
     libfreetype-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
     fonts-dejavu-core fonts-liberation2
+    libsecret-1-dev
     xvfb xauth
 )
 sudo_cmd=()

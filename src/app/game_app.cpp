@@ -12,6 +12,7 @@
 #include "foundation/config.h"
 #include "foundation/log.h"
 #include "foundation/string_utils.h"
+#include "net/lobby_messages.h"
 #include "net/session/net_session.h"
 #include "platform/clock.h"
 #include "platform/gfx/device.h"
@@ -39,9 +40,6 @@ constexpr uint32_t kMenuColour = 0xffffffff;
 constexpr const char16_t* kDefaultCardBack = u"cardBack06.png";
 // The first frame's time step: never 0, so nothing divides by it.
 constexpr double kFirstFrameTime = 0.00001;
-// Connection failures retried on the second master server.
-constexpr int32_t kNoResponse = 1;
-constexpr int32_t kTimedOut = 2;
 
 bool hasStencilBits(qv::gfx::Format format) {
     using qv::gfx::Format;
@@ -55,6 +53,7 @@ GameApp::GameApp() {
         cardBackTexture = kDefaultCardBack;
     }
     netSession = std::make_unique<CLINetSession>();
+    netSession->setApp(this);
     netSession->createClient();
     windowTitle = gResourceManager.getText(u"mainWindow.quilvarine");
     useDepthBuffer = true;
@@ -159,7 +158,7 @@ int32_t GameApp::InitDeviceObjects() {
     if (screenManager) {
         screenManager->setDevice(device());
         screenManager->initDeviceObjectsTree();
-        screenManager->placeOptionsCharacter();
+        placeOptionsCharacter();
     }
     if (tableStart_) {
         clientGame->setDevice(device());
@@ -290,11 +289,7 @@ int32_t GameApp::FrameMove() {
     gFrameTime = lastFrameTime == 0 ? kFirstFrameTime : now - static_cast<double>(lastFrameTime);
     lastFrameTime = static_cast<float>(now);
 
-    if (worker_->takeAddressReady()) {
-        connectToMasterServer();
-    } else if (worker_->takeLookupFailed()) {
-        onConnectionFailed(14);
-    }
+    takeWorkerResults();
 
     gInputHandler.readBufferedData();
     if (usesDirectInputMouse()) {
@@ -443,45 +438,6 @@ void GameApp::onKey(uint32_t code, bool isChar) {
 
 void GameApp::onActivate() {
     routeActivate();
-}
-
-void GameApp::connectToMasterServer() {
-    if (!netSession) {
-        return;
-    }
-    netSession->initClient();
-    if (screenManager && !screenManager->isNetRequestCancelled()) {
-        netSession->connectToServer(connectMode, worker_->address(), kMasterServerPort);
-    }
-}
-
-void GameApp::onConnectionFailed(int32_t code) {
-    if (screenManager && screenManager->hasServerAnswered()) {
-        screenManager->onConnectFailed(code);
-        return;
-    }
-    if (!worker_->fixedAddress()) {
-        gConfig.setValue(u"masServerIP", MasterServerWorker::kNoAddress);
-        gConfig.setValue(u"timeMSIPLastUpdated", u"0");
-        gConfig.saveValue(u"masServerIP");
-        gConfig.saveValue(u"timeMSIPLastUpdated");
-    }
-    const bool retryable = code == kNoResponse || code == kTimedOut;
-    if (retryable && worker_->serverIndex() < 2) {
-        worker_->setServerIndex(worker_->serverIndex() + 1);
-        worker_->setFailedAddress(worker_->address());
-        worker_->setAddress(MasterServerWorker::kNoAddress);
-        worker_->requestAddress();
-        return;
-    }
-    if (screenManager) {
-        screenManager->onConnectFailed(code);
-    }
-    if (retryable) {
-        worker_->setServerIndex(1);
-        worker_->setAddress(MasterServerWorker::kNoAddress);
-        worker_->setFailedAddress(MasterServerWorker::kNoAddress);
-    }
 }
 
 void GameApp::getCursorPosition(WFPoint& point) {

@@ -4,15 +4,19 @@
 // camera, the session and the root of the control tree (the screen manager), runs their device
 // objects through the framework's life cycle, advances the clock and the loading screen each
 // frame, draws, handles the function keys and routes the mouse and keys to the control tree as
-// its ControlHost.
+// its ControlHost. It makes the screens' network requests and carries the session's and the
+// client game's events to the screen manager.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/chat_flood_limit.h"
 #include "app/d3d_application.h"
 #include "app/loading_screen.h"
 #include "app/master_server_worker.h"
@@ -21,6 +25,7 @@
 #include "app/table_start.h"
 #include "client/client_game.h"
 #include "client/client_host.h"
+#include "net/session/session_app.h"
 #include "platform/gfx/matrix.h"
 #include "scene/camera_controller.h"
 #include "scene/particle_manager.h"
@@ -28,7 +33,11 @@
 
 class CLINetSession;
 
-class GameApp : public CD3DApplication, public InputRouter, public ClientHost, public ScreenHost {
+class GameApp : public CD3DApplication,
+                public InputRouter,
+                public ClientHost,
+                public ScreenHost,
+                public WFSessionApp {
 public:
     // Makes the root of the control tree; OneTimeSceneInit calls it once. Without one the
     // application runs with no control tree (the loading screen, then its footer).
@@ -68,12 +77,77 @@ public:
         return CD3DApplication::readyForPlay() && loadingState == LoadingScreen::kDone;
     }
 
-    // Wakes the worker for the master server's address; the frame update connects once it is
-    // there.
+    // Network requests and services (game_app_network.cpp). Every request fills the session's
+    // log-in fields, chooses the connect mode and wakes the worker for the master server's
+    // address; the frame update connects once it is there.
+    void login(const std::u16string& userName, const std::u16string& password);
+    void createAccount(const std::u16string& userName, const std::u16string& password,
+                       const std::u16string& email);
+    void requestPasswordReminder(const std::u16string& email);
+    // False, with nothing done, when the main menu's request was cancelled or another screen
+    // is effective; otherwise connects straight to the lobby server.
+    bool enterLobby(const std::u16string& address, int32_t port);
+    // True without a control tree: nobody follows the request.
+    bool isNetRequestCancelled();
+    bool hasServerAnswered();
     void requestMasterServerIP() { worker_->requestAddress(); }
     void connectToMasterServer();
+    int32_t getConnectMode() const { return connectMode; }
+    // The master server's port; tests point it at a local peer.
+    void setMasterServerPort(int32_t port) { masterServerPort_ = port; }
+    // The game screen's quit, and the quit to the update page (the setting "updatePageAddress"
+    // plus the program version).
+    void exitGame();
+    void openUpdatePage();
+    static std::u16string updatePageAddress();
+    void setCardBackTexture(const std::u16string& name);
+    // The flood limit on the program clock: false means the line is not sent.
+    bool allowChatMessage();
+    void placeOptionsCharacter();
+    int32_t getMaxPlayerValue();
+    // The last log-in reply with the lobby servers; none before the first.
+    CMNLoginReplyMsg* lobbyList() const { return lobbyListMessage.get(); }
+
+    // WFSessionApp: the session's events, each handed on to the screen manager. Window thread
+    // only; a call from another thread is refused with a log line, except the host-name notice
+    // that the worker's look-up gives, which waits for the next frame.
+    void onConnectStarted(const std::u16string& hostName) override;
+    void onConnectProgress(const std::u16string& address) override;
+    void onConnected() override;
     // A failed master-server connection (14: the worker found no address).
-    void onConnectionFailed(int32_t code);
+    void onConnectionFailed(int32_t code) override;
+    void onDisconnected(int32_t code) override;
+    void filterChatText(std::u16string& text) override;
+    void onChatLine(int32_t index, int32_t channel) override;
+    bool onGameRemoved(CMNGameRemovedMsg* message) override;
+    bool onGameAnnounced(CMNGameAnnouncedMsg* message) override;
+    bool onGameJoinedBroadcast(CMNGameJoinedMsg* message) override;
+    void onNetGameStarting() override;
+    void onActiveGameInfo(CMNGameStartedMsg* message) override;
+    bool onLobbyList(CMNLoginReplyMsg* message) override;
+    bool onLobbyState(CMNLobbyContentsMsg* message) override;
+    bool onPlayerEnteredLobby(CMNPlayerEnteredLobbyMsg* message) override;
+    bool onPlayerLeftLobby(CMNPlayerLeftLobbyMsg* message) override;
+    void onAccountCreationResult(int32_t code) override;
+    bool onGamePlayerStateChanged(CMNPlayerStateMsg* message) override;
+    void onAccountCreationDone() override;
+    void onStartGameResult() override;
+    void onJoinGameResult() override;
+    void onPasswordReminderResult(int32_t code) override;
+    void onPlayerWantsRestart(int32_t playerId) override;
+    void onPlayerRestartLoading(int32_t playerId) override;
+    void onPlayerRestartReady(int32_t playerId) override;
+    void showGameScreen() override;
+    void setDisconnectReason(int32_t reason) override;
+
+    // The game screen's button states the client game sets.
+    bool setRedoEnabled(bool on);
+    void setGamePaused(bool paused);
+    void setChatButtonState(bool state);
+    void setTutorialButtonState(bool state);
+    void showHintButton(bool shown);
+    void showUndoButton(bool shown);
+    void setGameScreenRestartFlag(bool flag);
 
     // ControlHost: the platform side of the routing.
     void getCursorPosition(WFPoint& point) override;
@@ -102,18 +176,19 @@ public:
     void setMusicTempo(float factor) override;
     bool isSessionLoggedIn() override;
     int32_t getOwnPlayerId() override;
-    // The game screen's notices and prompts: nothing shows them before the screens exist.
-    void onGameLoadStarted() override {}
-    void onGameLoadFinished() override {}
-    void setUndoEnabled(bool) override {}
-    void setHintEnabled(bool) override {}
-    void hideThinkingPrompt() override {}
-    void onHintSearchFinished(bool) override {}
-    void showHighScoreEntry() override {}
-    void hideHighScoreEntry() override {}
-    void showLessonButtonPrompt(double) override {}
-    void hideLessonPrompt() override {}
-    void setLessonPanelAtTop(bool) override {}
+    // The game screen's notices and prompts (game_app_network.cpp): nothing shows them
+    // before the screens exist.
+    void onGameLoadStarted() override;
+    void onGameLoadFinished() override;
+    void setUndoEnabled(bool on) override;
+    void setHintEnabled(bool on) override;
+    void hideThinkingPrompt() override;
+    void onHintSearchFinished(bool found) override;
+    void showHighScoreEntry() override;
+    void hideHighScoreEntry() override;
+    void showLessonButtonPrompt(double seconds) override;
+    void hideLessonPrompt() override;
+    void setLessonPanelAtTop(bool high) override;
 
     // A game at the table straight from the command line, in the screen manager's place.
     void startTable(const TableOptions& options);
@@ -167,6 +242,12 @@ protected:
     bool routingSuspended() override { return isLoading(); }
     void placeSoftwareCursor(const WFPoint& point) override;
 
+    // The worker's hand-over, once a frame: the host-name notice, then the address to connect
+    // to or the failed look-up.
+    void takeWorkerResults();
+    // Whether the caller runs on the window thread; logs and answers false otherwise.
+    bool onWindowThread(const char16_t* origin) const;
+
     // One frame of the loading screen, its quads copied to the device where they changed.
     void stepLoadingScreen();
     // Whether the screen manager's effective screen is the game screen.
@@ -183,6 +264,7 @@ protected:
     int32_t musicVariant = 0;
     int32_t connectMode = 0;
     std::vector<std::u16string> chatWordList;
+    std::unique_ptr<CMNLoginReplyMsg> lobbyListMessage;
 
 private:
     ScreenManagerFactory factory_;
@@ -193,6 +275,13 @@ private:
     int32_t lastShotState_ = -1;
     WFPoint lastCursor_{-1, -1};  // the full-screen cursor at the previous frame
     std::unique_ptr<TableStart> tableStart_;
+    std::thread::id windowThread_ = std::this_thread::get_id();  // the constructing thread
+    int32_t masterServerPort_ = kMasterServerPort;
+    ChatFloodLimit chatFlood_;
+    // The worker's host-name notice, waiting for the window thread.
+    std::mutex connectNoticeLock_;
+    bool connectNoticePending_ = false;
+    std::u16string connectNoticeHost_;
 };
 
 // The one application object, valid while the entry function runs it.

@@ -39,9 +39,9 @@ void GameApp::setMusicTempo(float factor) {
 }
 
 bool GameApp::isSessionLoggedIn() {
-    return false;
+    return netSession && netSession->sessionState() == kSessionLoggedIn;
 }
 
 int32_t GameApp::getOwnPlayerId() {
-    return -1;
+    return netSession ? netSession->ownPlayerId() : -1;
 }

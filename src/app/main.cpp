@@ -34,8 +34,11 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/gfx/gfx_log.h"
+#include "platform/keyring/keyring_secret_store.h"
 #include "platform/random.h"
+#include "platform/secret_store.h"
 #include "platform/text.h"
+#include "platform/window/desktop.h"
 #include "platform/window/window_log.h"
 #include "resources/resource_manager.h"
 #include "screens/screen_manager_impl.h"
@@ -198,6 +201,10 @@ int main(int argc, char** argv) {
     gResourceManager.setupDataPaths();
     gResourceManager.loadLanguage();
     gResourceManager.openResourceFile();
+    // The settings read the lobby password from the secret store: it is chosen first.
+    qv::setKeyringLogSink([](const std::string& text) { gLog.log(1, u"%s", text); });
+    qv::setSecretStore(qv::chooseSecretStore(qv::isHeadless() || line.headless,
+                                             [] { return qv::KeyringSecretStore::connect(); }));
     gConfig.load();
     gLog.log(1, u"WinMain--> settings loaded");
     gNewsManager.load();
@@ -214,5 +221,7 @@ int main(int argc, char** argv) {
 
     gAISolverManager.shutdown();
     gHighScoreFile = nullptr;
+    qv::setSecretStore(nullptr);
+    qv::setKeyringLogSink({});
     return exitCode;
 }

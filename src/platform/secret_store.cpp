@@ -22,9 +22,30 @@ void MemorySecretStore::erase(const std::u16string& name) {
     secrets_.erase(name);
 }
 
-SecretStore& secretStore() {
+namespace {
+
+MemorySecretStore& memoryStore() {
     static MemorySecretStore store;
     return store;
+}
+
+std::unique_ptr<SecretStore>& installedStore() {
+    static std::unique_ptr<SecretStore> store;
+    return store;
+}
+
+}  // namespace
+
+SecretStore& secretStore() {
+    const std::unique_ptr<SecretStore>& installed = installedStore();
+    if (installed) {
+        return *installed;
+    }
+    return memoryStore();
+}
+
+void setSecretStore(std::unique_ptr<SecretStore> store) {
+    installedStore() = std::move(store);
 }
 
 }  // namespace qv

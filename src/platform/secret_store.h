@@ -1,8 +1,10 @@
 // Secrets (the lobby password) never go to the settings file, the log or the screen.
-// They are kept by a SecretStore: for now in memory for the run only.
+// They are kept by a SecretStore: the desktop keyring when the program installs one at
+// start-up (platform/keyring), otherwise in memory for the run only.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,7 +30,10 @@ private:
     std::map<std::u16string, std::u16string> secrets_;
 };
 
-// The process's secret store.
+// The process's secret store: the installed one, else the in-memory one.
 SecretStore& secretStore();
+// Installs the store secretStore() answers from now on; null goes back to the in-memory one.
+// Called once at start-up, before any thread reads a secret.
+void setSecretStore(std::unique_ptr<SecretStore> store);
 
 }  // namespace qv

@@ -41,6 +41,14 @@ TEST(ChatWords, TheFilterMasksEveryOccurrenceInAnyCaseAndKeepsTheLength) {
         {u"no bad words here", u"no bad words here"},
         {u"sh1t happens", u"**** happens"},
         {u"Grüße, crap", u"Grüße, ****"},
+        // A phrase is masked with its blank; the word inside it is not sought separately.
+        {u"oh EAT SHIT now", u"oh ******** now"},
+        {u"eat  shit", u"eat  ****"},
+        // The containing entry goes first and masks the whole; the rest stays readable.
+        {u"motherfucking", u"**********ing"},
+        {u"bitchesbitch", u"************"},
+        // Only A to Z fold: a capital outside them never matches.
+        {u"CRÄP ÇRAP crap", u"CRÄP ÇRAP ****"},
         {u"", u""},
     };
     for (const Case& c : cases) {

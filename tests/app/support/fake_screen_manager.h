@@ -50,6 +50,61 @@ public:
     }
     void oneTimeInit() override { calls.push_back("oneTimeInit"); }
 
+    // The forwarding rows: each is recorded; a message row answers `messageAnswer`.
+    void onLobbyList(CMNLoginReplyMsg* message) override {
+        calls.push_back("lobbyList");
+        lastMessage = message;
+    }
+    bool onGameAnnounced(CMNGameAnnouncedMsg* m) override { return take("gameAnnounced", m); }
+    bool onGameJoinedBroadcast(CMNGameJoinedMsg* m) override { return take("gameJoined", m); }
+    bool onLobbyState(CMNLobbyContentsMsg* m) override { return take("lobbyState", m); }
+    bool onPlayerEnteredLobby(CMNPlayerEnteredLobbyMsg* m) override {
+        return take("playerEntered", m);
+    }
+    bool onPlayerLeftLobby(CMNPlayerLeftLobbyMsg* m) override { return take("playerLeft", m); }
+    bool onGameRemoved(CMNGameRemovedMsg* m) override { return take("gameRemoved", m); }
+    bool onActiveGameInfo(CMNGameStartedMsg* m) override { return take("activeGame", m); }
+    bool onGamePlayerStateChanged(CMNPlayerStateMsg* m) override { return take("playerState", m); }
+    void onStartGameResult() override { calls.push_back("startGameResult"); }
+    void onJoinGameResult() override { calls.push_back("joinGameResult"); }
+    void onChatLine(int32_t index, int32_t channel) override {
+        calls.push_back("chatLine " + std::to_string(index) + " " + std::to_string(channel));
+    }
+    void onNetGameStarting() override { calls.push_back("netGameStarting"); }
+    void onConnectStarted(const std::u16string& host) override {
+        calls.push_back("connectStarted " + std::string(host.begin(), host.end()));
+    }
+    void onConnectProgress(const std::u16string& address) override {
+        calls.push_back("connectProgress " + std::string(address.begin(), address.end()));
+    }
+    void onConnected() override { calls.push_back("connected"); }
+    void onAccountCreationResult(int32_t code) override { add("accountResult", code); }
+    void onPasswordReminderResult(int32_t code) override { add("reminderResult", code); }
+    void onDisconnectNotice() override { calls.push_back("disconnectNotice"); }
+    void setDisconnectReason(int32_t code) override { add("disconnectReason", code); }
+    void onDisconnected(int32_t code) override { add("disconnected", code); }
+    void showGameScreen(bool backLink) override { add("showGameScreen", backLink); }
+    void showHighScoreEntry() override { calls.push_back("showHighScoreEntry"); }
+    void hideHighScoreEntry() override { calls.push_back("hideHighScoreEntry"); }
+    void setUndoEnabled(bool on) override { add("undoEnabled", on); }
+    void setHintEnabled(bool on) override { add("hintEnabled", on); }
+    void showUndoButton(bool on) override { add("showUndo", on); }
+    void showHintButton(bool on) override { add("showHint", on); }
+    void setRedoEnabled(bool on) override { add("redoEnabled", on); }
+    void setGamePaused(bool on) override { add("gamePaused", on); }
+    void setChatButtonState(bool on) override { add("chatButton", on); }
+    void setTutorialButtonState(bool on) override { add("tutorialButton", on); }
+    void hideThinkingPrompt() override { calls.push_back("hideThinking"); }
+    void onHintSearchFinished(bool found) override { add("hintSearchFinished", found); }
+    void showLessonButtonPrompt(double seconds) override {
+        add("lessonPrompt", static_cast<int32_t>(seconds));
+    }
+    void hideLessonPrompt() override { calls.push_back("hideLessonPrompt"); }
+    void setLessonPanelLeft(bool on) override { add("lessonPanelLeft", on); }
+    void setGameScreenRestartFlag(bool on) override { add("restartFlag", on); }
+    void onGameLoadStarted() override { calls.push_back("loadStarted"); }
+    void onGameLoadFinished() override { calls.push_back("loadFinished"); }
+
     CountingControl* control = nullptr;
     ParticleManager* particles = nullptr;
     CLINetSession* session = nullptr;
@@ -57,8 +112,19 @@ public:
     bool cancelled = true;
     bool answered = false;
     std::vector<std::string> calls;
+    bool messageAnswer = true;
+    const void* lastMessage = nullptr;
 
 private:
+    bool take(const std::string& name, const void* message) {
+        calls.push_back(name);
+        lastMessage = message;
+        return messageAnswer;
+    }
+    void add(const std::string& name, int32_t value) {
+        calls.push_back(name + " " + std::to_string(value));
+    }
+
     WFScreen menu;
     WFScreen game;
     UIFader fader_;
