@@ -52,7 +52,7 @@ public:
     virtual void toggleMusicVariant() = 0;
     // The game screen's other button states and the music playing (-1: none); nothing to show
     // them before the screens exist.
-    virtual void setRedoEnabled(bool) {}
+    virtual bool setRedoEnabled(bool on) { return on; }
     virtual void setGamePaused(bool) {}
     virtual void setChatButtonState(bool) {}
     virtual void setTutorialButtonState(bool) {}

@@ -36,7 +36,10 @@ class ButtonHost : public qvtest::FakeClientHost {
 public:
     void setUndoEnabled(bool on) override { note("undo", on); }
     void setHintEnabled(bool on) override { note("hint", on); }
-    void setRedoEnabled(bool on) override { note("redo", on); }
+    bool setRedoEnabled(bool on) override {
+        note("redo", on);
+        return on;
+    }
     void setGamePaused(bool on) override { note("paused", on); }
     void setChatButtonState(bool on) override { note("chat", on); }
     void setTutorialButtonState(bool on) override { note("tutorial", on); }
