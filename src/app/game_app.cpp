@@ -81,6 +81,7 @@ GameApp::GameApp() {
     gResourceManager.setModelFactory(qv::scene::makeSkinnedModelFactory(gResourceManager));
     clientGame = std::make_unique<CLIGameInstance>();
     clientGame->setHost(this);
+    clientGame->setNetSession(netSession.get());
     clientGame->setCamera(&camera);
     clientGame->setParticles(&particles);
     gClientGame = clientGame.get();

@@ -171,6 +171,7 @@ public:
     void playMusic(int32_t musicId, int32_t repeats, int32_t boundary) override;
     void stopAllMusic() override;
     int32_t getGrooveId(int32_t level) override;
+    int32_t getCurrentMusic() override;
     void setVelocityLevel(int32_t gameType, int32_t level) override;
     void setMusicTempo(float factor) override;
     bool isSessionLoggedIn() override;

@@ -23,6 +23,10 @@ void GameApp::stopAllMusic() {
     gAudioManager.stopAllMusic();
 }
 
+int32_t GameApp::getCurrentMusic() {
+    return gAudioManager.getCurrentMusic();
+}
+
 int32_t GameApp::getGrooveId(int32_t level) {
     return gAudioManager.getGrooveId(level);
 }

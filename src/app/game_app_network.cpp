@@ -87,6 +87,9 @@ bool GameApp::enterLobby(const std::u16string& address, int32_t port) {
         return false;
     }
     netSession->initClient();
+    if (clientGame) {
+        clientGame->resetToLobby();
+    }
     netSession->connectToServer(CMNLoginMsg::kModeEnterLobby, address, port);
     return true;
 }
@@ -342,23 +345,22 @@ void GameApp::onPasswordReminderResult(int32_t code) {
     }
 }
 
-// The restart flags belong to the client game's roster of the networked game, which keeps
-// none yet: the notices are logged only.
+// The restart flags go to the client game's roster of the networked game.
 void GameApp::onPlayerWantsRestart(int32_t playerId) {
-    if (onWindowThread(u"onPlayerWantsRestart")) {
-        gLog.log(1, u"GameApp::onPlayerWantsRestart--> player %d; no roster", playerId);
+    if (onWindowThread(u"onPlayerWantsRestart") && clientGame) {
+        clientGame->setRosterFlagA(playerId);
     }
 }
 
 void GameApp::onPlayerRestartLoading(int32_t playerId) {
-    if (onWindowThread(u"onPlayerRestartLoading")) {
-        gLog.log(1, u"GameApp::onPlayerRestartLoading--> player %d; no roster", playerId);
+    if (onWindowThread(u"onPlayerRestartLoading") && clientGame) {
+        clientGame->setRosterFlagB(playerId);
     }
 }
 
 void GameApp::onPlayerRestartReady(int32_t playerId) {
-    if (onWindowThread(u"onPlayerRestartReady")) {
-        gLog.log(1, u"GameApp::onPlayerRestartReady--> player %d; no roster", playerId);
+    if (onWindowThread(u"onPlayerRestartReady") && clientGame) {
+        clientGame->setRosterFlagC(playerId);
     }
 }
 

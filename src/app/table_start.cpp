@@ -36,6 +36,62 @@ void TableStart::frameMove(float) {
     }
     game_.update();
     camera_.update();
+    // The hint is kept once its search has been reported.
+    if (hintAsked_ && game_.hintModeOn && game_.hintState == CLIGameInstance::eHintIdle) {
+        hintAsked_ = false;
+        gLog.log(1, u"TableStart--> hint kept");
+        game_.keepHintMove();
+    }
+}
+
+void TableStart::onKey(int32_t code, bool isChar) {
+    // After a game any key plays on.
+    if (game_.getGameState() == eGameStateOver) {
+        game_.onKey();
+        return;
+    }
+    // Letters arrive as characters, in either case.
+    if (!isChar) {
+        return;
+    }
+    switch (code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code) {
+        case 'H':
+            if (!game_.canHint()) {
+                gLog.log(1, u"TableStart--> key H: no hint now");
+                return;
+            }
+            gLog.log(1, u"TableStart--> key H: hint asked");
+            hintAsked_ = true;
+            game_.requestHint();
+            game_.setHintWaiting();
+            break;
+        case 'U':
+            if (!game_.canUndo()) {
+                gLog.log(1, u"TableStart--> key U: nothing to undo");
+                return;
+            }
+            gLog.log(1, u"TableStart--> key U: undo");
+            game_.openUndoPrompt();
+            game_.undoMove();
+            game_.closeUndoPrompt(true);
+            break;
+        case 'M':
+            if (game_.isMenuOpen()) {
+                gLog.log(1, u"TableStart--> key M: menu closed");
+                game_.closeGameMenu();
+            } else {
+                gLog.log(1, u"TableStart--> key M: menu opened");
+                game_.openGameMenu();
+            }
+            break;
+        case 'E':
+            // Typed before play, it ends the game as soon as play begins.
+            gLog.log(1, u"TableStart--> key E: end of game asked");
+            endRequested_ = true;
+            break;
+        default:
+            break;
+    }
 }
 
 void TableStart::render() {
@@ -44,14 +100,6 @@ void TableStart::render() {
     const int32_t state = game_.getGameState();
     if (state >= eGameStateCountDown && state <= eGameStateOver) {
         particles_.render(0);
-    }
-}
-
-void TableStart::onKey(int32_t code, bool isChar) {
-    if (game_.getGameState() == eGameStateOver) {
-        game_.onKey();
-    } else if (isChar && (code == 'e' || code == 'E')) {
-        endRequested_ = true;
     }
 }
 

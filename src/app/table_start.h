@@ -2,8 +2,10 @@
 // place that starts a game of the chosen variant, players and difficulty and does for it what
 // the game screen will do: the count-down once the table is laid out, the frame update with the
 // particles, the camera and the drawing of the board, the table and its effects, the mouse
-// over the table handed to the client game as pick rays, and the keys of the end of a game. An
-// E typed ends the game (once play has begun), so that its end can be seen at once.
+// over the table handed to the client game as pick rays, and the keys of the end of a game.
+// Until the game screen's buttons exist its keys stand in for them: H a hint (kept), U an
+// undo, M the in-game menu, E the end of the game (once play has begun, so that its end can
+// be seen at once); each is logged.
 #pragma once
 
 #include <cstdint>
@@ -54,4 +56,5 @@ private:
     ClientHost* rays_ = nullptr;
     bool started_ = false;
     bool endRequested_ = false;
+    bool hintAsked_ = false;
 };

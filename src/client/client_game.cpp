@@ -112,6 +112,7 @@ void CLIGameInstance::requestLoad() {
     if (host_ != nullptr) {
         host_->onGameLoadStarted();
     }
+    refreshButtons();
     {
         std::lock_guard guard(loadLock_);
         loadRequested_ = true;
@@ -133,7 +134,7 @@ void CLIGameInstance::finishLoadOnWindowThread() {
     if (host_ != nullptr) {
         host_->onGameLoadFinished();
     }
-    refreshHover();
+    refreshButtons();
 }
 
 bool CLIGameInstance::isSinglePlayer() const {
@@ -279,6 +280,13 @@ int32_t CLIGameInstance::getThirteenPileCount(const CMNPlayer* player) const {
 }
 
 void CLIGameInstance::onPlayerStateChanged(int32_t playerId, int32_t state) {
+    // Before play the roster keeps the state for the table still to come.
+    if (gameState == 1 || gameState == 2) {
+        if (CMNLobbyPlayer* member = lobbyGame_.findMember(playerId)) {
+            member->state = state;
+            return;
+        }
+    }
     CMNPlayer* player = getPlayerById(playerId);
     if (player == nullptr) {
         return;
@@ -294,6 +302,9 @@ void CLIGameInstance::onPlayerStateChanged(int32_t playerId, int32_t state) {
 }
 
 void CLIGameInstance::setGameState(int32_t state) {
+    if (state == eGameStateCountDown && undoEnabled) {
+        createUndoHistory();
+    }
     CMNGameInstance::setGameState(state);
     if (state == eGameStatePlay) {
         previousShotClock_ = shotClockDeadline - gCurrentTime.load();
@@ -301,6 +312,7 @@ void CLIGameInstance::setGameState(int32_t state) {
             host_->playMusic(host_->getGrooveId(musicLevel_), -1, 0);
         }
     }
+    refreshButtons();
 }
 
 void CLIGameInstance::requestEndGame() {
@@ -329,6 +341,7 @@ void CLIGameInstance::pauseGame() {
     }
     setPaused(true);
     setPausedSecondary(true);
+    refreshButtons();
 }
 
 void CLIGameInstance::resumeGame() {
@@ -337,6 +350,9 @@ void CLIGameInstance::resumeGame() {
     if (isSinglePlayer()) {
         endTime += pausedSeconds;
         shotClockDeadline = now + frozenShotClock_;
+        if (hintModeOn) {
+            hintRequestTime += pausedSeconds;
+        }
         if (gameState == eGameStateCountDown) {
             countDownStart += pausedSeconds;
             countDownEnd += pausedSeconds;
@@ -349,6 +365,7 @@ void CLIGameInstance::resumeGame() {
     }
     setPaused(false);
     setPausedSecondary(false);
+    refreshButtons();
 }
 
 void CLIGameInstance::openGameMenu() {
@@ -371,6 +388,7 @@ void CLIGameInstance::openGameMenu() {
         }
     }
     menuOpen = true;
+    refreshButtons();
 }
 
 void CLIGameInstance::closeGameMenu() {
@@ -392,6 +410,7 @@ void CLIGameInstance::closeGameMenu() {
         flightsFrozen = false;
     }
     menuOpen = false;
+    refreshButtons();
 }
 
 void CLIGameInstance::clearPauseState() {
@@ -400,6 +419,7 @@ void CLIGameInstance::clearPauseState() {
     setPausedSecondary(false);
     flightsFrozen = false;
     menuOpen = false;
+    refreshButtons();
     clearingPause_ = false;
 }
 

@@ -31,6 +31,7 @@
 #include "client/card_pool.h"
 #include "client/card_table_host.h"
 #include "model/game_instance.h"
+#include "net/lobby_game.h"
 #include "platform/math/vec.h"
 #include "scene/scene_host.h"
 
@@ -47,6 +48,7 @@ class CLIShotClock;
 class CLISkyBox;
 class CLITerrain;
 class CLIUnlitObject;
+class CLINetSession;
 class ClientHost;
 class CMNMoveListener;
 class HudResources;
@@ -310,7 +312,107 @@ public:
     int32_t wavesExpired = 0;
     int32_t wavesHit = 0;
 
+    // Undo, hints and the game screen's buttons (client_game_undo.cpp, client_game_hints.cpp).
+    static constexpr int32_t kUndoRingSize = 2;
+    static constexpr int32_t kUndoHintCost = 500;
+    static constexpr double kHintTimeoutSeconds = 10.0;
+    static constexpr double kHintReportSeconds = 1.0;
+    enum HintState : int32_t {
+        eHintIdle = 0,
+        eHintRequested = 1,
+        eHintWaiting = 2,
+        eHintStockClickFlying = 3,
+        eHintAskAgain = 4,
+        eHintMoveFlying = 5,
+        eHintPausing = 6,
+        eHintMoveDone = 7,
+        eHintReport = 8,
+    };
+    int32_t getUndoRingSize() const { return kUndoRingSize; }
+    void createUndoHistory();
+    void freeUndoHistory();
+    // Before a local move: the game with the moving stack's cards still on their source.
+    void saveUndoSnapshot(CMNPile* moving);
+    void advanceUndoIndex();
+    void retreatUndoIndex();
+    // False, the game left as it was, when the model refuses the kept record.
+    bool undoMove();
+    void openUndoPrompt();
+    void closeUndoPrompt(bool accepted);
+    void requestHint();
+    void setHintWaiting();
+    void reportHintFound();
+    void reportHintNotFound();
+    void keepHintMove();
+    bool takeBackHintMove();
+    // The local player's hinted move has landed; done: it scored, otherwise the solver is
+    // asked again. Called where a move lands once nothing else flies.
+    void onHintMoveLanded(bool done);
+    void writeSnapshot(CMNGameSnapshot& snapshot, bool flag) override;
+    bool readSnapshot(const CMNGameSnapshot& snapshot) override;
+    // The game as writeSnapshot writes it, with a moving stack's cards back on its source.
+    void writeGame(CMNGameSnapshot& snapshot, const CMNPile* moving);
+    bool canUndo() const;
+    bool canRedo() const;
+    bool canHint() const;
+    bool canUseLocalControls() const;
+    bool canChat() const;
+    bool canUseGameButtons() const;
+    bool isMenuOpen() const { return menuOpen; }
+    int32_t getUndoHintAllowance() const;
+    int32_t getHintsLeft() const { return getUndoHintAllowance() - hintsUsed; }
+    int32_t getUndosLeft() const { return getUndoHintAllowance() - undosUsed; }
+    void countHintUsed() { ++hintsUsed; }
+    void countUndoUsed() { ++undosUsed; }
+    int32_t getUndoHintCost() const { return kUndoHintCost; }
+    void refreshButtons();
+    void setUndoButtonEnabled(bool on);
+    // Once per read snapshot, when the board is loaded: the clocks count on from now.
+    void resumeTimersAfterLoad();
+    int32_t hintState = eHintIdle;
+    double hintRequestTime = 0;
+    double hintDoneTime = 0;
+    int32_t hintsUsed = 0;
+    int32_t undosUsed = 0;
+    int32_t undoOldest = -1;
+    int32_t undoCurrent = 0;
+    int32_t undoNewest = -1;
+    double lastSaveTime = 0;
+    int32_t savedMusic = -1;
+    int32_t savedMusicLevel = 1;
+    bool liftPauseOnLoad = false;
+    bool timersAnchored = true;
+    const CMNGameSnapshot& undoRecord(int32_t slot) const { return *undoRing_[size_t(slot)]; }
+    const CMNGameSnapshot& preHintRecord() const { return preHint_; }
+
+    // Restarts, the network roster and the lessons' helpers (client_game_roster.cpp).
+    void setNetSession(CLINetSession* session) { netSession_ = session; }
+    void rebuildRoster();
+    void setRosterFlagA(int32_t playerId);
+    void setRosterFlagB(int32_t playerId);
+    void setRosterFlagC(int32_t playerId);
+    void resetToLobby();
+    void clearRoster();
+    CMNLobbyGame& lobbyGame() { return lobbyGame_; }
+    void enterTutorialMode();
+    void leaveTutorialMode();
+    void swapCardValues(int32_t rank, int32_t suit, int32_t pileType, int32_t pileIndex,
+                        int32_t cardIndex, int32_t playerIndex);
+    void fillFoundationsInOrder();
+
 private:
+    void stepHint(double now);
+    // Cards in flight written where they came from (returning ones where they go back to).
+    void writeFlights(CMNGameSnapshot& snapshot, const CMNPile* moving);
+    // No other flight is in progress or waiting.
+    bool flightAlone(const CLIAnimatedMove& flight) const;
+    void liftPauseAfterLoad();
+    void restartNetworkGame();
+    std::vector<std::unique_ptr<CMNGameSnapshot>> undoRing_;
+    CMNGameSnapshot preHint_;
+    CMNLobbyGame lobbyGame_;
+    CLINetSession* netSession_ = nullptr;
+
     void loadThreadMain();
     void runLayoutOnce();
     void finishLoadOnWindowThread();
@@ -351,8 +453,6 @@ private:
     void moveEffects(CMNPlayer* player, CMNPile* source, CMNPile* target, int32_t points,
                      bool keepSnapshot);
     void moveMusic(CMNPlayer* player, CMNPile* source, CMNPile* target, int32_t maxBefore);
-    // The undo ring keeps the table as it was before a local move (not kept yet).
-    void saveUndoSnapshot(CMNPile*) {}
     CLIPlayer* clientPlayer(int32_t index) const;
     void renderMiddlePileTimers();
     void renderGameOver();

@@ -398,7 +398,9 @@ bool CLIGameInstance::landFlight(CLIAnimatedMove& f) {
     restoreRoll(stack);
     target->moveAllFrom(*stack);
     target->layoutCards(true);
-    // Hint states follow the hint work; nothing to step here until hints exist.
+    if (localPlayer_ != nullptr && localPlayer_->hintMode && f.isFirstCard() && flightAlone(f)) {
+        onHintMoveLanded(true);
+    }
     if (f.rejected && localPlayer_ != nullptr) {
         localPlayer_->setPoints(localPlayer_->points - f.move.points);
         localPlayer_->setProgress(localPlayer_->progress - f.move.progress, 1);
@@ -461,6 +463,9 @@ bool CLIGameInstance::applyLocalFlight(CLIAnimatedMove& f) {
             f.move.totalCards > 0 ? f.move.totalCards : cards, static_cast<int32_t>(source->type),
             static_cast<int32_t>(source->pileIndex), static_cast<int32_t>(target->type),
             static_cast<int32_t>(target->pileIndex));
+    }
+    if (f.isLastCard() && localPlayer_ != nullptr && localPlayer_->hintMode && flightAlone(f)) {
+        onHintMoveLanded(f.move.points != 0);
     }
     if (f.isLastCard()) {
         int32_t count = f.move.totalCards > 0 ? f.move.totalCards : cards;

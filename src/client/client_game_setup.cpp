@@ -179,6 +179,8 @@ void CLIGameInstance::restartGame(bool replay) {
         const CMNGameOptions kept = options;
         clear();
         newGame(kept.players, kept.requestedType, kept.difficulty, kept.seriesMode, replay);
+    } else {
+        restartNetworkGame();
     }
 }
 
@@ -194,6 +196,7 @@ void CLIGameInstance::clear() {
         particles_->removeAllEmitters();
     }
     waveSize = wavesExpired = wavesHit = 0;
+    hintsUsed = undosUsed = 0;
     goingOut = endRunning = false;
     if (isSinglePlayer() && solver_ != nullptr) {
         solver_->stopGame();

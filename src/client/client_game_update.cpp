@@ -40,6 +40,8 @@ void CLIGameInstance::update() {
     if (menuOpen && isSinglePlayer()) {
         return;
     }
+    liftPauseAfterLoad();
+    resumeTimersAfterLoad();
     if (gameState == eGameStateCountDown && !(isSinglePlayer() && isOnHold()) &&
         now > countDownEnd) {
         startPlay();
@@ -74,6 +76,9 @@ void CLIGameInstance::update() {
     }
     sweepDeadObjects();
     stepBlink(now);
+    if (hintModeOn) {
+        stepHint(now);
+    }
 }
 
 void CLIGameInstance::thinkPlayers(float step) {

@@ -58,4 +58,13 @@ public:
     // series.
     virtual void setGameScreenRestartFlag(bool) {}
     virtual void goBack() {}
+    // The game screen's other button states and the music playing (-1: none); nothing to show
+    // them before the screens exist.
+    virtual bool setRedoEnabled(bool on) { return on; }
+    virtual void setGamePaused(bool) {}
+    virtual void setChatButtonState(bool) {}
+    virtual void setTutorialButtonState(bool) {}
+    virtual void showHintButton(bool) {}
+    virtual void showUndoButton(bool) {}
+    virtual int32_t getCurrentMusic() { return -1; }
 };

@@ -42,6 +42,10 @@ public:
     CLIPlayerZone* getZone() const { return zone; }
 
     CLIAvatar* avatar = nullptr;
+    // A network series' restart flags, kept across the roster's rebuilds.
+    uint8_t wantsRestart = 0;
+    uint8_t restartLoading = 0;
+    uint8_t restartReady = 0;
 
 private:
     CLIGameInstance* clientGame() const;

@@ -112,6 +112,10 @@ public:
     std::vector<std::unique_ptr<CMNPileRecord>> middlePiles;  // Ruvod Adad only
     std::vector<std::unique_ptr<CMNPlayerRecord>> players;    // in seat order
     CMNSeriesRecord series;
+    // The client's own count of hints and undos used, kept with its undo records; not on the
+    // wire (a record from the server carries none).
+    int32_t hintsUsed = 0;
+    int32_t undosUsed = 0;
 
 private:
     bool readOptions(WFDeserializer& in);

@@ -114,6 +114,9 @@ public:
     int32_t characterModelCount(int32_t skinType) const;
     size_t freeCharacterModelCount() const;
     size_t freeFrogModelCount() const;
+    // Deletes every pooled model, lent or free, so that none outlives the device it was made
+    // on; nothing may still hold one.
+    void dropModels();
 
     // Device reset: invalidate empties the caches and releases the model hierarchies;
     // restore reloads the models.

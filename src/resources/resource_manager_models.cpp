@@ -180,6 +180,15 @@ void ResourceManager::restoreModels() {
     }
 }
 
+void ResourceManager::dropModels() {
+    std::lock_guard guard(lock_);
+    for (auto* list :
+         {&freeCharacterModels_, &usedCharacterModels_, &freeFrogModels_, &usedFrogModels_}) {
+        list->clear();
+    }
+    characterModelCount_.fill(0);
+}
+
 void ResourceManager::invalidateModels() {
     std::lock_guard guard(lock_);
     releaseAll();

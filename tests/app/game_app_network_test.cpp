@@ -17,9 +17,9 @@
 #include "net/session/net_session.h"
 #include "net/transport/client_tcp.h"
 #include "net/wire/serializer.h"
-#include "net_session/test_peer.h"
 #include "support/fake_screen_manager.h"
 #include "support/temp_home.h"
+#include "support/test_peer.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "foundation/resources.h"
 #include "foundation/string_table_entry.h"
 #include "net/session/news_manager.h"
-#include "net_session/test_peer.h"
 #include "platform/text.h"
 #include "support/hostile_files.h"
 #include "support/temp_home.h"
+#include "support/test_peer.h"
 
 namespace qvtest {
 namespace {

@@ -9,9 +9,9 @@
 #include "net/session/news_manager.h"
 #include "net/transport/client_tcp.h"
 #include "net_session/session_fakes.h"
-#include "net_session/test_peer.h"
 #include "platform/text.h"
 #include "support/temp_home.h"
+#include "support/test_peer.h"
 
 namespace qvtest {
 

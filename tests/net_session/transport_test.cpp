@@ -10,9 +10,9 @@
 #include "foundation/app_clock.h"
 #include "foundation/log.h"
 #include "net/transport/client_tcp.h"
-#include "net_session/test_peer.h"
 #include "platform/text.h"
 #include "support/temp_home.h"
+#include "support/test_peer.h"
 
 using qvtest::Bytes;
 using qvtest::ScriptedPeer;

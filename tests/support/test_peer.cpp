@@ -1,4 +1,4 @@
-#include "net_session/test_peer.h"
+#include "support/test_peer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,4 +1,4 @@
-// A scripted server on 127.0.0.1 for the transport and session tests. It speaks only the bytes
+// A scripted server on 127.0.0.1 for the tests that talk to the network. It speaks only the bytes
 // a test hands it: frames are written from hand-made message bytes with their length put in
 // front, and read back whole. Every wait is for a socket event, bounded so a broken test fails
 // instead of hanging.
