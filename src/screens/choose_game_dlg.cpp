@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int32_t kButtonStyle = 4;
-constexpr int32_t kSmallBoldLabel = 1;
 constexpr int32_t kComboRows = 4;
 
 struct Row {
@@ -64,25 +62,11 @@ ChooseGameDlg::ChooseGameDlg(const std::u16string& title)
 ChooseGameDlg::~ChooseGameDlg() = default;
 
 void ChooseGameDlg::oneTimeInit() {
-    auto box = std::make_unique<WFTextBox>();
-    description = box.get();
-    box->caretMode = false;
-    box->focusable = false;
-    box->focusReceiver = false;
-    box->hitTestable = false;
-    box->scrollArrows = false;
-    box->drawBackground = false;
-    box->wordWrap = true;
-    box->textColour = kDescriptionColour;
-    addChild(box.release());
+    description = addPanelDescription(*this, kDescriptionColour);
     description->setText(std::u16string(), false);
 
-    auto button = std::make_unique<WFMenuButton>(kButtonStyle);
-    playButton = button.get();
-    button->text = buttonLabel;
-    button->fontIndex = kSmallBoldLabel;
-    button->setCallback(new WFMemberCallback<ChooseGameDlg>(this, &ChooseGameDlg::onPlay));
-    addChild(button.release());
+    playButton = addPanelPlayButton(
+        *this, buttonLabel, new WFMemberCallback<ChooseGameDlg>(this, &ChooseGameDlg::onPlay));
 
     auto image = std::make_unique<WFPicture>(false);
     picture = image.get();

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int32_t kButtonStyle = 4;
-constexpr int32_t kSmallBoldLabel = 1;
-
 struct ModeLook {
     const char16_t* title;
     const char16_t* description;
@@ -29,24 +26,10 @@ PlayNowDlg::PlayNowDlg(const std::u16string& title)
 PlayNowDlg::~PlayNowDlg() = default;
 
 void PlayNowDlg::oneTimeInit() {
-    auto box = std::make_unique<WFTextBox>();
-    description = box.get();
-    box->caretMode = false;
-    box->focusable = false;
-    box->focusReceiver = false;
-    box->hitTestable = false;
-    box->scrollArrows = false;
-    box->drawBackground = false;
-    box->wordWrap = true;
-    box->textColour = kDescriptionColour;
-    addChild(box.release());
+    description = addPanelDescription(*this, kDescriptionColour);
 
-    auto button = std::make_unique<WFMenuButton>(kButtonStyle);
-    playButton = button.get();
-    button->text = buttonLabel;
-    button->fontIndex = kSmallBoldLabel;
-    button->setCallback(new WFMemberCallback<PlayNowDlg>(this, &PlayNowDlg::onPlay));
-    addChild(button.release());
+    playButton = addPanelPlayButton(*this, buttonLabel,
+                                    new WFMemberCallback<PlayNowDlg>(this, &PlayNowDlg::onPlay));
 
     auto image = std::make_unique<WFPicture>(false);
     picture = image.get();

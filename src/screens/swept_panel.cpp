@@ -1,12 +1,15 @@
 #include "screens/swept_panel.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "foundation/app_clock.h"
 #include "platform/gfx/device.h"
 #include "scene/d3d_font.h"
 #include "screens/dialog_frame.h"
 #include "ui/colour_vertex.h"
+#include "ui/menu_button.h"
+#include "ui/text_box.h"
 
 bool SweptPanel::create(qv::gfx::Device* target) {
     device = target;
@@ -69,4 +72,32 @@ void SweptPanel::drawTitle(CD3DFont* font, const WFRect& panel, const std::u16st
     const int32_t y = (25 - h) / 2 + panel.top - kBandHeight;
     font->DrawText(static_cast<float>(panel.left + 5), static_cast<float>(y), kTitleColour, title,
                    0);
+}
+
+WFTextBox* addPanelDescription(WFControl& panel, uint32_t colour) {
+    auto box = std::make_unique<WFTextBox>();
+    WFTextBox* description = box.get();
+    box->caretMode = false;
+    box->focusable = false;
+    box->focusReceiver = false;
+    box->hitTestable = false;
+    box->scrollArrows = false;
+    box->drawBackground = false;
+    box->wordWrap = true;
+    box->textColour = colour;
+    panel.addChild(box.release());
+    return description;
+}
+
+WFMenuButton* addPanelPlayButton(WFControl& panel, const std::u16string& label,
+                                 WFCallback* callback) {
+    constexpr int32_t kButtonStyle = 4;
+    constexpr int32_t kSmallBoldFont = 1;
+    auto button = std::make_unique<WFMenuButton>(kButtonStyle);
+    WFMenuButton* play = button.get();
+    button->text = label;
+    button->fontIndex = kSmallBoldFont;
+    button->setCallback(callback);
+    panel.addChild(button.release());
+    return play;
 }

@@ -11,6 +11,10 @@
 #include "ui/ui_types.h"
 
 class CD3DFont;
+class WFCallback;
+class WFControl;
+class WFMenuButton;
+class WFTextBox;
 namespace qv::gfx {
 class Device;
 }
@@ -46,3 +50,9 @@ struct SweptPanel {
     bool sweeping = true;
     double startTime = 0;
 };
+
+// The side panels' shared children, added to the panel: the word-wrapped description, which
+// takes no focus or presses, and the Play button (style 4, small bold), which owns its callback.
+WFTextBox* addPanelDescription(WFControl& panel, uint32_t colour);
+WFMenuButton* addPanelPlayButton(WFControl& panel, const std::u16string& label,
+                                 WFCallback* callback);

@@ -20,6 +20,7 @@
 #include "scene/bonus_ball.h"
 #include "scene/camera_controller.h"
 #include "scene/particle_manager.h"
+#include "support/client_game_fixture.h"
 #include "support/fake_client_host.h"
 #include "support/recording_table.h"
 
@@ -43,29 +44,9 @@ public:
     std::vector<Report> reports;
 };
 
-class MovesTest : public qvtest::RecordingTableTest {
+class MovesTest : public qvtest::ClientGameFixture<> {
 protected:
-    void SetUp() override {
-        RecordingTableTest::SetUp();
-        openResourceFile(QV_DATA_FOLDER);
-        gConfig.setValue(u"localCharacter", u"0");
-        gConfig.setValue(u"playername", u"");
-        gCurrentTime = 100.0;
-        qv::wfSrand(7);
-        solver.setSleepFunction(nullptr);
-        game = std::make_unique<CLIGameInstance>();
-        game->setHost(&host);
-        game->setDevice(device.get());
-        game->setCamera(&camera);
-        game->setParticles(&particles);
-        game->setSolver(&solver);
-        game->oneTimeInit();
-    }
-    void TearDown() override {
-        game.reset();
-        solver.stopGame();
-        RecordingTableTest::TearDown();
-    }
+    void SetUp() override { SetUpGame(7); }
     // A game in play with no computer thinking in the way and the solver's reports recorded.
     void start(int32_t players, int32_t type, int32_t difficulty = 2) {
         game->newGame(players, type, difficulty, 0, false);
@@ -153,12 +134,7 @@ protected:
         return n;
     }
 
-    AISolverManager solver;
-    CameraController camera;
-    ParticleManager particles;
-    qvtest::FakeClientHost host;
     RecordingReporter reporter;
-    std::unique_ptr<CLIGameInstance> game;
     int32_t total = 0;
 };
 

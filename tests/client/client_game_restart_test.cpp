@@ -22,6 +22,7 @@
 #include "scene/frog.h"
 #include "scene/particle_manager.h"
 #include "scene/skinned_mesh_model.h"
+#include "support/client_game_fixture.h"
 #include "support/fake_client_host.h"
 #include "support/recording_table.h"
 #include "support/test_peer.h"
@@ -32,24 +33,10 @@ constexpr int kLoadTimeoutMs = 20000;
 constexpr uint8_t kNewGameRequest = 21;
 constexpr uint8_t kLoginReply = 31;
 
-class RestartTest : public qvtest::RecordingTableTest {
+class RestartTest : public qvtest::ClientGameFixture<> {
 protected:
-    void SetUp() override {
-        RecordingTableTest::SetUp();
-        openResourceFile(QV_DATA_FOLDER);
-        gConfig.setValue(u"localCharacter", u"0");
-        gConfig.setValue(u"playername", u"");
-        gCurrentTime = 100.0;
-        qv::wfSrand(11);
-        solver.setSleepFunction(nullptr);
-        game = std::make_unique<CLIGameInstance>();
-        game->setHost(&host);
-        game->setDevice(device.get());
-        game->setCamera(&camera);
-        game->setParticles(&particles);
-        game->setSolver(&solver);
-        game->oneTimeInit();
-    }
+    void SetUp() override { SetUpGame(11); }
+    // The models go before the device does.
     void TearDown() override {
         game.reset();
         solver.stopGame();
@@ -80,12 +67,6 @@ protected:
         const auto& list = game->renderList();
         return std::find(list.begin(), list.end(), object) != list.end();
     }
-
-    AISolverManager solver;
-    CameraController camera;
-    ParticleManager particles;
-    qvtest::FakeClientHost host;
-    std::unique_ptr<CLIGameInstance> game;
 };
 
 TEST_F(RestartTest, ASinglePlayerReplayKeepsTheSeats) {

@@ -25,6 +25,7 @@
 #include "scene/floating_text.h"
 #include "scene/frog.h"
 #include "scene/particle_manager.h"
+#include "support/client_game_fixture.h"
 #include "support/fake_client_host.h"
 #include "support/recording_table.h"
 
@@ -35,29 +36,9 @@ using namespace std::chrono_literals;
 
 constexpr int kLoadTimeoutMs = 20000;
 
-class ClientGameTest : public qvtest::RecordingTableTest {
+class ClientGameTest : public qvtest::ClientGameFixture<> {
 protected:
-    void SetUp() override {
-        RecordingTableTest::SetUp();
-        openResourceFile(QV_DATA_FOLDER);
-        gConfig.setValue(u"localCharacter", u"0");
-        gConfig.setValue(u"playername", u"");
-        gCurrentTime = 100.0;
-        qv::wfSrand(3);
-        solver.setSleepFunction(nullptr);
-        game = std::make_unique<CLIGameInstance>();
-        game->setHost(&host);
-        game->setDevice(device.get());
-        game->setCamera(&camera);
-        game->setParticles(&particles);
-        game->setSolver(&solver);
-        game->oneTimeInit();
-    }
-    void TearDown() override {
-        game.reset();
-        solver.stopGame();
-        RecordingTableTest::TearDown();
-    }
+    void SetUp() override { SetUpGame(3); }
     void start(int32_t players, int32_t type) {
         game->newGame(players, type, 2, 0, false);
         ASSERT_TRUE(game->waitForLoad(kLoadTimeoutMs));
@@ -80,12 +61,6 @@ protected:
             game->update();
         }
     }
-
-    AISolverManager solver;
-    CameraController camera;
-    ParticleManager particles;
-    qvtest::FakeClientHost host;
-    std::unique_ptr<CLIGameInstance> game;
 };
 
 void expectAt(CMNPile* pile, const qv::Vec3& at, float scale, bool pickable) {

@@ -24,6 +24,7 @@
 #include "platform/random.h"
 #include "scene/camera_controller.h"
 #include "scene/particle_manager.h"
+#include "support/client_game_fixture.h"
 #include "support/fake_client_host.h"
 #include "support/recording_table.h"
 
@@ -95,31 +96,14 @@ private:
     const std::vector<AIMove>& plan_;
 };
 
-class UndoHintTest : public qvtest::RecordingTableTest {
+class UndoHintTest : public qvtest::ClientGameFixture<ButtonHost> {
 protected:
     void SetUp() override {
-        RecordingTableTest::SetUp();
-        openResourceFile(QV_DATA_FOLDER);
-        gConfig.setValue(u"localCharacter", u"0");
-        gConfig.setValue(u"playername", u"");
-        gCurrentTime = 100.0;
-        qv::wfSrand(5);
-        solver.setSleepFunction(nullptr);
+        prepare(5);
         solver.setPlannerFactory([this](AISolverHost& host, const CMNGameInstance&) {
             return std::make_unique<HintPlanner>(host, plan);
         });
-        game = std::make_unique<CLIGameInstance>();
-        game->setHost(&host);
-        game->setDevice(device.get());
-        game->setCamera(&camera);
-        game->setParticles(&particles);
-        game->setSolver(&solver);
-        game->oneTimeInit();
-    }
-    void TearDown() override {
-        game.reset();
-        solver.stopGame();
-        RecordingTableTest::TearDown();
+        makeGame();
     }
     // A one-player Klondike game in play.
     void startPlaying(int32_t difficulty = eDifficultyEasy, int32_t players = 1) {
@@ -172,11 +156,6 @@ protected:
     }
 
     std::vector<AIMove> plan;
-    AISolverManager solver;
-    CameraController camera;
-    ParticleManager particles;
-    ButtonHost host;
-    std::unique_ptr<CLIGameInstance> game;
 };
 
 TEST_F(UndoHintTest, TheRingKeepsOneMoveToUndoAtATime) {
