@@ -12,6 +12,8 @@ log=$work/quilvarine/QuilvarineLog1.txt
 fail() { echo "FAIL: $*"; [ -f "$log" ] && tail -30 "$log"; exit 1; }
 
 export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy QUILVARINE_HEADLESS=1
+# Mesa's shader-cache writer, still busy at exit, can crash the leak checker's tracer.
+export MESA_SHADER_CACHE_DISABLE=true
 export LSAN_OPTIONS=suppressions=$suppressions
 # Letters reach the table as typed text. Frame counts after the load leave the count-down
 # well behind at any likely frame rate.

@@ -11,6 +11,8 @@ trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; [ -n "${log:-}" ] && [ -f "$log" ] && tail -30 "$log"; exit 1; }
 
 export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy QUILVARINE_HEADLESS=1
+# Mesa's shader-cache writer, still busy at exit, can crash the leak checker's tracer.
+export MESA_SHADER_CACHE_DISABLE=true
 export LSAN_OPTIONS=suppressions=$suppressions
 
 # run NAME SCREEN SCRIPT [VAR=VALUE...]: runs the program in a fresh home; sets home, log, code.
