@@ -14,6 +14,16 @@ void writeDialogStrip(ColourVertex* out, int32_t left, int32_t top, int32_t righ
     out[3] = colourVertex(right, top, colour);
 }
 
+void writeDialogFrame(qv::gfx::Device* device, qv::gfx::VertexBufferId buffer, const WFRect& rect) {
+    const int32_t l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
+    ColourVertex v[kDialogFrameVertexCount];
+    writeDialogStrip(v, l, t - kDialogTitleBarHeight, r, b, kDialogTeal);
+    writeDialogStrip(v + 4, l + 1, t + 1, r - 1, b - 1, kDialogBodyGrey);
+    writeDialogStrip(v + 8, l + 2, b, r + 2, b + 3, kDialogShadowGrey);
+    writeDialogStrip(v + 12, r, t - 23, r + 2, b, kDialogShadowGrey);
+    writeColourVertices(device, buffer, 0, v, kDialogFrameVertexCount);
+}
+
 void recolourDialogTitleBar(qv::gfx::Device* device, qv::gfx::VertexBufferId buffer,
                             const WFRect& rect, uint32_t colour) {
     ColourVertex v[4];

@@ -27,6 +27,9 @@ inline constexpr int32_t kDialogFlashSound = 14;
 // Four vertices covering (left, top) to (right, bottom).
 void writeDialogStrip(ColourVertex* out, int32_t left, int32_t top, int32_t right, int32_t bottom,
                       uint32_t colour);
+// The entry and info dialogs' frame: teal title bar and border, grey body, and the shadow
+// along the bottom and right edges.
+void writeDialogFrame(qv::gfx::Device* device, qv::gfx::VertexBufferId buffer, const WFRect& rect);
 // The title bar strip (the first four vertices) in one colour.
 void recolourDialogTitleBar(qv::gfx::Device* device, qv::gfx::VertexBufferId buffer,
                             const WFRect& rect, uint32_t colour);

@@ -101,13 +101,7 @@ void TextEntryDlg::deleteDeviceObjects() {
 }
 
 void TextEntryDlg::restoreDeviceObjects() {
-    const int32_t l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
-    ColourVertex v[kDialogFrameVertexCount];
-    writeDialogStrip(v, l, t - kDialogTitleBarHeight, r, b, kDialogTeal);
-    writeDialogStrip(v + 4, l + 1, t + 1, r - 1, b - 1, kDialogBodyGrey);
-    writeDialogStrip(v + 8, l + 2, b, r + 2, b + 3, kDialogShadowGrey);
-    writeDialogStrip(v + 12, r, t - 23, r + 2, b, kDialogShadowGrey);
-    writeColourVertices(device, frameVertices, 0, v, kDialogFrameVertexCount);
+    writeDialogFrame(device, frameVertices, rect);
     layoutChildren();
 }
 

@@ -70,15 +70,9 @@ void TextInfoDlg::deleteDeviceObjects() {
 }
 
 void TextInfoDlg::restoreDeviceObjects() {
-    const int32_t l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
-    ColourVertex v[kDialogFrameVertexCount];
-    writeDialogStrip(v, l, t - kDialogTitleBarHeight, r, b, kDialogTeal);
-    writeDialogStrip(v + 4, l + 1, t + 1, r - 1, b - 1, kDialogBodyGrey);
-    writeDialogStrip(v + 8, l + 2, b, r + 2, b + 3, kDialogShadowGrey);
-    writeDialogStrip(v + 12, r, t - 23, r + 2, b, kDialogShadowGrey);
-    writeColourVertices(device, frameVertices, 0, v, kDialogFrameVertexCount);
+    writeDialogFrame(device, frameVertices, rect);
     if (textArea != nullptr && closeButton != nullptr) {
-        textArea->setRect(t + 4, l + 4, b - 42, r - 4);
+        textArea->setRect(rect.top + 4, rect.left + 4, rect.bottom - 42, rect.right - 4);
         const WFRect area = textArea->rect;
         closeButton->setRect(area.bottom + 15, area.right - 40, area.bottom + 38, area.right);
     }
