@@ -154,6 +154,7 @@ void WFScreenGameImpl::setGamePaused(bool pause) {
 
 void WFScreenGameImpl::startGame() {
     if (CLIGameInstance* table = game()) {
+        gLog.log(1, u"WFScreenGame::startGame--> the count-down begins");
         table->setGameState(eGameStateCountDown);
     }
 }
@@ -319,6 +320,7 @@ void WFScreenGameImpl::onHintButton() {
     if (table == nullptr) {
         return;
     }
+    gLog.log(1, u"WFScreenGame::onHintButton--> hint asked");
     if (app != nullptr) {
         app->popModal();
     }
@@ -331,7 +333,6 @@ void WFScreenGameImpl::onHintButton() {
     dim();
     hintPromptOpen = true;
     table->requestHint();
-    gLog.log(1, u"WFScreenGame::onHintButton--> hint asked");
 }
 
 void WFScreenGameImpl::onHintConfirmed() {

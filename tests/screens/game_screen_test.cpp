@@ -403,3 +403,20 @@ TEST_F(GameScreenTest, LessonPromptCountsWholeSecondsOrAsksForTheRelease) {
 }
 
 }  // namespace
+namespace {
+
+TEST_F(GameScreenTest, TheMenuIsWorkedWithTheKeys) {
+    build();
+    startPlaying();
+    host.key(Screen::kEscapeChar, false);
+    host.key(Screen::kEscapeChar, true);
+    EXPECT_EQ(host.focusControl(), screen->menu->item(0));
+    host.key(40, false);  // Down
+    EXPECT_EQ(host.focusControl(), screen->menu->item(1));
+    host.key(13, false);
+    host.key(13, true);
+    EXPECT_FALSE(screen->paused);
+    EXPECT_EQ(game->getGameState(), eGameStateOver) << "Start New Game ended the game";
+}
+
+}  // namespace
