@@ -165,10 +165,10 @@ void WFScreenGameImpl::onStartNewGame() {
     if (isNetworkGame()) {
         return;
     }
+    gLog.log(1, u"WFScreenGame::onStartNewGame--> the game ends");
     onResume();
     if (CLIGameInstance* table = game()) {
         table->requestEndGame();
-        gLog.log(1, u"WFScreenGame::onStartNewGame--> the game ends");
     }
 }
 
