@@ -82,6 +82,7 @@ GameApp::GameApp() {
     clientGame = std::make_unique<CLIGameInstance>();
     clientGame->setHost(this);
     clientGame->setNetSession(netSession.get());
+    netSession->setGame(clientGame.get());
     clientGame->setCamera(&camera);
     clientGame->setParticles(&particles);
     gClientGame = clientGame.get();
@@ -93,6 +94,9 @@ GameApp::~GameApp() {
     attachRoot(nullptr);
     screenManager.reset();
     tableStart_.reset();
+    if (netSession) {
+        netSession->setGame(nullptr);
+    }
     clientGame.reset();
     worker_.reset();
 }
