@@ -82,6 +82,7 @@ GameApp::GameApp() {
     clientGame = std::make_unique<CLIGameInstance>();
     clientGame->setHost(this);
     clientGame->setNetSession(netSession.get());
+    netSession->setGame(clientGame.get());
     clientGame->setCamera(&camera);
     clientGame->setParticles(&particles);
     gClientGame = clientGame.get();
@@ -92,6 +93,9 @@ GameApp::~GameApp() {
     stopLoadingThread();
     attachRoot(nullptr);
     screenManager.reset();
+    if (netSession) {
+        netSession->setGame(nullptr);
+    }
     clientGame.reset();
     worker_.reset();
 }
