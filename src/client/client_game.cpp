@@ -105,10 +105,12 @@ void CLIGameInstance::runLayoutOnce() {
     // takes them over once the flag is up.
     loadFinishedPending_.store(true, std::memory_order_release);
     boardLoaded_.store(true, std::memory_order_release);
+    loadInProgress_.store(false, std::memory_order_release);
 }
 
 void CLIGameInstance::requestLoad() {
     boardLoaded_.store(false, std::memory_order_release);
+    loadInProgress_.store(true, std::memory_order_release);
     if (host_ != nullptr) {
         host_->onGameLoadStarted();
     }
