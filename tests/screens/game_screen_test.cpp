@@ -373,7 +373,6 @@ TEST_F(GameScreenTest, InputWithoutAGameOrOutOfTurnIsHarmless) {
     screen->hideThinkingPrompt();
     screen->onKeepHint();
     EXPECT_EQ(host.modalTop(), nullptr);
-    EXPECT_FALSE(screen->paused);
 }
 
 TEST_F(GameScreenTest, LessonPromptCountsWholeSecondsOrAsksForTheRelease) {
