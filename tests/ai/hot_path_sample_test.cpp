@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <string>
 #include <thread>
 
 namespace {
@@ -62,6 +67,72 @@ TEST_F(HotPathSamples, ThreadsKeepTheirOwnCountsAndTheSwitchStopsCounting) {
     sampleTimes(site, 3);
     ASSERT_TRUE(gTrace.findSample(u"shared hot path", s));
     EXPECT_EQ(s.calls, 3);
+}
+
+// The same calls counted in batches of the given sizes, as a move generator counts its rule
+// checks: each call that is not only counted is made under a full sample.
+void sampleInBatches(WFTraceSite& site, std::initializer_list<int> batches) {
+    for (int calls : batches) {
+        AIHotPathBatch batch(site);
+        for (int i = 0; i < calls; ++i) {
+            if (!batch.untimedCall()) {
+                AIHotPathSample sample(site);
+                batch.afterTimedCall();
+            }
+        }
+    }
+}
+
+struct Statistics {
+    int clockReads;
+    WFTrace::Sample sample;
+};
+
+Statistics statisticsOf(const std::function<void(WFTraceSite&)>& run) {
+    gTrace.init();
+    gClockReads = 0;
+    static WFTraceSite site(u"batched hot path");
+    run(site);
+    Statistics out{gClockReads, {}};
+    EXPECT_TRUE(gTrace.findSample(u"batched hot path", out.sample));
+    return out;
+}
+
+TEST_F(HotPathSamples, BatchesCountAndTimeTheSameCallsAsOneSamplePerCall) {
+    const Statistics single = statisticsOf([](WFTraceSite& site) { sampleTimes(site, 130); });
+    for (auto batches : {std::initializer_list<int>{130},
+                         {1, 19, 1, 11, 32, 66},
+                         {20, 12, 0, 31, 1, 66},
+                         {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 65}}) {
+        const Statistics batched =
+            statisticsOf([&](WFTraceSite& site) { sampleInBatches(site, batches); });
+        EXPECT_EQ(batched.clockReads, single.clockReads);
+        EXPECT_EQ(batched.sample.calls, 130);
+        EXPECT_EQ(batched.sample.shortestIndex, single.sample.shortestIndex);
+        EXPECT_EQ(batched.sample.longestIndex, single.sample.longestIndex);
+        EXPECT_EQ(batched.sample.timesAboveDeviation, single.sample.timesAboveDeviation);
+        EXPECT_DOUBLE_EQ(batched.sample.average, single.sample.average);
+    }
+}
+
+TEST_F(HotPathSamples, ABatchMakesNoRecordUntilItsFirstCallAndCountsNothingWhenOff) {
+    static WFTraceSite first(u"first in batch");
+    static WFTraceSite second(u"second in batch");
+    {
+        AIHotPathBatch idle(first);  // no call: no record
+    }
+    sampleInBatches(second, {3});
+    sampleInBatches(first, {3});
+    gAIHotPathSamples = false;
+    sampleInBatches(first, {40});
+    gAIHotPathSamples = true;
+    WFTrace::Sample s;
+    ASSERT_TRUE(gTrace.findSample(u"first in batch", s));
+    EXPECT_EQ(s.calls, 3);
+    ASSERT_TRUE(gTrace.dumpTo(testing::TempDir() + "/batch_trace.xml"));
+    std::ifstream in(testing::TempDir() + "/batch_trace.xml");
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_LT(xml.find("second in batch"), xml.find("first in batch"));
 }
 
 }  // namespace
