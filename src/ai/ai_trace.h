@@ -16,8 +16,10 @@
 // Read on the solver thread, written by whoever sets up a run (tests, benchmarks).
 inline std::atomic<bool> gAIHotPathSamples{true};
 
-// After the warm-up, the calls of a hot-path sample that are timed: every 32nd.
-inline constexpr int64_t kAITimedOneIn = 32;
+// After the warm-up, the calls of a hot-path sample that are timed: every 256th. A clock read
+// costs tens of nanoseconds where the processor's counter is virtualised, more than the rule
+// check it would time; thousands of timings a search still make a fair average.
+inline constexpr int64_t kAITimedOneIn = 256;
 
 // Brackets a scope with a profiler sample when hot-path samples are on. The decision is taken
 // once at the start, so a sample is never left open. The site is a static of the calling code:
@@ -69,7 +71,7 @@ private:
 
 // The calls of one sample site made within one scope, such as the rule checks of one node's
 // move generation, counted in a countdown on the caller's stack instead of the thread's record
-// for each call. Only the calls that are timed (the warm-up's, then every 32nd) take the full
+// for each call. Only the calls that are timed (the warm-up's, then every 256th) take the full
 // sample; the others are added to the record when the scope ends. The record's calls, and the
 // calls that are timed, are exactly those of an AIHotPathSample per call, and a site's record
 // is still made by its first call. The switch is read once, at the start of the scope.
@@ -124,8 +126,8 @@ public:
 private:
     // The countdown to the next timed call: the next call is this thread's record's call
     // number calls + 1; the one to time is the next within the warm-up or the next multiple of
-    // 32. Without a record on this thread (the site's first call here), every call takes the
-    // full sample until one is made.
+    // kAITimedOneIn. Without a record on this thread (the site's first call here), every call takes
+    // the full sample until one is made.
     void sync() {
         stats_ = gTrace.cachedStats(site_);
         if (stats_ == nullptr) {

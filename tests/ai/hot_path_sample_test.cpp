@@ -6,10 +6,10 @@
 
 #include <fstream>
 #include <functional>
-#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -38,14 +38,16 @@ void sampleTimes(WFTraceSite& site, int calls) {
     }
 }
 
-TEST_F(HotPathSamples, CountEveryCallAndTimeTheWarmUpThenOneCallIn32) {
+constexpr int kOneIn = static_cast<int>(kAITimedOneIn);
+
+TEST_F(HotPathSamples, CountEveryCallAndTimeTheWarmUpThenOneCallInN) {
     static WFTraceSite site(u"hot path");
-    sampleTimes(site, 100);
-    // Calls 1 to 20, 32, 64 and 96 are timed: two clock reads each.
+    sampleTimes(site, 3 * kOneIn + 4);
+    // Calls 1 to 20 and the three multiples of the period are timed: two clock reads each.
     EXPECT_EQ(gClockReads, 2 * 23);
     WFTrace::Sample s;
     ASSERT_TRUE(gTrace.findSample(u"hot path", s));
-    EXPECT_EQ(s.calls, 100);
+    EXPECT_EQ(s.calls, 3 * kOneIn + 4);
     EXPECT_DOUBLE_EQ(s.average, 1.0);
     EXPECT_EQ(s.shortestIndex, 20);
     EXPECT_EQ(s.longestIndex, 20);
@@ -71,7 +73,7 @@ TEST_F(HotPathSamples, ThreadsKeepTheirOwnCountsAndTheSwitchStopsCounting) {
 
 // The same calls counted in batches of the given sizes, as a move generator counts its rule
 // checks: each call that is not only counted is made under a full sample.
-void sampleInBatches(WFTraceSite& site, std::initializer_list<int> batches) {
+void sampleInBatches(WFTraceSite& site, const std::vector<int>& batches) {
     for (int calls : batches) {
         AIHotPathBatch batch(site);
         for (int i = 0; i < calls; ++i) {
@@ -99,15 +101,20 @@ Statistics statisticsOf(const std::function<void(WFTraceSite&)>& run) {
 }
 
 TEST_F(HotPathSamples, BatchesCountAndTimeTheSameCallsAsOneSamplePerCall) {
-    const Statistics single = statisticsOf([](WFTraceSite& site) { sampleTimes(site, 130); });
-    for (auto batches : {std::initializer_list<int>{130},
-                         {1, 19, 1, 11, 32, 66},
-                         {20, 12, 0, 31, 1, 66},
-                         {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 65}}) {
+    // Four periods and two calls; batches that end just before, at and after a timed call.
+    constexpr int kCalls = 4 * kOneIn + 2;
+    const Statistics single = statisticsOf([](WFTraceSite& site) { sampleTimes(site, kCalls); });
+    std::vector<int> fives(kCalls / 5, 5);
+    fives.push_back(kCalls % 5);
+    for (const std::vector<int>& batches : {std::vector<int>{kCalls},
+                                            {1, 19, 1, kOneIn - 22, 2 * kOneIn, kOneIn + 3},
+                                            {20, kOneIn - 20, 0, kOneIn - 1, 1, 2 * kOneIn + 2},
+                                            fives}) {
         const Statistics batched =
             statisticsOf([&](WFTraceSite& site) { sampleInBatches(site, batches); });
         EXPECT_EQ(batched.clockReads, single.clockReads);
-        EXPECT_EQ(batched.sample.calls, 130);
+        EXPECT_EQ(batched.clockReads, 2 * 24);
+        EXPECT_EQ(batched.sample.calls, kCalls);
         EXPECT_EQ(batched.sample.shortestIndex, single.sample.shortestIndex);
         EXPECT_EQ(batched.sample.longestIndex, single.sample.longestIndex);
         EXPECT_EQ(batched.sample.timesAboveDeviation, single.sample.timesAboveDeviation);
