@@ -84,6 +84,7 @@ public:
     static constexpr bool untimedCall() {
         return true;
     }
+    static constexpr void afterTimedCall() {}
 #else
     explicit AIHotPathBatch(WFTraceSite& site, int32_t warmUp = 20) : site_(site), warmUp_(warmUp) {
         if (gAIHotPathSamples.load(std::memory_order_relaxed)) {
