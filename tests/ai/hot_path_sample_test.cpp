@@ -1,5 +1,6 @@
 // The solver's hot-path samples count every call but read the clock only for the warm-up's
-// calls and then every 32nd, so the profiler's call counts stay exact at a fraction of the cost.
+// calls and then one in kAITimedOneIn, alone or counted in batches, so the profiler's call
+// counts stay exact at a fraction of the cost.
 #include "ai/ai_trace.h"
 
 #include <gtest/gtest.h>
