@@ -351,6 +351,11 @@ bool GameApp::showingGameScreen() {
     return effective != nullptr && effective == screenManager->gameScreen();
 }
 
+bool GameApp::gameInPlay() const {
+    return clientGame && clientGame->isBoardLoaded() &&
+           clientGame->getGameState() == eGameStatePlay;
+}
+
 int32_t GameApp::Render() {
     qv::gfx::Device* target = device();
     uint32_t clearFlags = qv::gfx::clearflag::kTarget | qv::gfx::clearflag::kDepth;
@@ -414,7 +419,11 @@ void GameApp::onKey(uint32_t code, bool isChar) {
     if (!focusControl()) {
         return;
     }
-    routeKey(static_cast<int32_t>(code), isChar);
+    // The table has had the key above; handing it on to the table as the focused control
+    // would act twice (M would open and close the menu at once).
+    if (!tableStart_ || focusControl() != tableStart_.get()) {
+        routeKey(static_cast<int32_t>(code), isChar);
+    }
     if (isChar) {
         return;
     }

@@ -76,6 +76,7 @@ public:
     bool readyForPlay() const override {
         return CD3DApplication::readyForPlay() && loadingState == LoadingScreen::kDone;
     }
+    bool gameInPlay() const override;
 
     // Network requests and services (game_app_network.cpp). Every request fills the session's
     // log-in fields, chooses the connect mode and wakes the worker for the master server's
@@ -195,6 +196,7 @@ public:
 
     // A game at the table straight from the command line, in the screen manager's place.
     void startTable(const TableOptions& options);
+    TableStart* tableStart() const { return tableStart_.get(); }
 
     // ScreenHost: what the screens ask of the application.
     void setScreensReady(bool ready) override { setUiReady(ready); }
