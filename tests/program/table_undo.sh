@@ -1,10 +1,10 @@
 #!/bin/bash
-# Undo and hint at the table under Xvfb: in a Klondike game of two the local player drags the
-# three of clubs onto the four of hearts (its own columns, so no computer move can get in the
-# way), then U takes the move back for 500 points; the same drag made again proves the three
-# is back where it was. H then asks for a hint, which is played and kept. Times count from the
-# start of play, whatever the frame rate. The last frame (after the undo and the hint) is saved
-# as a screenshot; SHOT_AT=<seconds> takes it at another time instead, KEEP=1 keeps the folder.
+# Undo and hint at the table under Xvfb: in a Klondike game alone (no computer moves or camera
+# shakes in the way) the local player double-clicks the ace of spades, which goes to a
+# foundation; U then takes the move back for 500 points, and the same double click made again
+# proves the ace is back where it was. H then asks for a hint, which is played and kept. Times
+# count from the start of play, whatever the frame rate. A frame after the hint is saved as a
+# screenshot; SHOT_AT=<seconds> takes it at another time instead, KEEP=1 keeps the folder.
 set -u
 program=$1
 suppressions=$2
@@ -35,24 +35,21 @@ pixel() {
             printf "%d %d", (vx * xs / vz + 1) / 2 * W, (1 - vy * ys / vz) / 2 * H
         }'
 }
-three=$(pixel -350 3 -100)      # column 0's only card
-four=$(pixel 100 8 -125)        # column 5's top card
-# drag SECONDS: the three onto the four, starting that many seconds after play began (the
-# steps a second apart, so that each reaches the table in a frame of its own even when frames
-# are slow).
-drag() {
-    printf '%s\n' "playing $1 move $three" "playing $(($1 + 1)) press left" \
-        "playing $(($1 + 2)) move $(pixel -100 30 -110)" "playing $(($1 + 3)) move $four" \
-        "playing $(($1 + 4)) release left"
+ace=$(pixel 190 10 -130)        # column 6's top card, the ace of spades
+# double SECONDS: a double click on the ace, which sends it to a foundation, that many seconds
+# after play began.
+double() {
+    printf '%s\n' "playing $1 move $ace" "playing $(($1 + 1)) click left" \
+        "playing $(($1 + 1)) click left"
 }
 # Events fire in file order, so the lines are sorted by time (the screenshot may go anywhere).
 {
-    drag 1
-    echo "playing 12 text u"
-    drag 16
-    echo "playing 27 text h"
-    echo "playing ${SHOT_AT:-40} key F11"
-    echo "playing 43 close"
+    double 2
+    echo "playing 10 text u"
+    double 16
+    echo "playing 24 text h"
+    echo "playing ${SHOT_AT:-34} key F11"
+    echo "playing 44 close"
 } | sort -s -g -k2,2 > "$work/script.txt"
 
 export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy QUILVARINE_HEADLESS=1
@@ -61,25 +58,25 @@ export MESA_SHADER_CACHE_DISABLE=true
 export LSAN_OPTIONS=suppressions=$suppressions
 env QUILVARINE_HOME="$work" QUILVARINE_SCRIPT="$work/script.txt" \
     timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$program" --table --variant klondike --players 2 --seed 7 > "$work/out" 2>&1
+    "$program" --table --variant klondike --players 1 --seed 7 > "$work/out" 2>&1
 code=$?
 [ "$code" -eq 0 ] || fail "table run exit $code: $(tail -5 "$work/out")"
 grep -q "RestoreDeviceObjects--> back buffer ${W}x${H}" "$log" ||
     fail "the drawing area is not ${W}x${H}: the scripted pixels miss"
 
 last=0
-for text in "layoutBoard--> 2 players" "local move of 1 cards, pile 2/0 to 2/5" \
+for text in "layoutBoard--> 1 players" "local move of 1 cards, pile 2/6 to 3/0" \
     "TableStart--> key U: undo" \
     "CLIGameInstance::undoMove--> undo 1 of 2, 500 points charged, -500 left" \
-    "local move of 1 cards, pile 2/0 to 2/5" "TableStart--> key H: hint asked" \
+    "local move of 1 cards, pile 2/6 to 3/0" "TableStart--> key H: hint asked" \
     "CLIGameInstance::requestHint--> hint 1 of 2 asked" "CLIGameInstance::reportHint" \
     "TableStart--> hint kept" "WM_CLOSE received" "the loop ended with 0"; do
     line=$(grep -n -F -- "$text" "$log" | cut -d: -f1 | awk -v l="$last" '$1 > l' | head -1)
     [ -n "$line" ] || fail "no log line [$text] after line $last"
     last=$line
 done
-# The drag gave the table the focus: each letter must still act once.
+# The clicks gave the table the focus: each letter must still act once.
 [ "$(grep -c -F "TableStart--> key U" "$log")" -eq 1 ] || fail "one U acted more than once"
 [ "$(grep -c -F "TableStart--> key H" "$log")" -eq 1 ] || fail "one H acted more than once"
 [ -f "$work/quilvarine/QVScreenShot01.bmp" ] || fail "no screenshot"
-echo "table undo: the drag was taken back for 500 points and made again; the hint was kept"
+echo "table undo: the move was taken back for 500 points and made again; the hint was kept"
