@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "app/game_app.h"
-#include "client/client_game.h"
 #include "support/control_host_contract.h"
 
 namespace {
@@ -121,23 +120,6 @@ TEST_F(GameAppRouting, F1TogglesTheStatisticsOverlayOnlyWithAFocusedControl) {
     EXPECT_TRUE(harness.app.statsOverlayShown());
     harness.key(112, false);
     EXPECT_FALSE(harness.app.statsOverlayShown());
-}
-
-// The table from the command line takes every key itself; once a press has given it the
-// focus, a key must not reach it a second time as the focused control's.
-TEST(GameAppTable, AKeyReachesTheFocusedTableOnce) {
-    ScriptedGameApp app;
-    app.startTable(TableOptions{});
-    TableStart* table = app.tableStart();
-    ASSERT_NE(table, nullptr);
-    app.attachRoot(table);
-    app.setFocus(table, false, false);
-    ASSERT_EQ(app.focusControl(), table);
-    auto* game = static_cast<CLIGameInstance*>(app.getClientGame());
-    app.onKey('m', true);
-    EXPECT_TRUE(game->isMenuOpen());
-    app.onKey('m', true);
-    EXPECT_FALSE(game->isMenuOpen());
 }
 
 }  // namespace

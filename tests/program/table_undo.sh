@@ -1,8 +1,10 @@
 #!/bin/bash
 # Undo and hint at the table under Xvfb: in a Klondike game alone (no computer moves or camera
 # shakes in the way) the local player double-clicks the ace of spades, which goes to a
-# foundation; U then takes the move back for 500 points, and the same double click made again
-# proves the ace is back where it was. H then asks for a hint, which is played and kept. Times
+# foundation; the undo button (its box answered with Enter) then takes the move back for 500
+# points, and the same double click made again
+# proves the ace is back where it was. The hint button then asks for a hint (Enter pays for it),
+# which is played and kept with Enter. Times
 # count from the start of play, whatever the frame rate. A frame after the hint is saved as a
 # screenshot; SHOT_AT=<seconds> takes it at another time instead, KEEP=1 keeps the folder.
 set -u
@@ -42,14 +44,18 @@ double() {
     printf '%s\n' "playing $1 move $ace" "playing $(($1 + 1)) click left" \
         "playing $(($1 + 1)) click left"
 }
+# The game screen's buttons sit at the bottom left, 50 pixels wide: menu, chat or tutorial,
+# hint, undo; their boxes take Enter on the control that has the focus.
+hint='125 678' undo='175 678'
 # Events fire in file order, so the lines are sorted by time (the screenshot may go anywhere).
 {
     double 2
-    echo "playing 10 text u"
+    printf '%s\n' "playing 10 move $undo" "playing 10 click left" "playing 12 key Enter"
     double 16
-    echo "playing 24 text h"
-    echo "playing ${SHOT_AT:-34} key F11"
-    echo "playing 44 close"
+    printf '%s\n' "playing 24 move $hint" "playing 24 click left" "playing 26 key Enter" \
+        "playing 36 key Enter"
+    echo "playing ${SHOT_AT:-40} key F11"
+    echo "playing 46 close"
 } | sort -s -g -k2,2 > "$work/script.txt"
 
 export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy QUILVARINE_HEADLESS=1
@@ -66,17 +72,14 @@ grep -q "RestoreDeviceObjects--> back buffer ${W}x${H}" "$log" ||
 
 last=0
 for text in "layoutBoard--> 1 players" "local move of 1 cards, pile 2/6 to 3/0" \
-    "TableStart--> key U: undo" \
+    "WFScreenGame::onUndoButton--> undo asked" \
     "CLIGameInstance::undoMove--> undo 1 of 2, 500 points charged, -500 left" \
-    "local move of 1 cards, pile 2/6 to 3/0" "TableStart--> key H: hint asked" \
+    "local move of 1 cards, pile 2/6 to 3/0" "WFScreenGame::onHintButton--> hint asked" \
     "CLIGameInstance::requestHint--> hint 1 of 2 asked" "CLIGameInstance::reportHint" \
-    "TableStart--> hint kept" "WM_CLOSE received" "the loop ended with 0"; do
+    "WFScreenGame::onKeepHint--> hint kept" "WM_CLOSE received" "the loop ended with 0"; do
     line=$(grep -n -F -- "$text" "$log" | cut -d: -f1 | awk -v l="$last" '$1 > l' | head -1)
     [ -n "$line" ] || fail "no log line [$text] after line $last"
     last=$line
 done
-# The clicks gave the table the focus: each letter must still act once.
-[ "$(grep -c -F "TableStart--> key U" "$log")" -eq 1 ] || fail "one U acted more than once"
-[ "$(grep -c -F "TableStart--> key H" "$log")" -eq 1 ] || fail "one H acted more than once"
 [ -f "$work/quilvarine/QVScreenShot01.bmp" ] || fail "no screenshot"
 echo "table undo: the move was taken back for 500 points and made again; the hint was kept"
