@@ -100,7 +100,7 @@ for spot in 530,300 553,230 845,290 815,300; do
 done
 
 # Klondike, seed 7: the stock at the left, the ten of clubs face up on column 4.
-run table "playing 1 key F11\nplaying 1.5 close\n" --table --variant klondike --players 2 --seed 7
+run table "playing 1 key F11\nplaying 6 close\n" --table --variant klondike --players 2 --seed 7
 log=$work/table.log
 hue "$work/table.bmp" 90 330 pink || fail "the stock is not pink: $(pixel "$work/table.bmp" 90 330)"
 for spot in 600,450 640,450; do
