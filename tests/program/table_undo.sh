@@ -74,8 +74,8 @@ last=0
 for text in "layoutBoard--> 1 players" "local move of 1 cards, pile 2/6 to 3/0" \
     "WFScreenGame::onUndoButton--> undo asked" \
     "CLIGameInstance::undoMove--> undo 1 of 2, 500 points charged, -500 left" \
-    "local move of 1 cards, pile 2/6 to 3/0" "WFScreenGame::onHintButton--> hint asked" \
-    "CLIGameInstance::requestHint--> hint 1 of 2 asked" "CLIGameInstance::reportHint" \
+    "local move of 1 cards, pile 2/6 to 3/0" "CLIGameInstance::requestHint--> hint 1 of 2 asked" \
+    "WFScreenGame::onHintButton--> hint asked" "CLIGameInstance::reportHint" \
     "WFScreenGame::onKeepHint--> hint kept" "WM_CLOSE received" "the loop ended with 0"; do
     line=$(grep -n -F -- "$text" "$log" | cut -d: -f1 | awk -v l="$last" '$1 > l' | head -1)
     [ -n "$line" ] || fail "no log line [$text] after line $last"
