@@ -9,6 +9,8 @@ jobs=$(nproc)
 # Compiler cache entries keyed relative to the checkout, so that another clone on the same
 # machine reuses them.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+# The test programs share a precompiled header; these let the cache serve files that use it.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON -DQV_BENCH=OFF
 cmake --build build/test -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -10,5 +10,7 @@ function(qv_display_tests target)
     set_tests_properties(${target} PROPERTIES
         LABELS gl
         TIMEOUT 600
+        COST 50
         ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;LP_NUM_THREADS=2;SDL_AUDIODRIVER=dummy;MESA_SHADER_CACHE_DISABLE=true;LSAN_OPTIONS=suppressions=${QV_LSAN_SUPPRESSIONS}")
+    target_precompile_headers(${target} REUSE_FROM test_support)
 endfunction()

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "foundation/trace.h"
@@ -14,8 +16,10 @@
 // Read on the solver thread, written by whoever sets up a run (tests, benchmarks).
 inline std::atomic<bool> gAIHotPathSamples{true};
 
-// After the warm-up, the calls of a hot-path sample that are timed: every 32nd.
-inline constexpr int64_t kAITimedOneIn = 32;
+// After the warm-up, the calls of a hot-path sample that are timed: every 256th. A clock read
+// costs tens of nanoseconds where the processor's counter is virtualised, more than the rule
+// check it would time; thousands of timings a search still make a fair average.
+inline constexpr int64_t kAITimedOneIn = 256;
 
 // Brackets a scope with a profiler sample when hot-path samples are on. The decision is taken
 // once at the start, so a sample is never left open. The site is a static of the calling code:
@@ -62,5 +66,88 @@ public:
 private:
     WFTraceSite* site_ = nullptr;
     WFTrace::Stats* stats_ = nullptr;
+#endif
+};
+
+// The calls of one sample site made within one scope, such as the rule checks of one node's
+// move generation, counted in a countdown on the caller's stack instead of the thread's record
+// for each call. Only the calls that are timed (the warm-up's, then every 256th) take the full
+// sample; the others are added to the record when the scope ends. The record's calls, and the
+// calls that are timed, are exactly those of an AIHotPathSample per call, and a site's record
+// is still made by its first call. The switch is read once, at the start of the scope.
+//     AIHotPathBatch batch(site);
+//     if (batch.untimedCall()) { plain call } else { call under AIHotPathSample(site) }
+class AIHotPathBatch {
+public:
+#ifdef QV_NO_HOT_PATH_SAMPLES
+    explicit AIHotPathBatch(WFTraceSite&, int32_t = 20) {}
+    static constexpr bool untimedCall() {
+        return true;
+    }
+    static constexpr void afterTimedCall() {}
+#else
+    explicit AIHotPathBatch(WFTraceSite& site, int32_t warmUp = 20) : site_(site), warmUp_(warmUp) {
+        if (gAIHotPathSamples.load(std::memory_order_relaxed)) {
+            sync();
+        }
+    }
+    ~AIHotPathBatch() {
+        if (stats_ != nullptr) {
+            stats_->calls += span_ - left_;
+        }
+    }
+    // True for a call that is only counted; false for one the caller must make under a full
+    // AIHotPathSample of the site (which counts it itself).
+    bool untimedCall() {
+        if (--left_ > 0) {
+            return true;
+        }
+        // The untimed calls before this one go to the record; the caller's sample takes the
+        // record on from there, and the countdown starts again after it.
+        if (stats_ != nullptr) {
+            stats_->calls += span_ - 1;
+        }
+        stats_ = nullptr;
+        span_ = left_ = 1;
+        pendingSync_ = true;
+        return false;
+    }
+    // After a call untimedCall refused: picks the countdown up from the record.
+    void afterTimedCall() {
+        if (pendingSync_) {
+            pendingSync_ = false;
+            sync();
+        }
+    }
+#endif
+    AIHotPathBatch(const AIHotPathBatch&) = delete;
+    AIHotPathBatch& operator=(const AIHotPathBatch&) = delete;
+
+#ifndef QV_NO_HOT_PATH_SAMPLES
+private:
+    // The countdown to the next timed call: the next call is this thread's record's call
+    // number calls + 1; the one to time is the next within the warm-up or the next multiple of
+    // kAITimedOneIn. Without a record on this thread (the site's first call here), every call takes
+    // the full sample until one is made.
+    void sync() {
+        stats_ = gTrace.cachedStats(site_);
+        if (stats_ == nullptr) {
+            span_ = left_ = 1;
+            return;
+        }
+        const int64_t calls = stats_->calls;
+        const int64_t next =
+            calls + 1 <= warmUp_ ? calls + 1 : (calls / kAITimedOneIn + 1) * kAITimedOneIn;
+        span_ = left_ = next - calls;
+    }
+
+    WFTraceSite& site_;
+    int32_t warmUp_;
+    bool pendingSync_ = false;
+    WFTrace::Stats* stats_ = nullptr;
+    // Calls until the next timed one, counting it (span_ when the countdown started); with
+    // the samples off it never runs out.
+    int64_t span_ = std::numeric_limits<int64_t>::max();
+    int64_t left_ = std::numeric_limits<int64_t>::max();
 #endif
 };

@@ -47,7 +47,7 @@ public:
 
 template <typename Solver>
 bool AIGameSnapShotFreecell::evaluateChildren(Solver& solver, AINode* node) const {
-    const auto& rules = solver.host().queues;
+    AIMoveRuleChecks rules(solver.host().queues.gameType());
     AISnapShotPile* const* foundations = groupPiles(foundationGroup());
     AISnapShotPile* const* columns = groupPiles(columnGroup());
     AISnapShotPile* const* cells = groupPiles(freeCellGroup());

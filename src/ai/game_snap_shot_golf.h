@@ -51,7 +51,7 @@ private:
 
 template <typename Solver>
 bool AIGameSnapShotGolf::evaluateChildren(Solver& solver, AINode* node) const {
-    const auto& rules = solver.host().queues;
+    AIMoveRuleChecks rules(solver.host().queues.gameType());
     AISolverStore& store = solver.store();
     AISnapShotPile* const* columns = groupPiles(columnGroup());
     const uint8_t columnCount = columnGroup().count;

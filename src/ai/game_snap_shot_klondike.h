@@ -46,7 +46,7 @@ public:
 
 template <typename Solver>
 bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) const {
-    const auto& rules = solver.host().queues;
+    AIMoveRuleChecks rules(solver.host().queues.gameType());
     AISnapShotPile* const* foundations = groupPiles(foundationGroup());
     AISnapShotPile* const* columns = groupPiles(columnGroup());
     const uint8_t foundationCount = foundationGroup().count;

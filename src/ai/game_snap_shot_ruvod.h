@@ -57,7 +57,7 @@ private:
 
 template <typename Solver>
 bool AIGameSnapShotSpeedFrog::evaluateChildren(Solver& solver, AINode* node) const {
-    const auto& rules = solver.host().queues;
+    AIMoveRuleChecks rules(solver.host().queues.gameType());
     AISolverStore& store = solver.store();
     AISnapShotPile* const* middles = groupPiles(middleGroup());
     AISnapShotPile* const* columns = groupPiles(columnGroup());

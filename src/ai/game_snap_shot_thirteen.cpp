@@ -87,6 +87,7 @@ int32_t AIGameSnapShot13InMiddle::calculateCostToEnd2() const {
     int32_t joinable = 0;  // unordered pairs of columns of which one can go whole on the other
     int32_t foundationPlays = 0;  // (foundation, column) pairs, every foundation counted
     AIMoveCheck check;
+    AIMoveRuleChecks rules(kGameType);
     for (uint8_t c = 0; c < columnCount; ++c) {
         const AISnapShotPile& column = *columns[c];
         columnCards = static_cast<uint8_t>(columnCards + column.length);
@@ -100,14 +101,14 @@ int32_t AIGameSnapShot13InMiddle::calculateCostToEnd2() const {
                 continue;
             }
             const bool whole =
-                (aiCanMakeMove(kGameType, column, other, check) && check.count >= column.length) ||
-                (aiCanMakeMove(kGameType, other, column, check) && check.count >= other.length);
+                (rules.canMakeMove(column, other, check) && check.count >= column.length) ||
+                (rules.canMakeMove(other, column, check) && check.count >= other.length);
             if (whole) {
                 ++joinable;
             }
         }
         for (uint8_t f = 0; f < foundationCount; ++f) {
-            if (aiCanMakeMove(kGameType, column, *foundations[f], check)) {
+            if (rules.canMakeMove(column, *foundations[f], check)) {
                 ++foundationPlays;
             }
         }

@@ -61,7 +61,7 @@ private:
 
 template <typename Solver>
 bool AIGameSnapShot13InMiddle::evaluateChildren(Solver& solver, AINode* node) const {
-    const auto& rules = solver.host().queues;
+    AIMoveRuleChecks rules(solver.host().queues.gameType());
     AISnapShotPile* const* foundations = groupPiles(foundationGroup());
     AISnapShotPile* const* columns = groupPiles(columnGroup());
     const uint8_t foundationCount = foundationGroup().count;

@@ -174,13 +174,14 @@ inline bool aiCheckMoveRules(CMNGameType gameType, const AISnapShotPile& source,
     return true;
 }
 
-// `maxCards` is Freecell's free-space count (empty free cells plus empty columns, the target
-// included), or -1 for no limit. Source and target must be distinct pile objects.
-inline bool aiCanMakeMove(CMNGameType gameType, const AISnapShotPile& source,
-                          const AISnapShotPile& target, AIMoveCheck& result,
-                          int32_t maxCards = -1) {
-    static WFTraceSite sampleSite(u"AISolverManager::canMakeMove");
-    AIHotPathSample sample(sampleSite);
+// The rule book's sample site: every rule check counts under this name.
+inline WFTraceSite gAICanMakeMoveSite{u"AISolverManager::canMakeMove"};
+
+// The rule book's test without a profiler sample, for the callers that count their checks in
+// a batch (AIMoveRuleChecks).
+[[gnu::always_inline]] inline bool aiCheckMove(CMNGameType gameType, const AISnapShotPile& source,
+                                               const AISnapShotPile& target, AIMoveCheck& result,
+                                               int32_t maxCards) {
     result = AIMoveCheck{};
     if (source.empty() || (!target.empty() && !aiCardIsFaceUp(target.top())) ||
         !aiCardIsFaceUp(source.top()) || &source == &target) {
@@ -188,3 +189,39 @@ inline bool aiCanMakeMove(CMNGameType gameType, const AISnapShotPile& source,
     }
     return aiCheckMoveRules(gameType, source, target, result, maxCards);
 }
+
+// `maxCards` is Freecell's free-space count (empty free cells plus empty columns, the target
+// included), or -1 for no limit. Source and target must be distinct pile objects.
+inline bool aiCanMakeMove(CMNGameType gameType, const AISnapShotPile& source,
+                          const AISnapShotPile& target, AIMoveCheck& result,
+                          int32_t maxCards = -1) {
+    AIHotPathSample sample(gAICanMakeMoveSite);
+    return aiCheckMove(gameType, source, target, result, maxCards);
+}
+
+// The rule checks of one node's move generation: the variant read once, and the checks
+// counted under the rule book's sample in one batch (see AIHotPathBatch), so a check that is
+// not timed costs the profiler one decrement. Lives on the solver thread's stack for one
+// expansion.
+class AIMoveRuleChecks {
+public:
+    explicit AIMoveRuleChecks(CMNGameType gameType)
+        : gameType_(gameType), batch_(gAICanMakeMoveSite) {}
+
+    // Inline with the first refusals, which most candidate pairs fail: such a check costs a
+    // few instructions and no call.
+    [[gnu::always_inline]] bool canMakeMove(const AISnapShotPile& source,
+                                            const AISnapShotPile& target, AIMoveCheck& result,
+                                            int32_t maxCards = -1) {
+        if (batch_.untimedCall()) [[likely]] {
+            return aiCheckMove(gameType_, source, target, result, maxCards);
+        }
+        const bool allowed = aiCanMakeMove(gameType_, source, target, result, maxCards);
+        batch_.afterTimedCall();
+        return allowed;
+    }
+
+private:
+    CMNGameType gameType_;
+    AIHotPathBatch batch_;
+};

@@ -389,9 +389,14 @@ int32_t CD3DApplication::Run() {
         if (readySinceFrame_ < 0 && readyForPlay()) {
             readySinceFrame_ = static_cast<int64_t>(framesRun_);
         }
+        const double now = WFGetTime();
+        if (playSince_ < 0.0 && readySinceFrame_ >= 0 && gameInPlay()) {
+            playSince_ = now;
+        }
         pump_->feedScript(
-            framesRun_, WFGetTime(),
-            readySinceFrame_ < 0 ? -1 : static_cast<int64_t>(framesRun_) - readySinceFrame_);
+            framesRun_, now,
+            readySinceFrame_ < 0 ? -1 : static_cast<int64_t>(framesRun_) - readySinceFrame_,
+            playSince_ < 0.0 ? -1.0 : now - playSince_);
         if (pump_->peekMessage(message)) {
             if (message.type == WindowMessageType::Quit) {
                 break;

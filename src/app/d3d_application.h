@@ -106,6 +106,9 @@ public:
     // Loaded and showing the game rather than the loading screen: an input script's "loaded"
     // lines count frames from here.
     virtual bool readyForPlay() const { return !loading.load() && !loadInProgress_.load(); }
+    // Whether a game at the table is in play (the input script's `playing` times count from
+    // the first frame at which it is).
+    virtual bool gameInPlay() const { return false; }
 
 protected:
     virtual int32_t AdjustWindowForChange();
@@ -239,6 +242,7 @@ private:
     bool destroyed_ = false;                  // the window was closed
     uint64_t framesRun_ = 0;
     int64_t readySinceFrame_ = -1;  // the first frame at which readyForPlay() held
+    double playSince_ = -1.0;       // the time of the first frame at which gameInPlay() held
 };
 
 // The one framework object; the window procedure forwards every message through it.

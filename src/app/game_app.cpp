@@ -327,6 +327,11 @@ bool GameApp::showingGameScreen() {
     return effective != nullptr && effective == screenManager->gameScreen();
 }
 
+bool GameApp::gameInPlay() const {
+    return clientGame && clientGame->isBoardLoaded() &&
+           clientGame->getGameState() == eGameStatePlay;
+}
+
 int32_t GameApp::Render() {
     qv::gfx::Device* target = device();
     uint32_t clearFlags = qv::gfx::clearflag::kTarget | qv::gfx::clearflag::kDepth;

@@ -75,6 +75,7 @@ public:
     bool readyForPlay() const override {
         return CD3DApplication::readyForPlay() && loadingState == LoadingScreen::kDone;
     }
+    bool gameInPlay() const override;
 
     // Network requests and services (game_app_network.cpp). Every request fills the session's
     // log-in fields, chooses the connect mode and wakes the worker for the master server's

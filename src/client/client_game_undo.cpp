@@ -131,7 +131,9 @@ bool CLIGameInstance::undoMove() {
     if (host_ != nullptr) {
         host_->setRedoEnabled(true);
     }
-    gLog.log(1, u"CLIGameInstance::undoMove--> undo %d of %d", undosUsed, getUndoHintAllowance());
+    gLog.log(1, u"CLIGameInstance::undoMove--> undo %d of %d, %d points charged, %d left",
+             undosUsed, getUndoHintAllowance(), getUndoHintCost(),
+             localPlayer_ != nullptr ? localPlayer_->points : 0);
     setUndoButtonEnabled(canUndo());
     return true;
 }

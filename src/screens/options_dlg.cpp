@@ -460,15 +460,21 @@ void OptionsDlg::onCharacterChanged() {
 
 void OptionsDlg::onMusicVolumeChanged() {
     const float value = musicSlider->value;
-    audio->setMusicVolume(AudioManager::volumeToAttenuation(value));
+    const int32_t attenuation = AudioManager::volumeToAttenuation(value);
+    audio->setMusicVolume(attenuation);
     saveSetting(u"musicVolumeP", floatToWString(value));
+    gLog.log(1, u"OptionsDlg--> music volume %d (%d), sample %d", static_cast<int32_t>(value),
+             attenuation, kMusicSample);
     audio->playMusic(kMusicSample, 0, 0);
 }
 
 void OptionsDlg::onSoundVolumeChanged() {
     const float value = soundSlider->value;
-    audio->setSfxVolume(AudioManager::volumeToAttenuation(value));
+    const int32_t attenuation = AudioManager::volumeToAttenuation(value);
+    audio->setSfxVolume(attenuation);
     saveSetting(u"sfxVolumeP", floatToWString(value));
+    gLog.log(1, u"OptionsDlg--> sound volume %d (%d), sample %d", static_cast<int32_t>(value),
+             attenuation, kSoundSample);
     audio->playSound(kSoundSample);
 }
 

@@ -1,10 +1,16 @@
 // The solver's hot-path samples count every call but read the clock only for the warm-up's
-// calls and then every 32nd, so the profiler's call counts stay exact at a fraction of the cost.
+// calls and then one in kAITimedOneIn, alone or counted in batches, so the profiler's call
+// counts stay exact at a fraction of the cost.
 #include "ai/ai_trace.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -33,14 +39,16 @@ void sampleTimes(WFTraceSite& site, int calls) {
     }
 }
 
-TEST_F(HotPathSamples, CountEveryCallAndTimeTheWarmUpThenOneCallIn32) {
+constexpr int kOneIn = static_cast<int>(kAITimedOneIn);
+
+TEST_F(HotPathSamples, CountEveryCallAndTimeTheWarmUpThenOneCallInN) {
     static WFTraceSite site(u"hot path");
-    sampleTimes(site, 100);
-    // Calls 1 to 20, 32, 64 and 96 are timed: two clock reads each.
+    sampleTimes(site, 3 * kOneIn + 4);
+    // Calls 1 to 20 and the three multiples of the period are timed: two clock reads each.
     EXPECT_EQ(gClockReads, 2 * 23);
     WFTrace::Sample s;
     ASSERT_TRUE(gTrace.findSample(u"hot path", s));
-    EXPECT_EQ(s.calls, 100);
+    EXPECT_EQ(s.calls, 3 * kOneIn + 4);
     EXPECT_DOUBLE_EQ(s.average, 1.0);
     EXPECT_EQ(s.shortestIndex, 20);
     EXPECT_EQ(s.longestIndex, 20);
@@ -62,6 +70,77 @@ TEST_F(HotPathSamples, ThreadsKeepTheirOwnCountsAndTheSwitchStopsCounting) {
     sampleTimes(site, 3);
     ASSERT_TRUE(gTrace.findSample(u"shared hot path", s));
     EXPECT_EQ(s.calls, 3);
+}
+
+// The same calls counted in batches of the given sizes, as a move generator counts its rule
+// checks: each call that is not only counted is made under a full sample.
+void sampleInBatches(WFTraceSite& site, const std::vector<int>& batches) {
+    for (int calls : batches) {
+        AIHotPathBatch batch(site);
+        for (int i = 0; i < calls; ++i) {
+            if (!batch.untimedCall()) {
+                AIHotPathSample sample(site);
+                batch.afterTimedCall();
+            }
+        }
+    }
+}
+
+struct Statistics {
+    int clockReads;
+    WFTrace::Sample sample;
+};
+
+Statistics statisticsOf(const std::function<void(WFTraceSite&)>& run) {
+    gTrace.init();
+    gClockReads = 0;
+    static WFTraceSite site(u"batched hot path");
+    run(site);
+    Statistics out{gClockReads, {}};
+    EXPECT_TRUE(gTrace.findSample(u"batched hot path", out.sample));
+    return out;
+}
+
+TEST_F(HotPathSamples, BatchesCountAndTimeTheSameCallsAsOneSamplePerCall) {
+    // Four periods and two calls; batches that end just before, at and after a timed call.
+    constexpr int kCalls = 4 * kOneIn + 2;
+    const Statistics single = statisticsOf([](WFTraceSite& site) { sampleTimes(site, kCalls); });
+    std::vector<int> fives(kCalls / 5, 5);
+    fives.push_back(kCalls % 5);
+    for (const std::vector<int>& batches : {std::vector<int>{kCalls},
+                                            {1, 19, 1, kOneIn - 22, 2 * kOneIn, kOneIn + 3},
+                                            {20, kOneIn - 20, 0, kOneIn - 1, 1, 2 * kOneIn + 2},
+                                            fives}) {
+        const Statistics batched =
+            statisticsOf([&](WFTraceSite& site) { sampleInBatches(site, batches); });
+        EXPECT_EQ(batched.clockReads, single.clockReads);
+        EXPECT_EQ(batched.clockReads, 2 * 24);
+        EXPECT_EQ(batched.sample.calls, kCalls);
+        EXPECT_EQ(batched.sample.shortestIndex, single.sample.shortestIndex);
+        EXPECT_EQ(batched.sample.longestIndex, single.sample.longestIndex);
+        EXPECT_EQ(batched.sample.timesAboveDeviation, single.sample.timesAboveDeviation);
+        EXPECT_DOUBLE_EQ(batched.sample.average, single.sample.average);
+    }
+}
+
+TEST_F(HotPathSamples, ABatchMakesNoRecordUntilItsFirstCallAndCountsNothingWhenOff) {
+    static WFTraceSite first(u"first in batch");
+    static WFTraceSite second(u"second in batch");
+    {
+        AIHotPathBatch idle(first);  // no call: no record
+    }
+    sampleInBatches(second, {3});
+    sampleInBatches(first, {3});
+    gAIHotPathSamples = false;
+    sampleInBatches(first, {40});
+    gAIHotPathSamples = true;
+    WFTrace::Sample s;
+    ASSERT_TRUE(gTrace.findSample(u"first in batch", s));
+    EXPECT_EQ(s.calls, 3);
+    ASSERT_TRUE(gTrace.dumpTo(testing::TempDir() + "/batch_trace.xml"));
+    std::ifstream in(testing::TempDir() + "/batch_trace.xml");
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_LT(xml.find("second in batch"), xml.find("first in batch"));
 }
 
 }  // namespace

@@ -134,15 +134,16 @@ bool parseLine(std::string_view line, ScriptEvent& event, std::string& reason) {
             reason = "frame needs a frame number";
             return false;
         }
-    } else if (trigger == "at") {
+    } else if (trigger == "at" || trigger == "playing") {
         event.byFrame = false;
+        event.afterPlay = trigger == "playing";
         if (!parseNumber(when, event.seconds) || !std::isfinite(event.seconds) ||
             event.seconds < 0.0) {
-            reason = "at needs a time in seconds";
+            reason = std::string(trigger) + " needs a time in seconds";
             return false;
         }
     } else {
-        reason = "a line starts with frame, loaded or at";
+        reason = "a line starts with frame, loaded, at or playing";
         return false;
     }
     return parseAction(rest, event, reason);
@@ -179,10 +180,11 @@ bool parseInputScript(std::string_view text, std::vector<ScriptEvent>& events, S
 }
 
 void ScriptPlayer::takeDue(uint64_t frame, double seconds, int64_t framesReady,
-                           std::vector<ScriptEvent>& out) {
+                           std::vector<ScriptEvent>& out, double playSeconds) {
     while (next_ < events_.size()) {
         const ScriptEvent& event = events_[next_];
-        const bool due = !event.byFrame ? event.seconds <= seconds
+        const bool due = event.afterPlay  ? playSeconds >= 0.0 && event.seconds <= playSeconds
+                         : !event.byFrame ? event.seconds <= seconds
                          : event.afterLoad
                              ? framesReady >= 0 && event.frame <= uint64_t(framesReady)
                              : event.frame <= frame;

@@ -7,6 +7,8 @@
 //   at <seconds> <event>   when the time fed to the pump reaches the seconds
 //   loaded <n> <event>     when n frames have been presented since the program became ready
 //                          (its load finished and the loading screen gone)
+//   playing <seconds> <event>  when the seconds have passed since a game at the table first
+//                          entered play (its count-down over), whatever the frame rate
 //
 // Events: move <x> <y> | press <button> | release <button> | click <button> | wheel <steps>
 // | keydown <key> | keyup <key> | key <key> | text <the rest of the line> | close | quit [code]
@@ -42,6 +44,7 @@ enum class ScriptButton : uint8_t { Left, Right, Middle };
 struct ScriptEvent {
     bool byFrame = true;
     bool afterLoad = false;  // with byFrame: `frame` counts the frames since the program was ready
+    bool afterPlay = false;  // without byFrame: `seconds` count from the first play at the table
     uint64_t frame = 0;
     double seconds = 0.0;
     ScriptAction action = ScriptAction::Move;
@@ -66,9 +69,10 @@ class ScriptPlayer {
 public:
     explicit ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
     // Appends every event that is due at this frame and time, stopping at the first that is not.
-    // framesReady counts the frames since the program was ready, -1 while it is not.
-    void takeDue(uint64_t frame, double seconds, int64_t framesReady,
-                 std::vector<ScriptEvent>& out);
+    // framesReady counts the frames since the program was ready, -1 while it is not;
+    // playSeconds the seconds since a game first entered play, negative before.
+    void takeDue(uint64_t frame, double seconds, int64_t framesReady, std::vector<ScriptEvent>& out,
+                 double playSeconds = -1.0);
     bool finished() const { return next_ == events_.size(); }
 
 private:

@@ -169,12 +169,13 @@ bool MessagePump::loadScriptFromEnvironment() {
     return loadScript(path);
 }
 
-void MessagePump::feedScript(uint64_t frame, double seconds, int64_t framesReady) {
+void MessagePump::feedScript(uint64_t frame, double seconds, int64_t framesReady,
+                             double playSeconds) {
     if (!script_) {
         return;
     }
     due_.clear();
-    script_->takeDue(frame, seconds, framesReady, due_);
+    script_->takeDue(frame, seconds, framesReady, due_, playSeconds);
     for (const ScriptEvent& event : due_) {
         pushScriptEvent(event);
     }

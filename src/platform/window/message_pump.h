@@ -58,9 +58,11 @@ public:
     // The script named by QUILVARINE_SCRIPT, when set; true when none is named.
     bool loadScriptFromEnvironment();
     // Pushes the script's events that are due at this frame and time into SDL's queue;
-    // framesReady counts the frames since the program was ready, -1 while it is not.
+    // framesReady counts the frames since the program was ready, -1 while it is not;
+    // playSeconds the seconds since a game first entered play, negative before.
     // Call once a frame before taking messages.
-    void feedScript(uint64_t frame, double seconds, int64_t framesReady = -1);
+    void feedScript(uint64_t frame, double seconds, int64_t framesReady = -1,
+                    double playSeconds = -1.0);
     bool scriptFinished() const { return !script_ || script_->finished(); }
 
 private:

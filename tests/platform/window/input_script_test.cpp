@@ -66,6 +66,7 @@ TEST(InputScript, AMalformedLineRefusesTheWholeFileAndIsNamed) {
              Case{"frame 1\n", 1},
              Case{"at -1 close\n", 1},
              Case{"at nan close\n", 1},
+             Case{"playing x close\n", 1},
              Case{"frame -3 close\n", 1},
              Case{"frame 1 quit soon\n", 1},
          }) {
@@ -113,6 +114,25 @@ TEST(InputScript, LoadedEventsWaitForTheProgramToBeReady) {
     player.takeDue(52, 9.2, 2, due);
     ASSERT_EQ(due.size(), 3u);
     EXPECT_EQ(due[1].key, SDLK_b);
+    EXPECT_TRUE(player.finished());
+}
+
+TEST(InputScript, PlayingEventsCountSecondsFromTheFirstPlay) {
+    std::vector<ScriptEvent> events;
+    qv::ScriptError error;
+    ASSERT_TRUE(qv::parseInputScript("playing 1.5 key a\nat 0 key b\n", events, error));
+    EXPECT_TRUE(events[0].afterPlay);
+    EXPECT_FALSE(events[0].byFrame);
+    EXPECT_FALSE(events[1].afterPlay);
+    qv::ScriptPlayer player(std::move(events));
+    std::vector<ScriptEvent> due;
+    player.takeDue(900, 60.0, 800, due);
+    EXPECT_TRUE(due.empty()) << "no game in play yet, however long the program has run";
+    player.takeDue(901, 60.1, 801, due, 1.4);
+    EXPECT_TRUE(due.empty());
+    player.takeDue(902, 60.2, 802, due, 1.5);
+    ASSERT_EQ(due.size(), 2u);
+    EXPECT_EQ(due[0].key, SDLK_a);
     EXPECT_TRUE(player.finished());
 }
 
