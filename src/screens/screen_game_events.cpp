@@ -320,7 +320,6 @@ void WFScreenGameImpl::onHintButton() {
     if (table == nullptr) {
         return;
     }
-    gLog.log(1, u"WFScreenGame::onHintButton--> hint asked");
     if (app != nullptr) {
         app->popModal();
     }
@@ -333,6 +332,7 @@ void WFScreenGameImpl::onHintButton() {
     dim();
     hintPromptOpen = true;
     table->requestHint();
+    gLog.log(1, u"WFScreenGame::onHintButton--> hint asked");
 }
 
 void WFScreenGameImpl::onHintConfirmed() {
