@@ -83,6 +83,8 @@ public:
     void pasteFromClipboard(std::u16string& text);
     // Sends WM_CLOSE to the window (handled before this returns).
     void sendClose();
+    // The same close, handled by the loop once the message or frame under way is over.
+    void postClose();
     // A load that failed on the loading thread: the window thread releases the device and shows
     // the fatal box. True when there was one. The loop polls this every pass.
     bool pollLoadFailure();

@@ -275,6 +275,14 @@ void CD3DApplication::sendClose() {
     }
 }
 
+void CD3DApplication::postClose() {
+    if (pump_) {
+        WindowMessage close;
+        close.type = WindowMessageType::Close;
+        pump_->postMessage(close);
+    }
+}
+
 int32_t CD3DApplication::DisplayErrorMsg(int32_t code, int32_t kind) {
     std::u16string text = boundedErrorMessage(gResourceManager.getText(errorTextKey(code)));
     gLog.log(1, u"CD3DApplication::DisplayErrorMsg msg [%s]", text);

@@ -147,7 +147,11 @@ void GameApp::onConnectionFailed(int32_t code) {
 void GameApp::exitGame() {
     gAudioManager.stopAllMusic();
     gAudioManager.stopPerformance();
-    requestQuit();
+    // Asked from a button inside the control tree, which the close tears down: the close waits
+    // for the loop, after the button's handler has returned.
+    saveWindowPlacement();
+    active = false;
+    postClose();
 }
 
 std::u16string GameApp::updatePageAddress() {

@@ -154,6 +154,7 @@ void WFScreenGameImpl::setGamePaused(bool pause) {
 
 void WFScreenGameImpl::startGame() {
     if (CLIGameInstance* table = game()) {
+        gLog.log(1, u"WFScreenGame::startGame--> the count-down begins");
         table->setGameState(eGameStateCountDown);
     }
 }
@@ -164,10 +165,10 @@ void WFScreenGameImpl::onStartNewGame() {
     if (isNetworkGame()) {
         return;
     }
+    gLog.log(1, u"WFScreenGame::onStartNewGame--> the game ends");
     onResume();
     if (CLIGameInstance* table = game()) {
         table->requestEndGame();
-        gLog.log(1, u"WFScreenGame::onStartNewGame--> the game ends");
     }
 }
 

@@ -278,6 +278,8 @@ void WFScreenGameImpl::layoutChatLines() {
 
 void WFScreenGameImpl::onEnter() {
     WFScreen::onEnter();
+    gLog.log(1, u"WFScreenGame::onEnter--> %s game",
+             std::u16string(isNetworkGame() ? u"a network" : u"a single-player"));
     resetScreen();
     gAudioManager.stopAllMusic();
     if (menu == nullptr) {
@@ -527,6 +529,8 @@ void WFScreenGameImpl::onPause() {
     if (app != nullptr) {
         app->releaseCapture(this);
     }
+    gLog.log(1, u"WFScreenGame::onPause--> state %d, idle %d", table->getGameState(),
+             table->isIdle() ? 1 : 0);
     if (menu != nullptr) {
         const std::u16string quit = text(u"gameScreen.quitToMainMenu");
         const std::u16string startNew = text(u"gameScreen.startNewGame");

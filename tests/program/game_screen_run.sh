@@ -3,8 +3,8 @@
 # the game screen; once play has begun Escape opens the in-game menu and its "Start New Game"
 # (Down, Enter) ends the game; the results are saved as a screenshot; a key (and, should the
 # high-score name box come up, a name and Enter) starts the next game of the series; the menu's
-# "Quit to Main Menu" (Escape, Up, Up, Enter) goes back to the main menu, whose Exit ends the
-# program. SHOT_COPY=<file> keeps the results screenshot.
+# "Quit to Main Menu" (Escape, Up, Up, Enter) goes back to the main menu. SHOT_COPY=<file>
+# keeps the results screenshot.
 set -u
 program=$1
 suppressions=$2
@@ -17,14 +17,16 @@ export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy QUILVARINE
 # Mesa's shader-cache writer, still busy at exit, can crash the leak checker's tracer.
 export MESA_SHADER_CACHE_DISABLE=true
 export LSAN_OPTIONS=suppressions=$suppressions
-# The main menu's entries and the play-now panel's Play in the 935x690 drawing area. Play at
-# the table begins about 30 s in under the sanitizers.
-solitaire='100 241' play_now='415 468' exit='100 421'
-printf '%s\n' 'at 18 move '"$solitaire" 'at 18 click left' 'at 21 move '"$play_now" \
-    'at 21 click left' 'at 50 key Escape' 'at 50.5 key Down' 'at 51 key Enter' \
-    'at 58 key F11' 'at 60 text n' 'at 61 key Enter' 'at 63 key Enter' 'at 78 key Escape' \
-    'at 78.5 key Up' 'at 79 key Up' 'at 79.5 key Enter' 'at 84 move '"$exit" \
-    'at 84 click left' > "$work/script.txt"
+# The main menu's entries and the play-now panel's Play in the 935x690 drawing area. Frame
+# counts after the load leave the table's load and count-down behind at any likely frame rate
+# (before play "Start New Game" is disabled, and Down would pass it) and come well before the
+# shot clock's 90 s run out.
+solitaire='100 241' play_now='415 468'
+printf '%s\n' "loaded 60 move $solitaire" 'loaded 60 click left' "loaded 105 move $play_now" \
+    'loaded 105 click left' 'loaded 300 key Escape' 'loaded 305 key Down' 'loaded 310 key Enter' \
+    'loaded 360 key F11' 'loaded 370 text n' 'loaded 375 key Enter' 'loaded 385 key Enter' \
+    'loaded 500 key Escape' 'loaded 505 key Up' 'loaded 510 key Up' 'loaded 515 key Enter' \
+    'loaded 560 close' > "$work/script.txt"
 env QUILVARINE_HOME="$work" QUILVARINE_SCRIPT="$work/script.txt" \
     timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" "$program" > "$work/out" 2>&1
 code=$?
@@ -35,7 +37,8 @@ for text in "WFScreenMainMenu--> new game of type 0: 1 players" \
     "CLIGameInstance::layoutBoard--> 1 players" "WFScreenGame::setGamePaused--> the menu is open" \
     "WFScreenGame::onStartNewGame--> the game ends" "CMNGameInstance::endGame--> The winner" \
     "CLIGameInstance::onKey--> the next game" "CLIGameInstance::layoutBoard--> 1 players" \
-    "WFScreenGame::onQuitConfirmed--> leaving the game" "the loop ended with 0"; do
+    "WFScreenGame::onQuitConfirmed--> leaving the game" "WM_CLOSE received" \
+    "the loop ended with 0"; do
     line=$(grep -n -F -- "$text" "$log" | cut -d: -f1 | awk -v l="$last" '$1 > l' | head -1)
     [ -n "$line" ] || fail "no log line [$text] after line $last"
     last=$line

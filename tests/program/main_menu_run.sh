@@ -51,7 +51,7 @@ play_now='415 468'
 # A press on Options during the fade, then Play Solitaire, its Play, and the game screen's exit.
 run solitaire "loaded 1 move $options\nloaded 1 click left\nloaded 60 move $solitaire
 loaded 60 click left\nloaded 100 key F11\nloaded 105 move $play_now\nloaded 105 click left
-loaded 300 key Escape\nloaded 305 key Up\nloaded 310 key Enter\nloaded 320 key Enter\n"
+loaded 400 key Escape\nloaded 405 key Up\nloaded 410 key Enter\nloaded 420 key Enter\n"
 [ "$code" -eq 0 ] || fail "solitaire run exit $code"
 grep -q "selection 10" "$log" && fail "a press during the fade reached the menu"
 grep -q "WFScreenMainMenu--> new game of type 0: 1 players, difficulty 1, series mode 3" "$log" ||

@@ -15,11 +15,13 @@ export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy QUILVARINE
 # Mesa's shader-cache writer, still busy at exit, can crash the leak checker's tracer.
 export MESA_SHADER_CACHE_DISABLE=true
 export LSAN_OPTIONS=suppressions=$suppressions
-# Play begins about 30 s in under the sanitizers; the menu's second item ends the game then
-# (before play it is disabled, and Down would pass it). The results are up 1.5 s later and
-# stay until a key.
-printf '%s\n' 'at 45 key Escape' 'at 45.5 key Down' 'at 46 key Enter' 'at 55 key F11' \
-    'at 57 text n' 'at 58 key Enter' 'at 60 key Enter' 'at 72 close' > "$work/script.txt"
+# Frame counts after the load leave the count-down well behind at any likely frame rate (before
+# play the menu's second item is disabled, and Down would pass it). The results are up 1.5 s
+# after the end and stay until a key; should the high-score name box come up, the n is its
+# name and Enter its OK, and the second Enter plays on.
+printf '%s\n' 'loaded 400 key Escape' 'loaded 405 key Down' 'loaded 410 key Enter' \
+    'loaded 470 key F11' 'loaded 480 text n' 'loaded 485 key Enter' 'loaded 495 key Enter' \
+    'loaded 600 close' > "$work/script.txt"
 env QUILVARINE_HOME="$work" QUILVARINE_SCRIPT="$work/script.txt" \
     timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$program" --table --variant golf --players 2 --seed 4 > "$work/out" 2>&1

@@ -33,8 +33,9 @@ code=$?
 
 last=0
 grep -q "WFScreenGame::onUndoButton" "$log" && fail "the disabled undo button was pressed"
-for text in "main--> new game of type 4: 3 players" "WFScreenGame::onHintButton--> hint asked" \
-    "CLIGameInstance::requestHint--> hint 1 of 2 asked" "CLIGameInstance::reportHint" \
+for text in "main--> new game of type 4: 3 players" \
+    "CLIGameInstance::requestHint--> hint 1 of 2 asked" "WFScreenGame::onHintButton--> hint asked" \
+    "CLIGameInstance::reportHint" \
     "WFScreenGame::onKeepHint--> hint kept" "WFScreenGame::setGamePaused--> the menu is open" \
     "WFScreenGame::setGamePaused--> the menu is closed" \
     "WFScreenGame::onStartNewGame--> the game ends" "CMNGameInstance::endGame" \

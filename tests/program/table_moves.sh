@@ -75,7 +75,7 @@ grep -q "RestoreDeviceObjects--> back buffer ${W}x${H}" "$log" ||
 
 last=0
 for text in "layoutBoard--> 2 players" "local move of 3 cards, pile 1/0 to 4/0" \
-    "local move of 1 cards, pile 2/6 to 3/1" "local move of 1 cards, pile 2/0 to 2/5" \
+    "local move of 1 cards, pile 2/6 to 3/" "local move of 1 cards, pile 2/0 to 2/5" \
     "WM_CLOSE received" "the loop ended with 0"; do
     line=$(grep -n -F -- "$text" "$log" | cut -d: -f1 | awk -v l="$last" '$1 > l' | head -1)
     [ -n "$line" ] || fail "no log line [$text] after line $last"

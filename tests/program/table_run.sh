@@ -12,35 +12,17 @@ trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 log=$work/quilvarine/QuilvarineLog1.txt
 fail() { echo "FAIL: $*"; [ -f "$log" ] && tail -30 "$log"; exit 1; }
 
-# The drawing area the window gets on this screen, and table points projected to its pixels
-# through the camera's first view, as in table_moves.sh.
+# The drawing area the window gets on this screen, and in it the window pixels of the top card
+# of the local player's first column, the first of its free cells and the hint button (third at
+# the bottom left).
 W=935
 H=690
-pixel() {
-    echo "$1 $2 $3" | awk -v W=$W -v H=$H '
-        function norm(v,   l) { l = sqrt(v[1]^2 + v[2]^2 + v[3]^2); v[1] /= l; v[2] /= l; v[3] /= l }
-        {
-            ex = -118; ey = 490; ez = -279
-            z[1] = 0; z[2] = 0.001 - ey; z[3] = -ez; norm(z)
-            x[1] = z[3]; x[2] = 0; x[3] = -z[1]; norm(x)
-            y[1] = z[2] * x[3] - z[3] * x[2]; y[2] = z[3] * x[1] - z[1] * x[3]
-            y[3] = z[1] * x[2] - z[2] * x[1]
-            ys = cos(0.5235988) / sin(0.5235988); xs = ys * H / W
-            px = $1 - ex; py = $2 - ey; pz = $3 - ez
-            vx = px * x[1] + py * x[2] + pz * x[3]
-            vy = px * y[1] + py * y[2] + pz * y[3]
-            vz = px * z[1] + py * z[2] + pz * z[3]
-            printf "%d %d", (vx * xs / vz + 1) / 2 * W, (1 - vy * ys / vz) / 2 * H
-        }'
-}
-top=$(pixel -440 10 -130)  # column 0's top card (seven cards)
-cell=$(pixel -444 3 20)    # the first free cell
-hint='125 678'             # the hint button, third at the bottom left
+top='60 560' cell='75 325' hint='125 678'
 cat > "$work/script.txt" <<EOF
 loaded 300 move $top
 loaded 302 press left
-loaded 305 move $(pixel -440 30 -60)
-loaded 308 move $(pixel -442 30 0)
+loaded 305 move 65 480
+loaded 308 move 70 400
 loaded 311 move $cell
 loaded 316 release left
 loaded 360 move $hint

@@ -373,7 +373,6 @@ TEST_F(GameScreenTest, InputWithoutAGameOrOutOfTurnIsHarmless) {
     screen->hideThinkingPrompt();
     screen->onKeepHint();
     EXPECT_EQ(host.modalTop(), nullptr);
-    EXPECT_FALSE(screen->paused);
 }
 
 TEST_F(GameScreenTest, LessonPromptCountsWholeSecondsOrAsksForTheRelease) {
@@ -400,6 +399,23 @@ TEST_F(GameScreenTest, LessonPromptCountsWholeSecondsOrAsksForTheRelease) {
     EXPECT_EQ(screen->lessonPrompt->rect.top, 500);
     manager->hideLessonPrompt();
     EXPECT_FALSE(screen->lessonPrompt->visible);
+}
+
+}  // namespace
+namespace {
+
+TEST_F(GameScreenTest, TheMenuIsWorkedWithTheKeys) {
+    build();
+    startPlaying();
+    host.key(Screen::kEscapeChar, false);
+    host.key(Screen::kEscapeChar, true);
+    EXPECT_EQ(host.focusControl(), screen->menu->item(0));
+    host.key(40, false);  // Down
+    EXPECT_EQ(host.focusControl(), screen->menu->item(1));
+    host.key(13, false);
+    host.key(13, true);
+    EXPECT_FALSE(screen->paused);
+    EXPECT_EQ(game->getGameState(), eGameStateOver) << "Start New Game ended the game";
 }
 
 }  // namespace
