@@ -21,6 +21,7 @@
 #include "app/game_app.h"
 #include "app/headless_match.h"
 #include "app/input_handler.h"
+#include "client/client_game.h"
 #include "foundation/app_clock.h"
 #include "foundation/config.h"
 #include "foundation/log.h"
@@ -43,6 +44,8 @@
 #include "resources/resource_manager.h"
 #include "screens/screen_main_menu_impl.h"
 #include "screens/screen_manager_impl.h"
+#include "tutorial/client_tutorial_host.h"
+#include "tutorial/tutorial_manager.h"
 
 namespace {
 
@@ -145,6 +148,19 @@ int runWindowed(const CommandLine& line) {
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     GameApp app;
     gGameApp = &app;
+    // The tutorial answers the client game's questions and plays its lessons on that game.
+    auto* clientGame = static_cast<CLIGameInstance*>(app.getClientGame());
+    ClientTutorialHost tutorialHost(*clientGame, gAISolverManager);
+    gTutorialManager.setHost(&tutorialHost);
+    clientGame->setTutorial(&gTutorialManager);
+    struct TutorialUnhook {
+        CLIGameInstance* game;
+        ~TutorialUnhook() {
+            game->setTutorial(nullptr);
+            gTutorialManager.clearLessons();
+            gTutorialManager.setHost(nullptr);
+        }
+    } tutorialUnhook{clientGame};
     // A table from the command line stands in the screen manager's place until the game
     // screen exists.
     if (line.table) {
