@@ -22,6 +22,7 @@
 #include "app/game_app.h"
 #include "app/headless_match.h"
 #include "app/input_handler.h"
+#include "client/client_game.h"
 #include "foundation/app_clock.h"
 #include "foundation/config.h"
 #include "foundation/log.h"
@@ -42,10 +43,12 @@
 #include "platform/window/desktop.h"
 #include "platform/window/window_log.h"
 #include "resources/resource_manager.h"
-#include "screens/screen_game_impl.h"
+#include "screens/screen_game_tutorial.h"
 #include "screens/screen_main_menu_impl.h"
 #include "screens/screen_manager_impl.h"
 #include "screens/single_player_start.h"
+#include "tutorial/client_tutorial_host.h"
+#include "tutorial/tutorial_manager.h"
 
 namespace {
 
@@ -151,9 +154,22 @@ int runWindowed(const CommandLine& line) {
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     GameApp app;
     gGameApp = &app;
+    // The tutorial answers the client game's questions and plays its lessons on that game.
+    auto* clientGame = static_cast<CLIGameInstance*>(app.getClientGame());
+    ClientTutorialHost tutorialHost(*clientGame, gAISolverManager);
+    gTutorialManager.setHost(&tutorialHost);
+    clientGame->setTutorial(&gTutorialManager);
+    struct TutorialUnhook {
+        CLIGameInstance* game;
+        ~TutorialUnhook() {
+            game->setTutorial(nullptr);
+            gTutorialManager.clearLessons();
+            gTutorialManager.setHost(nullptr);
+        }
+    } tutorialUnhook{clientGame};
     ScreenFactories screens;
     screens.mainMenu = [] { return std::make_unique<WFScreenMainMenuImpl>(); };
-    screens.game = [] { return std::make_unique<WFScreenGameImpl>(); };
+    screens.game = [] { return std::make_unique<WFScreenGameTutorial>(&gTutorialManager); };
     app.setScreenManagerFactory([screens, line, &app] {
         auto manager = std::make_unique<WFScreenManagerImpl>(screens);
         if (line.table) {

@@ -493,6 +493,20 @@ public:
     void swapCardValues(int32_t rank, int32_t suit, int32_t pileType, int32_t pileIndex,
                         int32_t cardIndex, int32_t playerIndex);
     void fillFoundationsInOrder();
+    // Lessons (client_game_tutorial.cpp): a new game whose preset cards are placed after the
+    // deal and before the table load starts, so the load lays out the preset; the game
+    // screen's hold-button prompt; the lesson panel's side.
+    void newGame(int32_t players, int32_t gameType, int32_t difficulty, int32_t seriesMode,
+                 bool replay, const std::function<void()>& preset);
+    void showHoldButtonPrompt(double seconds);
+    void hideHoldButtonPrompt();
+    void setLessonPanelHigh(bool high);
+    void pauseFrogPileTimers();
+    // Nothing left in the air before a lesson changes the table: the drag goes home, card
+    // turns (a column's new top card, a closing foundation) complete where they are, every
+    // other flight returns to its source.
+    void settleForLesson();
+    std::function<void()> presetStep;
 
 private:
     void stepHint(double now);

@@ -161,6 +161,9 @@ void CLIGameInstance::newGame(int32_t n, int32_t gameType, int32_t difficulty, i
     if (!replay) {
         startSeries(optionValue, n);
     }
+    if (presetStep) {
+        presetStep();
+    }
     requestLoad();
     presentationStep = 0;
     undoEnabled = true;

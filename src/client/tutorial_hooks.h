@@ -15,7 +15,7 @@ class TutorialHooks {
 public:
     virtual ~TutorialHooks() = default;
 
-    // A lesson runs and is not completed; every answer below is asked only then.
+    // A lesson runs (a completed one keeps answering); every answer below is asked only then.
     virtual bool lessonRunning() = 0;
     virtual bool allowMove(CMNPlayer* player, CMNPile* source, CMNPile* target, CMNPile* stack) = 0;
     virtual bool allowStockClick(CMNPlayer* player) = 0;

@@ -11,11 +11,14 @@
 #include "platform/text.h"
 #include "resources/resource_manager.h"
 #include "scene/d3d_font.h"
+#include "screens/lesson_list_dlg.h"
 #include "screens/message_dlg.h"
 #include "screens/text_entry_dlg.h"
 #include "screens/text_info_dlg.h"
+#include "screens/tutorial_lesson_dlg.h"
 #include "support/fake_control_host.h"
 #include "ui/menu_button.h"
+#include "ui/text_box.h"
 
 namespace qv::gfx::testing {
 namespace {
@@ -181,6 +184,49 @@ TEST_F(DialogGallery, MessageBoxTextEntryAndTextInfo) {
     const uint32_t band =
         pixels[uint32_t(box->rect.top - 3) * desc.width + uint32_t(box->rect.right - 3)];
     EXPECT_EQ(band & 0xffffffu, MessageDlg::kTitleBlue & 0xffffffu);
+}
+
+// The lesson panel over the table and the lesson list, for a look by eye
+// (QV_LESSON_GALLERY_PNG names the file).
+TEST_F(DialogGallery, LessonPanelAndLessonList) {
+    gCurrentTime = 10.0;
+    auto* panel = new TutorialLessonDlg();
+    root.addChild(panel);
+    panel->oneTimeInitTree();
+    panel->initDeviceObjectsTree();
+    panel->setRect(30, 30, 150, 479);
+    panel->title = u"Lesson 2 of 7: Building the Tableaus";
+    panel->button->text = u"Skip Lesson";
+    panel->setBackgroundColor(0xffdadadau);
+    panel->setTextColor(0xff000000u);
+    panel->setText(u"Current goal:\nDrag the 6 of Clubs onto the 7 of Hearts.");
+
+    auto* list = new LessonListDlg();
+    root.addChild(list);
+    list->oneTimeInitTree();
+    list->initDeviceObjectsTree();
+    list->setRect(200, 200, 600, 760);
+    list->title = u"Getting Started with Klondike";
+    list->setOkText(u"Start Lesson");
+    list->setCancelText(u"End Tutorial");
+    for (const char16_t* row : {u"1) Playing to the Common Stacks", u"2) Building the Tableaus",
+                                u"3) Dealing from the Stock", u"4) Cycling through the Stock"}) {
+        list->addLesson(row);
+    }
+    list->advance();
+    list->advance();
+
+    device->clear(clearflag::kTarget, 0xff306030u, 1, 0);
+    root.renderTree();
+    std::vector<uint32_t> pixels;
+    SurfaceDesc desc;
+    ASSERT_TRUE(device->readBackBuffer(pixels, desc));
+    if (const char* path = std::getenv("QV_LESSON_GALLERY_PNG")) {
+        writePng(path, pixels, desc.width, desc.height);
+    }
+    auto at = [&](int32_t x, int32_t y) { return pixels[uint32_t(y) * desc.width + uint32_t(x)]; };
+    EXPECT_EQ(at(250, 10) & 0xffffffu, 0x004966u);   // the panel's title band
+    EXPECT_EQ(at(700, 190) & 0xffffffu, 0x004966u);  // the list's
 }
 
 }  // namespace

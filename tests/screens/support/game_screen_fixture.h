@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,7 +190,7 @@ protected:
             return screen;
         };
         factories.game = [this] {
-            auto made = std::make_unique<WFScreenGameImpl>();
+            auto made = makeGameScreen ? makeGameScreen() : std::make_unique<WFScreenGameImpl>();
             screen = made.get();
             return made;
         };
@@ -281,6 +282,8 @@ protected:
     CallLog log = std::make_shared<std::vector<std::string>>();
     FakeMainMenu* menuScreen = nullptr;
     WFScreenGameImpl* screen = nullptr;
+    // The game screen the manager makes; the plain one when unset.
+    std::function<std::unique_ptr<WFScreenGameImpl>()> makeGameScreen;
     std::unique_ptr<WFScreenManagerImpl> manager;
 };
 
