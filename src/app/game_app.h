@@ -102,7 +102,7 @@ public:
     static std::u16string updatePageAddress();
     void setCardBackTexture(const std::u16string& name);
     // The flood limit on the program clock: false means the line is not sent.
-    bool allowChatMessage();
+    bool allowChatMessage() override;
     void placeOptionsCharacter();
     int32_t getMaxPlayerValue();
     // The last log-in reply with the lobby servers; none before the first.

@@ -41,6 +41,7 @@
 #include "platform/window/desktop.h"
 #include "platform/window/window_log.h"
 #include "resources/resource_manager.h"
+#include "screens/screen_internet_menu_impl.h"
 #include "screens/screen_main_menu_impl.h"
 #include "screens/screen_manager_impl.h"
 
@@ -152,6 +153,7 @@ int runWindowed(const CommandLine& line) {
     } else {
         ScreenFactories screens;
         screens.mainMenu = [] { return std::make_unique<WFScreenMainMenuImpl>(); };
+        screens.internetMenu = [] { return std::make_unique<WFScreenInternetMenuImpl>(); };
         app.setScreenManagerFactory(
             [screens] { return std::make_unique<WFScreenManagerImpl>(screens); });
     }

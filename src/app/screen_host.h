@@ -28,6 +28,9 @@ public:
     virtual void playMusic(int32_t musicId, int32_t repeats, int32_t mode) = 0;
     // The main menu's Exit: stops the music and closes the program.
     virtual void exitGame() = 0;
+    // The chat flood limit (false: the line is not sent) and the chat word filter, in place.
+    virtual bool allowChatMessage() = 0;
+    virtual void filterChatText(std::u16string& text) = 0;
 
     // The options dialog: the card back, the particles its preview character is given, the
     // window and the display mode.

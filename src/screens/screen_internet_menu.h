@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "screens/screen.h"
 
@@ -31,6 +32,8 @@ public:
     virtual void onStartGameResult() = 0;
     virtual void onJoinGameResult() = 0;
     virtual void onChatLine(int32_t lineIndex, int32_t channel) = 0;
+    // The main menu names the lobby it connected to.
+    virtual void setLobbyName(const std::u16string& name) = 0;
 
     CMNGameInstance* clientGame = nullptr;
     CLINetSession* session = nullptr;

@@ -21,6 +21,12 @@ public:
         music.push_back({musicId, repeats, mode});
     }
     void exitGame() override { ++exits; }
+    // Lines are allowed while the allowance lasts; the filter masks "darn".
+    bool allowChatMessage() override {
+        ++chatAsks;
+        return chatAllowance-- > 0;
+    }
+    void filterChatText(std::u16string& text) override;
     std::u16string getCardBackTexture() override { return cardBack; }
     void setCardBackTexture(const std::u16string& name) override;
     ParticleManager* getParticleManager() override { return particles; }
@@ -53,6 +59,8 @@ public:
     };
     std::vector<Music> music;
     int exits = 0;
+    int chatAllowance = 1000;
+    int chatAsks = 0;
 
     // The options dialog's side: card back, window, display and mode.
     std::u16string cardBack = u"cardBack06.png";
@@ -75,6 +83,12 @@ public:
 inline void FakeScreenHost::setCardBackTexture(const std::u16string& name) {
     cardBack = name;
     gConfig.setValue(u"cbtexture", name);
+}
+
+inline void FakeScreenHost::filterChatText(std::u16string& text) {
+    for (size_t at = text.find(u"darn"); at != std::u16string::npos; at = text.find(u"darn")) {
+        text.replace(at, 4, u"****");
+    }
 }
 
 inline int32_t FakeScreenHost::ToggleFullscreen() {

@@ -73,6 +73,7 @@ public:
     void onChatLine(int32_t index, int32_t channel) override {
         add("onChatLine " + std::to_string(index) + " " + std::to_string(channel));
     }
+    void setLobbyName(const std::u16string&) override { add("setLobbyName"); }
 
     bool result = false;  // the lobby took the message
 
