@@ -44,6 +44,7 @@
 #include "platform/window/window_log.h"
 #include "resources/resource_manager.h"
 #include "screens/screen_game_tutorial.h"
+#include "screens/screen_internet_menu_impl.h"
 #include "screens/screen_main_menu_impl.h"
 #include "screens/screen_manager_impl.h"
 #include "screens/single_player_start.h"
@@ -169,6 +170,7 @@ int runWindowed(const CommandLine& line) {
     } tutorialUnhook{clientGame};
     ScreenFactories screens;
     screens.mainMenu = [] { return std::make_unique<WFScreenMainMenuImpl>(); };
+    screens.internetMenu = [] { return std::make_unique<WFScreenInternetMenuImpl>(); };
     screens.game = [] { return std::make_unique<WFScreenGameTutorial>(&gTutorialManager); };
     app.setScreenManagerFactory([screens, line, &app] {
         auto manager = std::make_unique<WFScreenManagerImpl>(screens);

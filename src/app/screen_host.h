@@ -31,6 +31,8 @@ public:
     virtual void exitGame() = 0;
     // The program's chat flood limit on its clock: false means the line is not sent.
     virtual bool allowChatMessage() = 0;
+    // Masks the chat word list's words in the text, in place.
+    virtual void filterChatText(std::u16string& text) = 0;
 
     // The options dialog: the card back, the particles its preview character is given, the
     // window and the display mode.

@@ -195,6 +195,12 @@ void WFScreenManagerImpl::updateTransition(float /*seconds*/) {
             }
         } else {
             switchScreen();
+            // A screen that sends the player on as it is entered (the lobby without a log-in)
+            // has asked for the next switch already: it is made in the next update.
+            if (current_ != nullptr && current_->nextLink != nullptr) {
+                fader_.frameMove();
+                return;
+            }
             if (kind_ == kImmediate) {
                 hitAsUnit = false;
                 state_ = kIdle;

@@ -24,7 +24,13 @@ public:
         music.push_back({musicId, repeats, mode});
     }
     void exitGame() override { ++exits; }
-    bool allowChatMessage() override { return chatFlood.allow(gCurrentTime.load()); }
+    // The flood limit, refusing everything once the allowance is used up; the filter masks
+    // "darn".
+    bool allowChatMessage() override {
+        ++chatAsks;
+        return chatAllowance-- > 0 && chatFlood.allow(gCurrentTime.load());
+    }
+    void filterChatText(std::u16string& text) override;
     std::u16string getCardBackTexture() override { return cardBack; }
     void setCardBackTexture(const std::u16string& name) override;
     ParticleManager* getParticleManager() override { return particles; }
@@ -75,6 +81,8 @@ public:
     std::vector<Music> music;
     int exits = 0;
     ChatFloodLimit chatFlood;
+    int chatAllowance = 1000;
+    int chatAsks = 0;
 
     // The options dialog's side: card back, window, display and mode.
     std::u16string cardBack = u"cardBack06.png";
@@ -102,6 +110,12 @@ public:
 inline void FakeScreenHost::setCardBackTexture(const std::u16string& name) {
     cardBack = name;
     gConfig.setValue(u"cbtexture", name);
+}
+
+inline void FakeScreenHost::filterChatText(std::u16string& text) {
+    for (size_t at = text.find(u"darn"); at != std::u16string::npos; at = text.find(u"darn")) {
+        text.replace(at, 4, u"****");
+    }
 }
 
 inline int32_t FakeScreenHost::ToggleFullscreen() {

@@ -1,0 +1,209 @@
+#include "support/lobby_peer.h"
+
+#include "net/game_messages.h"
+#include "net/net_msg_factory.h"
+#include "net/wire/serializer.h"
+
+namespace qvtest {
+
+namespace {
+
+std::unique_ptr<CMNLobbyPlayer> lobbyPlayer(int32_t id, const std::u16string& name) {
+    auto player = std::make_unique<CMNLobbyPlayer>();
+    player->playerId = id;
+    player->name = name;
+    return player;
+}
+
+std::unique_ptr<CMNLobbyPlayer> copyOf(const CMNLobbyPlayer& player) {
+    auto copy = std::make_unique<CMNLobbyPlayer>();
+    copy->assign(player);
+    return copy;
+}
+
+}  // namespace
+
+LobbyPeer::LobbyPeer() {
+    lobby.ownPlayerId = kOwnId;
+    lobby.players.add(lobbyPlayer(kOwnId, u"ann"));
+    lobby.players.add(lobbyPlayer(3, u"cy"));
+    auto open = std::make_unique<CMNLobbyGame>();
+    open->gameId = 50;
+    open->creatorId = 3;
+    open->settings.gameType = 1;
+    open->settings.maxPlayers = 2;
+    open->settings.difficulty = 1;
+    open->settings.matchLength = 2;
+    open->addMember(lobbyPlayer(3, u"cy"));
+    lobby.openGames.add(std::move(open));
+}
+
+bool LobbyPeer::send(const CMNNetMsg& message) {
+    WFSerializer out(4096);
+    message.write(out);
+    if (out.status() != WFSerializer::kOk) {
+        return false;
+    }
+    return peer_.sendFrame(Bytes(out.data(), out.data() + out.used()));
+}
+
+bool LobbyPeer::answerLogin() {
+    std::optional<Bytes> login = peer_.readFrame();
+    if (!login || login->empty() || (*login)[0] != kMsgLogin) {
+        return false;
+    }
+    CMNConnectResultMsg result;
+    result.code = 0;
+    return send(result) && send(lobby);
+}
+
+CMNLobbyGame* LobbyPeer::ownGame() {
+    for (const auto& game : lobby.openGames.records) {
+        if (game->findMember(kOwnId) != nullptr) {
+            return game.get();
+        }
+    }
+    return nullptr;
+}
+
+bool LobbyPeer::serve(int waitMs) {
+    while (peer_.hasData(waitMs)) {
+        std::optional<Bytes> bytes = peer_.readFrame();
+        if (!bytes) {
+            return false;
+        }
+        if (!answer(*bytes)) {
+            return false;
+        }
+        waitMs = 0;
+    }
+    return peer_.connected();
+}
+
+bool LobbyPeer::answer(const Bytes& bytes) {
+    WFDeserializer in(bytes.data(), static_cast<int32_t>(bytes.size()));
+    std::unique_ptr<CMNNetMsg> message = GetNetMsgFromDeserializer(in);
+    if (!message) {
+        return true;
+    }
+    requests_.push_back(message->type);
+    switch (message->type) {
+        case kMsgPublishGame: {
+            const auto& publish = static_cast<const CMNPublishGameMsg&>(*message);
+            auto game = std::make_unique<CMNLobbyGame>();
+            game->gameId = nextGameId_++;
+            game->creatorId = kOwnId;
+            game->settings.assign(publish.settings);
+            game->addMember(copyOf(*lobby.players.find(kOwnId)));
+            CMNGameAnnouncedMsg announced;
+            announced.gameId = game->gameId;
+            announced.creatorId = kOwnId;
+            announced.settings.assign(publish.settings);
+            CMNGameJoinedMsg joined;
+            joined.first = game->gameId;
+            joined.second = kOwnId;
+            lobby.openGames.add(std::move(game));
+            return send(announced) && send(joined);
+        }
+        case kMsgJoinGame: {
+            const auto& join = static_cast<const CMNJoinGameMsg&>(*message);
+            CMNLobbyGame* game = lobby.openGames.find(join.gameId);
+            if (game == nullptr || !game->addMember(copyOf(*lobby.players.find(kOwnId)))) {
+                return send(CMNJoinGameFailedMsg());
+            }
+            CMNGameJoinedMsg joined;
+            joined.first = game->gameId;
+            joined.second = kOwnId;
+            return send(joined);
+        }
+        case kMsgStartGame: {
+            startValue_ = static_cast<const CMNIntMsg&>(*message).value;
+            CMNLobbyGame* game = lobby.openGames.find(startValue_);
+            if (game == nullptr || game->members.size() < 2) {
+                return send(CMNStartGameFailedMsg());
+            }
+            CMNGameStartedMsg started;
+            started.value = game->gameId;
+            lobby.activeGames.add(lobby.openGames.detach(game->gameId));
+            return send(started);
+        }
+        case kMsgChat: {
+            const auto& chat = static_cast<const CMNChatMsg&>(*message);
+            CMNChatMsg echo;
+            echo.playerId = kOwnId;
+            echo.text = chat.text;
+            echo.channel = chat.channel;
+            return send(echo);
+        }
+        case kMsgLeaveGame: {
+            leaveFlags_.push_back(static_cast<const CMNCodeMsg&>(*message).code);
+            CMNLobbyGame* game = ownGame();
+            if (game == nullptr) {
+                return true;
+            }
+            CMNPlayerStateMsg left;
+            left.gameId = game->gameId;
+            left.playerId = kOwnId;
+            left.state = 3;
+            game->removeMember(kOwnId);
+            return send(left);
+        }
+        default:
+            return true;
+    }
+}
+
+bool LobbyPeer::secondPlayerEnters() {
+    CMNPlayerEnteredLobbyMsg entered;
+    entered.player.playerId = kSecondId;
+    entered.player.name = u"bob";
+    lobby.players.add(copyOf(entered.player));
+    return send(entered);
+}
+
+bool LobbyPeer::secondPlayerJoins() {
+    CMNLobbyGame* game = ownGame();
+    const CMNLobbyPlayer* bob = lobby.players.find(kSecondId);
+    if (game == nullptr || bob == nullptr || !game->addMember(copyOf(*bob))) {
+        return false;
+    }
+    CMNGameJoinedMsg joined;
+    joined.first = game->gameId;
+    joined.second = kSecondId;
+    return send(joined);
+}
+
+bool LobbyPeer::secondPlayerChats(const std::u16string& text, int32_t channel) {
+    CMNChatMsg chat;
+    chat.playerId = kSecondId;
+    chat.text = text;
+    chat.channel = channel;
+    return send(chat);
+}
+
+bool LobbyPeer::secondPlayerLeaves() {
+    CMNLobbyGame* game = ownGame();
+    if (game == nullptr) {
+        return false;
+    }
+    game->removeMember(kSecondId);
+    CMNPlayerStateMsg left;
+    left.gameId = game->gameId;
+    left.playerId = kSecondId;
+    left.state = 3;
+    return send(left);
+}
+
+bool LobbyPeer::dropWithReason(int32_t reason) {
+    CMNDisconnectReasonMsg why;
+    why.code = reason;
+    const bool sent = send(why);
+    peer_.closeConnection();
+    return sent;
+}
+
+bool LobbyPeer::sendAccountCreationDone() {
+    return send(CMNAccountCreationDoneMsg());
+}
+
+}  // namespace qvtest

@@ -1,0 +1,65 @@
+// A lobby server for the tests that talk to the network, on the scripted peer: it answers the
+// log-in, sends the lobby contents on entry and answers the lobby's requests as a server does
+// (publish with the game and the creator's own join, join with the join or a refusal, start
+// with the started game or a refusal, chat with its echo, leave with the member's departure).
+// A second player can be scripted in: entering, joining, chatting and leaving. Messages are
+// written with the program's own message classes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/lobby_messages.h"
+#include "support/test_peer.h"
+
+namespace qvtest {
+
+class LobbyPeer {
+public:
+    static constexpr int32_t kOwnId = 1;
+    static constexpr int32_t kSecondId = 2;
+    static constexpr int32_t kFirstGameId = 100;
+
+    LobbyPeer();
+
+    int port() const { return peer_.port(); }
+    ScriptedPeer& peer() { return peer_; }
+
+    // Reads the log-in from the accepted connection, answers it and sends the lobby contents.
+    bool answerLogin();
+    // Answers every request that has arrived; false once the connection closed.
+    bool serve(int waitMs = 0);
+    // The request types read so far, in order.
+    const std::vector<int32_t>& requests() const { return requests_; }
+    const std::vector<int32_t>& leaveFlags() const { return leaveFlags_; }
+    int32_t startValue() const { return startValue_; }
+
+    // The second player: enters the lobby, joins the local player's game, chats in it and
+    // leaves it again.
+    bool secondPlayerEnters();
+    bool secondPlayerJoins();
+    bool secondPlayerChats(const std::u16string& text, int32_t channel);
+    bool secondPlayerLeaves();
+    // A disconnect reason, then the connection closed.
+    bool dropWithReason(int32_t reason);
+    bool sendAccountCreationDone();
+    bool send(const CMNNetMsg& message);
+
+    // The lobby as the server sees it.
+    CMNLobbyContentsMsg lobby;
+
+private:
+    bool answer(const Bytes& bytes);
+    CMNLobbyGame* ownGame();
+
+    ScriptedPeer peer_;
+    std::vector<int32_t> requests_;
+    std::vector<int32_t> leaveFlags_;
+    int32_t startValue_ = -1;
+    int32_t nextGameId_ = kFirstGameId;
+    int32_t sequence_ = 1000;
+};
+
+}  // namespace qvtest
