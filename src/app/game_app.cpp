@@ -89,6 +89,7 @@ GameApp::GameApp() {
     clientGame = std::make_unique<CLIGameInstance>();
     clientGame->setHost(this);
     clientGame->setNetSession(netSession.get());
+    netSession->setGame(clientGame.get());
     clientGame->setCamera(&camera);
     clientGame->setParticles(&particles);
     gClientGame = clientGame.get();
@@ -99,7 +100,9 @@ GameApp::~GameApp() {
     stopLoadingThread();
     attachRoot(nullptr);
     screenManager.reset();
-    tableStart_.reset();
+    if (netSession) {
+        netSession->setGame(nullptr);
+    }
     clientGame.reset();
     worker_.reset();
 }
@@ -147,15 +150,7 @@ int32_t GameApp::OneTimeSceneInit() {
         screenManager->setSession(netSession.get());
         screenManager->oneTimeInitTree();
     }
-    // The game screen will forward the client game's device life cycle; until it exists the
-    // table from the command line does, and other starts do not load the table.
-    if (tableStart_) {
-        clientGame->oneTimeInit();
-        // Until the game screen exists the table takes the mouse itself.
-        if (!screenManager) {
-            attachRoot(tableStart_.get());
-        }
-    }
+    // The game screen forwards the client game's life cycle: its one-time set-up ran above.
     gDebugLog.write(u"GameApp::OneTimeSceneInit exit");
     return 0;
 }
@@ -166,10 +161,6 @@ int32_t GameApp::InitDeviceObjects() {
         screenManager->setDevice(device());
         screenManager->initDeviceObjectsTree();
         placeOptionsCharacter();
-    }
-    if (tableStart_) {
-        clientGame->setDevice(device());
-        clientGame->initDeviceObjects();
     }
     updateRootBounds();
     return 0;
@@ -197,11 +188,6 @@ int32_t GameApp::RestoreDeviceObjects() {
                                static_cast<int32_t>(backBufferDesc.width) - 1);
         screenManager->setDevice(target);
         screenManager->restoreDeviceObjectsTree();
-    }
-    if (tableStart_) {
-        clientGame->setDevice(target);
-        clientGame->restoreDeviceObjects();
-        tableStart_->setDevice(target);
     }
 
     using qv::gfx::RenderState;
@@ -233,8 +219,6 @@ void GameApp::updateRootBounds() {
     }
     if (screenManager) {
         screenManager->setBounds(bounds);
-    } else if (tableStart_) {
-        tableStart_->setBounds(bounds);
     }
     gInputHandler.setBounds(bounds.right, bounds.bottom);
 }
@@ -247,9 +231,6 @@ int32_t GameApp::InvalidateDeviceObjects() {
     if (screenManager) {
         screenManager->invalidateDeviceObjectsTree();
     }
-    if (tableStart_) {
-        clientGame->invalidateDeviceObjects();
-    }
     gResourceManager.invalidateModels();
     return 0;
 }
@@ -259,9 +240,6 @@ int32_t GameApp::DeleteDeviceObjects() {
                 [](CD3DFont& font) { font.DeleteDeviceObjects(); });
     if (screenManager) {
         screenManager->deleteDeviceObjectsTree();
-    }
-    if (tableStart_) {
-        clientGame->deleteDeviceObjects();
     }
     gResourceManager.releaseAll();
     return 0;
@@ -316,8 +294,6 @@ int32_t GameApp::FrameMove() {
         }
         if (screenManager) {
             screenManager->frameMoveTree(static_cast<float>(gFrameTime.load()));
-        } else if (tableStart_) {
-            tableStart_->frameMove(static_cast<float>(gFrameTime.load()));
         }
         return 0;
     }
@@ -352,7 +328,7 @@ void GameApp::stepLoadingScreen() {
 
 bool GameApp::showingGameScreen() {
     if (!screenManager) {
-        return tableStart_ != nullptr;
+        return false;
     }
     WFScreen* effective = screenManager->effectiveScreen();
     return effective != nullptr && effective == screenManager->gameScreen();
@@ -379,8 +355,6 @@ int32_t GameApp::Render() {
     }
     if (!isLoading() && uiReady && screenManager) {
         screenManager->renderTree();
-    } else if (!isLoading() && loadingState == LoadingScreen::kDone && tableStart_) {
-        tableStart_->render();
     } else {
         for (size_t i = 0; i < kLoadingQuadCount; ++i) {
             if (loadingQuadVisible[i]) {
@@ -408,15 +382,6 @@ int32_t GameApp::Render() {
 }
 
 void GameApp::onKey(uint32_t code, bool isChar) {
-    // The table from the command line has no control tree to focus: it takes the keys, but
-    // F11 only saves a screenshot (of the results, say, without playing on).
-    if (!screenManager && tableStart_) {
-        if (!isChar && code == kScreenshotKey) {
-            screenshotRequested = true;
-        } else {
-            tableStart_->onKey(static_cast<int32_t>(code), isChar);
-        }
-    }
     // Without a focused control every key is dropped, the function keys too.
     if (!focusControl()) {
         return;

@@ -29,6 +29,8 @@ public:
     virtual void playMusic(int32_t musicId, int32_t repeats, int32_t mode) = 0;
     // The main menu's Exit: stops the music and closes the program.
     virtual void exitGame() = 0;
+    // The program's chat flood limit on its clock: false means the line is not sent.
+    virtual bool allowChatMessage() = 0;
 
     // The options dialog: the card back, the particles its preview character is given, the
     // window and the display mode.

@@ -29,6 +29,8 @@ struct CLIMoveRequest {
     bool automaticMove = false;
     bool goingOut = false;
     bool ruledValid = false;
+    bool immediate = false;  // the server's immediate move: its landing lifts the hold
+    bool replayed = false;   // an own move taken back and then accepted, played again unsent
 };
 
 // What the flight rules look at, and what they give.
@@ -101,4 +103,7 @@ public:
     CMNPlayer* thinker = nullptr;
     // A reversal that took no time landed at once: the flight is done.
     bool landedAtOnce = false;
+    // A taken-back own move flying home while the server's answer is awaited: its piles stay
+    // locked when it lands.
+    bool waitingAnswer = false;
 };

@@ -9,7 +9,8 @@
 // client_game_popups.cpp (pop-ups, balls, hint pointers, music level), client_game_frogs.cpp
 // (the frog track), client_game_table.cpp (what cards and piles ask of the table),
 // client_game_input.cpp (mouse input, drags and drops), client_game_moves.cpp (move requests
-// and the client's side of a move), client_game_flights.cpp (card flights).
+// and the client's side of a move), client_game_flights.cpp (card flights),
+// client_game_network.cpp (networked moves, refusals and the networked end).
 //
 // Threads: the window thread runs everything but the board layout, which the load thread runs
 // while the board-loaded flag is clear; the window thread then neither updates, draws nor
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,6 +34,7 @@
 #include "client/card_table_host.h"
 #include "model/game_instance.h"
 #include "net/lobby_game.h"
+#include "net/session/session_game.h"
 #include "platform/math/vec.h"
 #include "scene/scene_host.h"
 
@@ -59,7 +62,10 @@ namespace qv::gfx {
 class Device;
 }
 
-class CLIGameInstance : public CMNGameInstance, public SceneHost, public CardTableHost {
+class CLIGameInstance : public CMNGameInstance,
+                        public SceneHost,
+                        public CardTableHost,
+                        public WFSessionGame {
 public:
     static constexpr double kFirstStep = 0.00001;
     static constexpr double kComputerDelaySeconds = 1.0;
@@ -385,6 +391,92 @@ public:
     const CMNGameSnapshot& undoRecord(int32_t slot) const { return *undoRing_[size_t(slot)]; }
     const CMNGameSnapshot& preHintRecord() const { return preHint_; }
 
+    // Network play (client_game_network.cpp): the session's calls, the sent and taken-back
+    // moves, the queue of other players' moves and clicks, and the networked end of a game.
+    // Every handler that takes a message answers whether the session may delete it; an own
+    // echo or a refusal that cannot apply yet is kept in the network queue.
+    void queueNetMessage(std::unique_ptr<CMNNetMsg> message) override;
+    bool applyNetMove(CMNMoveMsg* move, bool atOnce, bool immediate) override;
+    bool applyNetMoveNow(CMNMoveMsg* move) override;
+    bool applyNetStockClick(CMNStockClickMsg* click, bool atOnce) override;
+    bool onMoveResult(CMNMoveRejectedMsg* result, bool atOnce) override;
+    bool onGameResult(CMNGameResultMsg* result) override;
+    CLIPendingNetMove* findPendingMove(int32_t sequence) override;
+    void addPendingMove(std::unique_ptr<CLIPendingNetMove> move) override;
+    void queueNetMoveId(int32_t pileId, int32_t sequence) override;
+    void setLocalPlayerState(int32_t state) override;
+    int32_t getGameState() const override { return gameState; }
+    void setSendLoadedWhenIdle(bool send) override { sendLoadedWhenIdle_ = send; }
+    int32_t getLateMoveCount() const override;
+    bool isAutoFinishing() const override;
+    void setAutoFinishing(bool on) override;
+    CLIPendingNetMove* findSentMove(int32_t sequence);
+    void removeSentMove(int32_t sequence);
+    void removeTakenBackMove(int32_t sequence);
+    void moveToTakenBack(int32_t sequence);
+    void clearSentMoves() { sentMoves_.clear(); }
+    void clearTakenBackMoves() { takenBackMoves_.clear(); }
+    void processNetQueue(bool atOnce);
+    bool applyNetMessage(CMNNetMsg* message, bool atOnce);
+    void clearNetQueue() { netQueue_.clear(); }
+    void queueOwnStockClick(int32_t count) { ownStockClicks_.push_back(count); }
+    void confirmOwnStockClick();
+    void confirmLocalMove(int32_t sequence, int32_t sourceId, int32_t targetId, int32_t points,
+                          int32_t progress, double seconds, int32_t lateMoves);
+    bool takeBackSentMove(int32_t sequence, bool keep, bool atOnce, int32_t beatenBy);
+    bool undoSentMove(CLIPendingNetMove& record, bool atOnce, bool keep, int32_t beatenBy);
+    std::u16string getBeatenByText(int32_t playerId);
+    void settleNetState();
+    void takeBackAllSentMoves();
+    void replayOwnStockClicks();
+    void runEndOfGame();
+    const std::vector<std::unique_ptr<CLIPendingNetMove>>& sentMoves() const { return sentMoves_; }
+    const std::vector<std::unique_ptr<CLIPendingNetMove>>& takenBackMoves() const {
+        return takenBackMoves_;
+    }
+    const std::vector<std::unique_ptr<CMNNetMsg>>& netQueue() const { return netQueue_; }
+    const std::deque<int32_t>& ownStockClicks() const { return ownStockClicks_; }
+    bool isImmediateHeld() const { return immediateHold_; }
+
+private:
+    // What makeMove keeps of a local networked move for its message.
+    struct NetMoveDraft {
+        CMNPlayer* targetOwner = nullptr;
+        CMNPile* chainPile = nullptr;
+        int32_t chainCount = 0;
+        uint8_t markers[3] = {0, 0, 0};
+        int32_t stackSize = 0;
+        int32_t sourceLeft = 0;
+        int32_t targetCardId = -1;
+    };
+    // A refused move's points and progress go when its cards land back, with its text.
+    void takeRejectedPoints(CLIAnimatedMove& flight);
+    void sendOwnStockClick(int32_t count);
+    void keepNetDraft(CMNPlayer* player, CMNPile* from, CMNPile* to, CMNPile* stack);
+    void sendNetMove(CMNPlayer* player, CMNPile* from, CMNPile* to, int32_t points,
+                     int32_t progress);
+    void correctToServer(CMNPlayer* player, CMNPile* from, CMNPile* to, double seconds,
+                         int32_t serverPoints, int32_t serverProgress, int32_t& points,
+                         int32_t& progress);
+    // The session handed over a message this game could not apply yet: it waits in the queue.
+    bool keepForLater(CMNNetMsg* message);
+    void releaseNetPile(CLICardStack* pile, int32_t sequence);
+    void sendLoadedIfDue();
+    void clearNetState();
+    CLICardStack* stackById(int32_t pileId) const;
+    std::vector<std::unique_ptr<CLIPendingNetMove>> sentMoves_;
+    std::vector<std::unique_ptr<CLIPendingNetMove>> takenBackMoves_;
+    std::vector<std::unique_ptr<CMNNetMsg>> netQueue_;
+    std::deque<int32_t> ownStockClicks_;
+    NetMoveDraft netDraft_;
+    int32_t netLateMoveCount_ = 0;
+    int32_t immediateSequence_ = -1;
+    bool immediateHold_ = false;
+    bool sendLoadedWhenIdle_ = false;
+    bool inNetQueue_ = false;     // the queue is applying: a waiting message stays in place
+    uint32_t netGeneration_ = 0;  // counts clears: a queue walk stops when the game is gone
+
+public:
     // Restarts, the network roster and the lessons' helpers (client_game_roster.cpp).
     void setNetSession(CLINetSession* session) { netSession_ = session; }
     void rebuildRoster();

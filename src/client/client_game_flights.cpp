@@ -385,6 +385,10 @@ bool CLIGameInstance::completeAnimatedMove(CLIAnimatedMove& f, bool& wentOut) {
             waitingTurns_.front()->outPlayer = f.outPlayer;
         }
     }
+    // A networked end held back by this immediate move runs once it has landed.
+    if (f.move.immediate && endRunning && !isSinglePlayer()) {
+        wentOut = true;
+    }
     return true;
 }
 
@@ -401,15 +405,9 @@ bool CLIGameInstance::landFlight(CLIAnimatedMove& f) {
     if (localPlayer_ != nullptr && localPlayer_->hintMode && f.isFirstCard() && flightAlone(f)) {
         onHintMoveLanded(true);
     }
-    if (f.rejected && localPlayer_ != nullptr) {
-        localPlayer_->setPoints(localPlayer_->points - f.move.points);
-        localPlayer_->setProgress(localPlayer_->progress - f.move.progress, 1);
-        if (isType(source, ePileFoundation)) {
-            --localPlayer_->foundationCards;
-        }
-    }
+    takeRejectedPoints(f);
     source->layoutCards(true);
-    if (f.move.network) {
+    if (f.move.network || f.waitingAnswer) {
         for (CLICardStack* pile : {source, target}) {
             pile->CLIObject3D::setVisible(false);
             pile->netLocked = true;
@@ -479,6 +477,10 @@ bool CLIGameInstance::applyLocalFlight(CLIAnimatedMove& f) {
             moveReporter_->onMoveApplied(f.move.player, source, target, count, stockClick);
             gTrace.endSample(kSolverSample);
         }
+        if (!isSinglePlayer() && stockClick && f.move.player != nullptr &&
+            f.move.player == localPlayer_) {
+            sendOwnStockClick(count);
+        }
     }
     source->layoutCards(true);
     target->layoutCards(true);
@@ -501,8 +503,11 @@ void CLIGameInstance::finishAnimatedMove(CLIAnimatedMove& f) {
     if (!f.locked) {
         return;
     }
+    if (f.move.immediate) {
+        immediateHold_ = false;
+    }
     auto release = [&f](CLICardStack* pile) {
-        if (!f.move.network) {
+        if (!f.move.network && !f.waitingAnswer) {
             pile->applyVisibleAfterMove();
             pile->netLocked = false;
         }
@@ -620,6 +625,7 @@ void CLIGameInstance::landReturningMoves(bool othersOnly) {
         restoreRoll(stack);
         f->move.target->moveAllFrom(*stack);
         f->move.target->layoutCards(true);
+        takeRejectedPoints(*f);
         moveCardsOneByOne(f->move.source, f->move.target, f->landedCount, f->move.turnOver);
         f->move.cascadeCount = 0;
         f->locked = true;
@@ -716,5 +722,7 @@ void CLIGameInstance::onMoveCompleted() {
         endGame(eEndWentOut);
         return;
     }
-    // The networked end of game runs its presentation once the server's end arrives.
+    if (endRunning) {
+        runEndOfGame();
+    }
 }

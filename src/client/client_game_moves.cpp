@@ -148,7 +148,6 @@ bool CLIGameInstance::moveTopCards(CMNPlayer* player, CMNPile* from, CMNPile* to
 bool CLIGameInstance::makeMove(CMNPlayer* player, CMNPile* from, CMNPile* to, CMNPile* stack,
                                double duration, int32_t& points, int32_t& chain,
                                std::u16string& text, bool reverse, bool keepSnapshot, bool send) {
-    (void)send;  // the network send belongs to networked games, which do not exist yet
     if (from == nullptr || to == nullptr || stack == nullptr) {
         return CMNGameInstance::makeMove(player, from, to, stack, duration, points, chain, text,
                                          reverse, false, false);
@@ -158,6 +157,13 @@ bool CLIGameInstance::makeMove(CMNPlayer* player, CMNPile* from, CMNPile* to, CM
     const int32_t maxBefore = getMaxFoundationCards();
     const std::u16string givenText = text;
     const int32_t chainBefore = player != nullptr ? player->chainCount : 0;
+    // A server move brings the server's points and progress in.
+    const bool networked = !isSinglePlayer();
+    const int32_t serverPoints = points;
+    const int32_t serverProgress = chain;
+    if (networked && local) {
+        keepNetDraft(player, from, to, stack);
+    }
 
     const bool golfDraw = local && options.type == eGameGolf && isType(from, ePileStock);
     if (local && options.type == eGameGolf) {
@@ -250,6 +256,9 @@ bool CLIGameInstance::makeMove(CMNPlayer* player, CMNPile* from, CMNPile* to, CM
     if (!givenText.empty()) {
         text = givenText;
     }
+    if (networked && !send) {
+        correctToServer(player, from, to, duration, serverPoints, serverProgress, points, chain);
+    }
     if (points != 0 || !text.empty()) {
         moveMusic(player, from, to, maxBefore);
         CLICardStack* target = stackOf(to);
@@ -271,6 +280,9 @@ bool CLIGameInstance::makeMove(CMNPlayer* player, CMNPile* from, CMNPile* to, CM
         }
     }
     moveEffects(player, from, to, points, keepSnapshot);
+    if (send) {
+        sendNetMove(player, from, to, points, chain);
+    }
     return true;
 }
 

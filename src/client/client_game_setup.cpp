@@ -205,6 +205,7 @@ void CLIGameInstance::clear() {
     localPlayer_ = nullptr;
     // Flights hold cards of the model's piles: they go before the piles do.
     clearAnimatedMoves();
+    clearNetState();
     twinMarked_.clear();
     twinCombo = false;
     twinCard = nullptr;

@@ -37,6 +37,7 @@ void CLIGameInstance::update() {
     if (loadFinishedPending_.exchange(false, std::memory_order_acq_rel)) {
         finishLoadOnWindowThread();
     }
+    sendLoadedIfDue();
     if (menuOpen && isSinglePlayer()) {
         return;
     }
@@ -45,6 +46,9 @@ void CLIGameInstance::update() {
     if (gameState == eGameStateCountDown && !(isSinglePlayer() && isOnHold()) &&
         now > countDownEnd) {
         startPlay();
+    }
+    if (!isSinglePlayer() && !goingOut && !endRunning && !immediateHold_) {
+        processNetQueue(false);
     }
     for (size_t i = 0; i < renderList_.size(); ++i) {
         renderList_[i]->update(step);

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/chat_flood_limit.h"
 #include "app/screen_host.h"
+#include "foundation/app_clock.h"
 #include "foundation/config.h"
 #include "foundation/string_utils.h"
 #include "support/fake_control_host.h"
@@ -22,6 +24,7 @@ public:
         music.push_back({musicId, repeats, mode});
     }
     void exitGame() override { ++exits; }
+    bool allowChatMessage() override { return chatFlood.allow(gCurrentTime.load()); }
     std::u16string getCardBackTexture() override { return cardBack; }
     void setCardBackTexture(const std::u16string& name) override;
     ParticleManager* getParticleManager() override { return particles; }
@@ -71,6 +74,7 @@ public:
     };
     std::vector<Music> music;
     int exits = 0;
+    ChatFloodLimit chatFlood;
 
     // The options dialog's side: card back, window, display and mode.
     std::u16string cardBack = u"cardBack06.png";

@@ -1,0 +1,801 @@
+// Client game, network play: the session's calls into the game, the local moves sent and
+// awaiting the server, the ones taken back because another player came first, the queue of
+// other players' moves and stock clicks (each applied when it is first on both its piles and
+// nothing flies there), the settling of the table before an immediate move and the networked
+// end of a game. Window thread: the session dispatches inside the frame, only while the
+// table is loaded.
+#include <algorithm>
+
+#include "client/card.h"
+#include "client/card_stack.h"
+#include "client/client_game.h"
+#include "client/client_host.h"
+#include "client/client_player.h"
+#include "foundation/app_clock.h"
+#include "foundation/log.h"
+#include "net/session/net_session.h"
+#include "resources/resource_manager.h"
+
+namespace {
+
+constexpr int32_t kRefusedSound = 7;
+constexpr float kBeatenTextLift = 25.0f;
+constexpr int32_t kSomeone = -1;
+constexpr int32_t kDealer = -2;
+
+bool isType(const CMNPile* pile, CMNPileType type) {
+    return pile != nullptr && pile->type == type;
+}
+
+// A move message as the client reads it: the one place that names what each field carries.
+// The server echoes a move with `value` = the sender's own sequence number and the mover's
+// totals as it counted them in `moverPoints` and `moverProgress`; `movePoints` and
+// `chainFactor` carry the move's own points and progress change.
+struct NetMove {
+    int32_t sequence = -1;
+    int32_t confirmed = -1;
+    int32_t playerId = -1;
+    int32_t sourceId = -1;
+    int32_t targetId = -1;
+    int32_t firstIndex = 0;
+    int32_t movePoints = 0;
+    int32_t moveProgress = 0;
+    int32_t serverPoints = 0;
+    int32_t serverProgress = 0;
+    int32_t cardCount = 0;
+    double secondsLeft = 0;  // shot-clock seconds, less the time the message has waited
+    int32_t lateMoves = 0;
+    bool immediate = false;
+};
+
+NetMove readMove(const CMNMoveMsg& m) {
+    NetMove n;
+    n.sequence = m.sequenceNumber;
+    n.confirmed = m.value;
+    n.playerId = m.playerId;
+    n.sourceId = m.sourcePileId;
+    n.targetId = m.targetPileId;
+    n.firstIndex = m.stackStartIndex;
+    n.movePoints = m.movePoints;
+    n.moveProgress = m.chainFactor;
+    n.serverPoints = m.moverPoints;
+    n.serverProgress = m.moverProgress;
+    n.cardCount = m.stackSize;
+    n.secondsLeft = m.duration - (gCurrentTime.load() - m.receiveTime);
+    n.lateMoves = m.lateMoveCount;
+    n.immediate = m.immediate;
+    return n;
+}
+
+// A pile drops the first id of its queue only when that id is this message's.
+void dropNetId(CLICardStack* pile, int32_t sequence) {
+    if (pile != nullptr && pile->peekNetMoveId() == sequence) {
+        pile->popNetMoveId();
+    }
+}
+
+bool firstOnBoth(const CLICardStack* a, const CLICardStack* b, int32_t sequence) {
+    return a->peekNetMoveId() == sequence && b->peekNetMoveId() == sequence;
+}
+
+}  // namespace
+
+CLICardStack* CLIGameInstance::stackById(int32_t pileId) const {
+    return dynamic_cast<CLICardStack*>(findPileById(pileId));
+}
+
+int32_t CLIGameInstance::getLateMoveCount() const {
+    return isSinglePlayer() ? CMNGameInstance::getLateMoveCount() : netLateMoveCount_;
+}
+
+bool CLIGameInstance::isAutoFinishing() const {
+    return isSinglePlayer() && CMNGameInstance::isAutoFinishing();
+}
+
+void CLIGameInstance::setAutoFinishing(bool on) {
+    if (isSinglePlayer()) {
+        CMNGameInstance::setAutoFinishing(on);
+    }
+}
+
+void CLIGameInstance::setLocalPlayerState(int32_t state) {
+    if (localPlayer_ != nullptr) {
+        localPlayer_->state = state;
+    }
+}
+
+void CLIGameInstance::sendLoadedIfDue() {
+    if (!sendLoadedWhenIdle_ || !isBoardLoaded()) {
+        return;
+    }
+    sendLoadedWhenIdle_ = false;
+    if (netSession_ == nullptr || !netSession_->sendGameLoaded()) {
+        gLog.log(1, u"CLIGameInstance::update--> the game-loaded message was not sent");
+    }
+}
+
+void CLIGameInstance::clearNetState() {
+    sentMoves_.clear();
+    takenBackMoves_.clear();
+    netQueue_.clear();
+    ownStockClicks_.clear();
+    immediateHold_ = false;
+    immediateSequence_ = -1;
+    netLateMoveCount_ = 0;
+    ++netGeneration_;
+}
+
+// Sent moves.
+
+void CLIGameInstance::addPendingMove(std::unique_ptr<CLIPendingNetMove> move) {
+    if (!move || !move->message) {
+        return;
+    }
+    const CMNMoveMsg& m = *move->message;
+    for (int32_t id : {m.sourcePileId, m.targetPileId}) {
+        if (CMNPile* pile = findPileById(id)) {
+            pile->setMoveLockId(m.sequenceNumber);
+        }
+    }
+    sentMoves_.push_back(std::move(move));
+}
+
+namespace {
+
+using Records = std::vector<std::unique_ptr<CLIPendingNetMove>>;
+
+Records::iterator findRecord(Records& list, int32_t sequence) {
+    return std::find_if(list.begin(), list.end(), [sequence](const auto& r) {
+        return r->message && r->message->sequenceNumber == sequence;
+    });
+}
+
+}  // namespace
+
+CLIPendingNetMove* CLIGameInstance::findSentMove(int32_t sequence) {
+    auto it = findRecord(sentMoves_, sequence);
+    return it != sentMoves_.end() ? it->get() : nullptr;
+}
+
+CLIPendingNetMove* CLIGameInstance::findPendingMove(int32_t sequence) {
+    auto it = findRecord(takenBackMoves_, sequence);
+    return it != takenBackMoves_.end() ? it->get() : nullptr;
+}
+
+void CLIGameInstance::removeSentMove(int32_t sequence) {
+    auto it = findRecord(sentMoves_, sequence);
+    if (it != sentMoves_.end()) {
+        sentMoves_.erase(it);
+    }
+}
+
+void CLIGameInstance::removeTakenBackMove(int32_t sequence) {
+    auto it = findRecord(takenBackMoves_, sequence);
+    if (it != takenBackMoves_.end()) {
+        takenBackMoves_.erase(it);
+    }
+}
+
+void CLIGameInstance::moveToTakenBack(int32_t sequence) {
+    auto it = findRecord(sentMoves_, sequence);
+    if (it != sentMoves_.end()) {
+        takenBackMoves_.push_back(std::move(*it));
+        sentMoves_.erase(it);
+    }
+}
+
+void CLIGameInstance::keepNetDraft(CMNPlayer* player, CMNPile* from, CMNPile* to, CMNPile* stack) {
+    NetMoveDraft& d = netDraft_;
+    d = NetMoveDraft{};
+    d.targetOwner = to->getOwner();
+    d.chainPile = player->getChainPile();
+    d.chainCount = player->chainCount;
+    if (const CMNCard* bottom = stack->bottomCard()) {
+        d.markers[0] = bottom->columnScored ? 1 : 0;
+        d.markers[1] = bottom->foundationScored ? 1 : 0;
+    }
+    if (const CMNCard* below = from->isEmpty() ? from->getBaseCard() : from->topCard()) {
+        d.markers[2] = below->uncoveredScored ? 1 : 0;
+    }
+    d.stackSize = stack->getNumCards();
+    d.sourceLeft = from->getNumCards();
+    const CMNCard* onto = to->isEmpty() ? to->getBaseCard() : to->topCard();
+    d.targetCardId = onto != nullptr ? onto->getId() : -1;
+}
+
+void CLIGameInstance::sendNetMove(CMNPlayer* player, CMNPile* from, CMNPile* to, int32_t points,
+                                  int32_t progress) {
+    if (player == nullptr || player != localPlayer_) {
+        return;
+    }
+    const NetMoveDraft& d = netDraft_;
+    if (netSession_ == nullptr ||
+        !netSession_->sendMove(player->id, from->id, d.sourceLeft, to->id, d.targetCardId,
+                               player->points, player->progress, points, progress, d.stackSize,
+                               d.markers, d.targetOwner, d.chainPile, d.chainCount)) {
+        gLog.log(1, u"CLIGameInstance::makeMove--> the move could not be sent");
+    }
+    // Until the server answers, neither pile can be picked.
+    for (CMNPile* pile : {from, to}) {
+        if (CLICardStack* s = stackOf(pile)) {
+            s->CLIObject3D::setVisible(false);
+            s->netLocked = true;
+        }
+    }
+}
+
+void CLIGameInstance::sendOwnStockClick(int32_t count) {
+    if (netSession_ == nullptr || !netSession_->sendStockClick(localPlayer_->id)) {
+        gLog.log(1, u"CLIGameInstance::completeAnimatedMove--> the stock click was not sent");
+    }
+    queueOwnStockClick(count);
+}
+
+void CLIGameInstance::correctToServer(CMNPlayer* player, CMNPile* from, CMNPile* to, double seconds,
+                                      int32_t serverPoints, int32_t serverProgress, int32_t& points,
+                                      int32_t& progress) {
+    if (player == nullptr) {
+        return;
+    }
+    const bool draw = isType(from, ePileStock) && isType(to, ePileWaste);
+    const bool recycle = isType(from, ePileWaste) && isType(to, ePileStock);
+    if (draw || recycle) {
+        return;
+    }
+    player->setPoints(player->points + serverPoints - points);
+    if (serverProgress != progress) {
+        player->setProgress(player->progress + serverProgress - progress, 1);
+    }
+    points = serverPoints;
+    progress = serverProgress;
+    shotClockDeadline = gCurrentTime.load() + seconds;
+}
+
+void CLIGameInstance::confirmLocalMove(int32_t sequence, int32_t sourceId, int32_t targetId,
+                                       int32_t points, int32_t progress, double seconds,
+                                       int32_t lateMoves) {
+    CLIPendingNetMove* record = findSentMove(sequence);
+    if (record != nullptr && localPlayer_ != nullptr) {
+        const CMNMoveMsg& sent = *record->message;
+        if (points != sent.moverPoints) {
+            localPlayer_->setPoints(localPlayer_->points + points - sent.moverPoints);
+        }
+        if (progress != sent.moverProgress) {
+            localPlayer_->setProgress(localPlayer_->progress + progress - sent.moverProgress, 1);
+        }
+    }
+    CLICardStack* source = stackById(sourceId);
+    CLICardStack* target = stackById(targetId);
+    for (CLICardStack* pile : {source, target}) {
+        if (pile != nullptr) {
+            pile->applyVisibleAfterMove();
+            pile->netLocked = false;
+            pile->setMoveLockId(-1);
+        }
+    }
+    removeSentMove(sequence);
+    netLateMoveCount_ = lateMoves;
+    shotClockDeadline = gCurrentTime.load() + seconds;
+    if (source != nullptr && target != nullptr) {
+        settlePiles(source, target);
+    }
+}
+
+// Taking moves back.
+
+std::u16string CLIGameInstance::getBeatenByText(int32_t playerId) {
+    if (playerId == kDealer) {
+        return getBeatYouText(gResourceManager.getText(u"cliGame.theDealer"));
+    }
+    CMNPlayer* player = playerId == kSomeone ? nullptr : getPlayerById(playerId);
+    if (player == nullptr) {
+        return gResourceManager.getText(u"cliGame.someoneBeatYou");
+    }
+    return getBeatYouText(player->name);
+}
+
+void CLIGameInstance::releaseNetPile(CLICardStack* pile, int32_t sequence) {
+    if (pile == nullptr) {
+        return;
+    }
+    pile->applyVisibleAfterMove();
+    pile->netLocked = false;
+    if (pile->getMoveLockId() == sequence) {
+        pile->setMoveLockId(-1);
+    }
+}
+
+bool CLIGameInstance::takeBackSentMove(int32_t sequence, bool keep, bool atOnce, int32_t beatenBy) {
+    CLIPendingNetMove* record = findSentMove(sequence);
+    if (record == nullptr || !undoSentMove(*record, atOnce, keep, beatenBy)) {
+        return false;
+    }
+    if (keep) {
+        moveToTakenBack(sequence);
+    } else {
+        removeSentMove(sequence);
+    }
+    return true;
+}
+
+bool CLIGameInstance::undoSentMove(CLIPendingNetMove& record, bool atOnce, bool keep,
+                                   int32_t beatenBy) {
+    const CMNMoveMsg& m = *record.message;
+    CLICardStack* source = stackById(m.sourcePileId);
+    CLICardStack* target = stackById(m.targetPileId);
+    if (source == nullptr || target == nullptr || source == target) {
+        gLog.log(1, u"CLIGameInstance::undoSentMove--> move %d names no piles; dropped",
+                 m.sequenceNumber);
+        return true;
+    }
+    if (source->busy || target->busy) {
+        return false;  // a flight touches its piles: later
+    }
+    const int32_t count = m.stackSize;
+    if (count < 1 || count > target->getNumCards()) {
+        gLog.log(1, u"CLIGameInstance::undoSentMove--> %d cards of move %d are not there; dropped",
+                 count, m.sequenceNumber);
+        releaseNetPile(source, m.sequenceNumber);
+        releaseNetPile(target, m.sequenceNumber);
+        return true;
+    }
+    std::unique_ptr<CMNPile> cards = target->takeCards(target->getNumCards() - count);
+    if (CMNCard* bottom = cards->bottomCard()) {
+        bottom->columnScored = record.bytes[0] != 0;
+        bottom->foundationScored = record.bytes[1] != 0;
+    }
+    if (CMNCard* below = source->isEmpty() ? source->getBaseCard() : source->topCard()) {
+        below->uncoveredScored = record.bytes[2] != 0;
+    }
+    target->setOwner(record.player);
+    if (localPlayer_ != nullptr) {
+        localPlayer_->setChainPile(record.pile);
+        localPlayer_->chainCount = record.value;
+    }
+    source->setMoveLockId(-1);
+    target->setMoveLockId(-1);
+    if (atOnce) {
+        if (localPlayer_ != nullptr) {
+            localPlayer_->setPoints(localPlayer_->points - m.movePoints);
+            localPlayer_->setProgress(localPlayer_->progress - m.chainFactor, 1);
+            if (isType(target, ePileFoundation)) {
+                --localPlayer_->foundationCards;
+            }
+        }
+        if (m.movePoints != 0) {
+            const qv::Vec3 at = source->position;
+            showTextPopup(at.x, at.y + kBeatenTextLift, at.z, getBeatenByText(beatenBy), true);
+        }
+        source->moveAllFrom(*cards);
+        source->layoutCards(true);
+        target->layoutCards(true);
+        deletePile(std::move(cards));
+        if (!keep) {
+            releaseNetPile(source, -1);
+            releaseNetPile(target, -1);
+        }
+        return true;
+    }
+    CLIMoveRequest r;
+    r.player = localPlayer_;
+    r.source = target;
+    r.target = source;
+    r.stack = adoptStack(std::move(cards));
+    r.points = m.movePoints;
+    r.progress = m.chainFactor;
+    std::unique_ptr<CLIAnimatedMove> made;
+    buildAnimatedMove(r, CLIAnimatedMove::kRuleDuration, false, false, true, nullptr, made);
+    made->returning = true;
+    made->keepOrder = true;
+    made->rejectionReason = beatenBy;
+    made->waitingAnswer = keep;
+    queueAnimatedMove(std::move(made));
+    return true;
+}
+
+void CLIGameInstance::takeRejectedPoints(CLIAnimatedMove& f) {
+    if (!f.rejected || localPlayer_ == nullptr) {
+        return;
+    }
+    localPlayer_->setPoints(localPlayer_->points - f.move.points);
+    localPlayer_->setProgress(localPlayer_->progress - f.move.progress, 1);
+    if (isType(f.move.source, ePileFoundation)) {
+        --localPlayer_->foundationCards;
+    }
+    f.move.points = 0;
+    f.move.progress = 0;
+    f.rejected = false;  // taken once, whichever road lands it
+    const qv::Vec3 at = f.move.target->position;
+    showTextPopup(at.x, at.y + kBeatenTextLift, at.z, getBeatenByText(f.rejectionReason), true);
+}
+
+// Messages from the session.
+
+bool CLIGameInstance::keepForLater(CMNNetMsg* message) {
+    if (!inNetQueue_) {
+        netQueue_.emplace_back(message);
+    }
+    return false;
+}
+
+void CLIGameInstance::queueNetMoveId(int32_t pileId, int32_t sequence) {
+    if (CLICardStack* pile = stackById(pileId)) {
+        pile->queueNetMoveId(sequence);
+    }
+}
+
+void CLIGameInstance::queueNetMessage(std::unique_ptr<CMNNetMsg> message) {
+    if (!message) {
+        return;
+    }
+    if (message->type == kMsgMove) {
+        const auto& m = static_cast<const CMNMoveMsg&>(*message);
+        CLICardStack* source = stackById(m.sourcePileId);
+        CLICardStack* target = stackById(m.targetPileId);
+        if (source != nullptr) {
+            source->queueNetMoveId(m.sequenceNumber);
+        }
+        if (target != nullptr && target != source) {
+            target->queueNetMoveId(m.sequenceNumber);
+        }
+    } else if (message->type == kMsgStockClick) {
+        CMNPlayer* player = getPlayerById(static_cast<const CMNStockClickMsg&>(*message).value);
+        if (player != nullptr) {
+            queueNetMoveId(player->stock ? player->stock->id : -1, message->sequenceNumber);
+            queueNetMoveId(player->waste ? player->waste->id : -1, message->sequenceNumber);
+        }
+    } else {
+        gLog.log(1, u"CLIGameInstance::queueNetMessage--> type %d is not queued",
+                 static_cast<int32_t>(message->type));
+        return;
+    }
+    netQueue_.push_back(std::move(message));
+}
+
+void CLIGameInstance::processNetQueue(bool atOnce) {
+    if (netQueue_.empty()) {
+        return;
+    }
+    // Applying a message may settle the table and walk the queue again: this walk works on
+    // its own list and puts what waits back in front of anything queued meanwhile.
+    std::vector<std::unique_ptr<CMNNetMsg>> walking;
+    walking.swap(netQueue_);
+    const uint32_t generation = netGeneration_;
+    const bool outer = inNetQueue_;
+    inNetQueue_ = true;
+    std::vector<std::unique_ptr<CMNNetMsg>> waiting;
+    for (auto& message : walking) {
+        if (generation != netGeneration_) {
+            break;  // the game was cleared under the walk
+        }
+        if (!applyNetMessage(message.get(), atOnce)) {
+            waiting.push_back(std::move(message));
+        }
+    }
+    inNetQueue_ = outer;
+    if (generation != netGeneration_) {
+        return;
+    }
+    for (auto& message : netQueue_) {
+        waiting.push_back(std::move(message));
+    }
+    netQueue_.swap(waiting);
+}
+
+bool CLIGameInstance::applyNetMessage(CMNNetMsg* message, bool atOnce) {
+    switch (message->type) {
+        case kMsgMove:
+            return applyNetMove(static_cast<CMNMoveMsg*>(message), atOnce, false);
+        case kMsgStockClick:
+            return applyNetStockClick(static_cast<CMNStockClickMsg*>(message), atOnce);
+        case kMsgMoveRejected:
+            return onMoveResult(static_cast<CMNMoveRejectedMsg*>(message), atOnce);
+        default:
+            return true;  // nothing to apply: dropped
+    }
+}
+
+bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immediate) {
+    const NetMove m = readMove(*message);
+    CLICardStack* source = stackById(m.sourceId);
+    CLICardStack* target = stackById(m.targetId);
+    if (source == nullptr || target == nullptr || source == target) {
+        gLog.log(1, u"CLIGameInstance::applyNetMove--> move %d names unknown piles; dropped",
+                 m.sequence);
+        dropNetId(source, m.sequence);  // the pile it names may have queued it
+        dropNetId(target, m.sequence);
+        return true;
+    }
+    const bool own = localPlayer_ != nullptr && m.playerId == localPlayer_->id;
+    if (!own && !firstOnBoth(source, target, m.sequence)) {
+        return keepForLater(message);
+    }
+    if (gameState != eGameStatePlay || source->busy || target->busy) {
+        return keepForLater(message);
+    }
+    // Local moves still awaiting the server hold the piles: they go back first. An own echo
+    // never takes back the move it confirms.
+    const int32_t a = source->getMoveLockId();
+    const int32_t b = target->getMoveLockId();
+    std::vector<int32_t> holders;
+    for (int32_t lock : {a, b}) {
+        if (lock != -1 && !(own && lock == m.confirmed) &&
+            std::find(holders.begin(), holders.end(), lock) == holders.end()) {
+            holders.push_back(lock);
+        }
+    }
+    if (!holders.empty()) {
+        for (int32_t lock : holders) {
+            if (!takeBackSentMove(lock, true, atOnce, m.playerId) &&
+                findSentMove(lock) == nullptr) {
+                // Held by a move this game no longer knows: nothing to take back.
+                for (CLICardStack* pile : {source, target}) {
+                    if (pile->getMoveLockId() == lock) {
+                        pile->setMoveLockId(-1);
+                    }
+                }
+            }
+        }
+        return keepForLater(message);
+    }
+    dropNetId(source, m.sequence);
+    dropNetId(target, m.sequence);
+
+    bool replayed = false;
+    if (own) {
+        if (findPendingMove(m.confirmed) == nullptr) {
+            confirmLocalMove(m.confirmed, m.sourceId, m.targetId, m.serverPoints, m.serverProgress,
+                             m.secondsLeft, m.lateMoves);
+            return true;
+        }
+        // The server accepted a move taken back here: it is played again.
+        removeTakenBackMove(m.confirmed);
+        releaseNetPile(source, -1);
+        releaseNetPile(target, -1);
+        replayed = true;
+    }
+    CMNPlayer* mover = own ? localPlayer_ : getPlayerById(m.playerId);
+    if (mover == nullptr && options.type != eGameRuvodAdad) {
+        gLog.log(1, u"CLIGameInstance::applyNetMove--> move %d of unknown player %d; dropped",
+                 m.sequence, m.playerId);
+        return true;
+    }
+    if (auto* dragged = dynamic_cast<CLICardStack*>(dragged_);
+        dragged != nullptr && (dragged->sourcePile == source || dragged->sourcePile == target)) {
+        cancelDrag(true);
+    }
+    if (m.firstIndex < 0 || m.firstIndex >= source->getNumCards()) {
+        gLog.log(1, u"CLIGameInstance::applyNetMove--> move %d starts at %d of %d cards; dropped",
+                 m.sequence, m.firstIndex, source->getNumCards());
+        return true;
+    }
+    std::unique_ptr<CMNPile> cards = source->takeCards(m.firstIndex);
+    if (options.type == eGameRuvodAdad && !own && !sentMoves_.empty() &&
+        sentMoves_.front()->pile == target) {
+        sentMoves_.front()->pile = nullptr;  // another player's card broke the local chain
+        sentMoves_.front()->value = 0;
+    }
+    if (!atOnce) {
+        CLIMoveRequest r;
+        r.player = mover;
+        r.source = source;
+        r.target = target;
+        r.stack = adoptStack(std::move(cards));
+        r.serverSeconds = m.secondsLeft;
+        r.points = m.movePoints;
+        r.progress = m.moveProgress;
+        r.immediate = immediate;
+        r.replayed = replayed;
+        requestMove(r);
+    } else {
+        int32_t points = m.movePoints;
+        int32_t progress = m.moveProgress;
+        std::u16string text;
+        moveStack(mover, source, target, cards.get(), m.secondsLeft, points, progress, text, false,
+                  false);
+        if (!cards->isEmpty()) {
+            source->moveAllFrom(*cards);  // refused here: the cards stay where they were
+        }
+        source->layoutCards(true);
+        target->layoutCards(true);
+        deletePile(std::move(cards));
+    }
+    netLateMoveCount_ = m.lateMoves;
+    return true;
+}
+
+bool CLIGameInstance::applyNetMoveNow(CMNMoveMsg* message) {
+    immediateHold_ = true;
+    immediateSequence_ =
+        localPlayer_ != nullptr && message->playerId == localPlayer_->id ? message->value : -1;
+    settleNetState();
+    const bool inQueue = inNetQueue_;
+    inNetQueue_ = true;  // its ids are queued already: a move that waits keeps only its place
+    const bool applied = applyNetMove(message, false, true);
+    inNetQueue_ = inQueue;
+    if (!applied) {
+        immediateHold_ = false;
+        if (!inNetQueue_) {
+            netQueue_.emplace_back(message);
+        }
+        return false;
+    }
+    // A move that needed no flight has landed already.
+    if (std::none_of(flights_.begin(), flights_.end(),
+                     [](const auto& f) { return f->move.immediate; })) {
+        immediateHold_ = false;
+    }
+    return true;
+}
+
+bool CLIGameInstance::applyNetStockClick(CMNStockClickMsg* click, bool atOnce) {
+    CMNPlayer* player = getPlayerById(click->value);
+    CLICardStack* stock = player != nullptr ? stackOf(player->stock.get()) : nullptr;
+    CLICardStack* waste = player != nullptr ? stackOf(player->waste.get()) : nullptr;
+    if (stock == nullptr || waste == nullptr) {
+        gLog.log(1, u"CLIGameInstance::applyNetStockClick--> click %d of unknown player %d",
+                 click->sequenceNumber, click->value);
+        return true;
+    }
+    const bool own = player == localPlayer_;
+    if (!own && !firstOnBoth(stock, waste, click->sequenceNumber)) {
+        return keepForLater(click);
+    }
+    if (gameState != eGameStatePlay || stock->busy || waste->busy) {
+        return keepForLater(click);
+    }
+    dropNetId(stock, click->sequenceNumber);
+    dropNetId(waste, click->sequenceNumber);
+    if (own) {
+        confirmOwnStockClick();
+    } else {
+        dealFromStock(player, atOnce);
+    }
+    return true;
+}
+
+void CLIGameInstance::confirmOwnStockClick() {
+    if (!ownStockClicks_.empty()) {
+        ownStockClicks_.pop_front();
+    }
+}
+
+bool CLIGameInstance::onMoveResult(CMNMoveRejectedMsg* result, bool atOnce) {
+    const int32_t sequence = result->first;
+    if (CLIPendingNetMove* record = findPendingMove(sequence)) {
+        CLICardStack* source = stackById(record->message->sourcePileId);
+        CLICardStack* target = stackById(record->message->targetPileId);
+        auto flying = std::find_if(flights_.begin(), flights_.end(), [&](const auto& f) {
+            return f->waitingAnswer && f->move.source == target && f->move.target == source;
+        });
+        if (flying != flights_.end()) {
+            (*flying)->waitingAnswer = false;  // its landing frees the piles now
+        } else {
+            releaseNetPile(source, sequence);
+            releaseNetPile(target, sequence);
+        }
+        for (CLICardStack* pile : {source, target}) {
+            if (pile != nullptr && pile->getMoveLockId() == sequence) {
+                pile->setMoveLockId(-1);
+            }
+        }
+        removeTakenBackMove(sequence);
+        return true;
+    }
+    if (findSentMove(sequence) == nullptr) {
+        gLog.log(1, u"CLIGameInstance::onMoveResult--> no sent move %d; dropped", sequence);
+        return true;
+    }
+    if (takeBackSentMove(sequence, false, atOnce, result->second)) {
+        playSound(kRefusedSound);
+        return true;
+    }
+    return keepForLater(result);
+}
+
+// Settling and the end.
+
+void CLIGameInstance::settleNetState() {
+    rebuildRoster();
+    for (const auto& member : lobbyGame_.members) {
+        member->wantsRestart = 0;
+        member->restartLoading = 0;
+        member->restartReady = 0;
+    }
+    cancelDrag(true);
+    winner = nullptr;
+    returnAnimatedMoves(false, false);
+    flushAnimatedMoves(false, false, false);
+    processNetQueue(true);
+    takeBackAllSentMoves();
+    for (const auto& record : takenBackMoves_) {
+        // No answer will free these piles now.
+        releaseNetPile(stackById(record->message->sourcePileId), record->message->sequenceNumber);
+        releaseNetPile(stackById(record->message->targetPileId), record->message->sequenceNumber);
+    }
+    clearTakenBackMoves();
+    replayOwnStockClicks();
+}
+
+void CLIGameInstance::takeBackAllSentMoves() {
+    cancelDrag(true);
+    Records records;
+    for (auto& record : sentMoves_) {
+        if (record->message->sequenceNumber != immediateSequence_) {
+            records.push_back(std::move(record));
+        }
+    }
+    std::erase_if(sentMoves_, [](const auto& r) { return !r; });
+    for (size_t i = 0; i < records.size(); ++i) {
+        CLIPendingNetMove& record = *records[i];
+        const bool last = i + 1 == records.size();
+        if (!undoSentMove(record, last, false, kSomeone)) {
+            gLog.log(1, u"CLIGameInstance::takeBackAllSentMoves--> move %d could not go back",
+                     record.message->sequenceNumber);
+            releaseNetPile(stackById(record.message->sourcePileId), -1);
+            releaseNetPile(stackById(record.message->targetPileId), -1);
+        }
+    }
+}
+
+void CLIGameInstance::replayOwnStockClicks() {
+    CLICardStack* stock = localPlayer_ != nullptr ? stackOf(localPlayer_->stock.get()) : nullptr;
+    CLICardStack* waste = localPlayer_ != nullptr ? stackOf(localPlayer_->waste.get()) : nullptr;
+    if (stock == nullptr || waste == nullptr) {
+        return;
+    }
+    for (int32_t count : ownStockClicks_) {
+        if (!stock->isEmpty()) {
+            for (int32_t i = 0; i < count && !stock->isEmpty(); ++i) {
+                CMNCard* card = stock->popCard();
+                card->setFaceUp(!card->faceUp);
+                waste->pushCard(card);
+            }
+        } else if (!waste->isEmpty()) {
+            std::unique_ptr<CMNPile> all = waste->takeCards(0);
+            all->reverse(true);
+            stock->moveAllFrom(*all);
+            deletePile(std::move(all));
+        }
+        stock->layoutCards(true);
+        waste->layoutCards(true);
+    }
+}
+
+bool CLIGameInstance::onGameResult(CMNGameResultMsg* result) {
+    resultMessage.reset(result);
+    series.assign(result->series);
+    cancelDrag(true);
+    runEndOfGame();
+    return false;  // the game keeps the result
+}
+
+void CLIGameInstance::runEndOfGame() {
+    endRunning = true;
+    if (immediateHold_) {
+        return;  // the immediate move's landing runs it again
+    }
+    settleNetState();
+    if (host_ != nullptr) {
+        host_->setMusicTempo(1.0f);
+    }
+    setGameState(eGameStateOver);
+    endTime = gCurrentTime.load();
+    presentationStep = 0;
+    waitingForKey = false;
+    winner = nullptr;
+    // A result without player results names no winner.
+    if (resultMessage && !resultMessage->playerResults.empty()) {
+        winner = getPlayerById(resultMessage->playerResults.front()->playerId);
+        for (const auto& r : resultMessage->playerResults) {
+            if (CMNPlayer* player = getPlayerById(r->playerId)) {
+                player->setPoints(r->points);
+            }
+        }
+    }
+    if (winner != nullptr) {
+        winner->winnerMark = true;
+    }
+    playEndMusic();
+    endRunning = false;
+}

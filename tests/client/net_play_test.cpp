@@ -1,0 +1,301 @@
+// Network play at the table: local moves sent and answered, other players' moves and clicks
+// in their order, take-backs, the immediate move's settling and the networked result, over a
+// real client session talking to the loopback peer, on the settable clock.
+#include <gtest/gtest.h>
+
+#include "resources/resource_manager.h"
+#include "support/net_game_fixture.h"
+
+namespace qvtest {
+namespace {
+
+constexpr int32_t kAce = 1;
+constexpr int32_t kHearts = 1;
+constexpr int32_t kSpades = 3;
+constexpr int32_t kClubs = 4;
+constexpr int32_t kRefusedSound = 7;
+
+class NetPlayTest : public NetGameTest {
+protected:
+    void SetUp() override { startNetGame(11, eGameKlondike); }
+    CMNPile* column(CMNPlayer* p, size_t i) { return p->columns.at(i).get(); }
+    CMNPile* foundation(size_t i) { return game->foundations.at(i).get(); }
+    // The local player's first column holds an ace of hearts on top, played to foundation 0.
+    std::unique_ptr<CMNMoveMsg> playAceToFoundation() {
+        CMNPile* col = column(local, 0);
+        setTop(col, kAce, kHearts);
+        return localMove(col, col->getNumCards() - 1, foundation(0));
+    }
+    bool soundPlayed(int32_t id) const {
+        return std::find(host.sounds.begin(), host.sounds.end(), id) != host.sounds.end();
+    }
+};
+
+TEST_F(NetPlayTest, AnEchoFreesThePilesAndTakesTheServersPoints) {
+    const int32_t before = local->points;
+    auto sent = playAceToFoundation();
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->playerId, ownId);
+    EXPECT_EQ(sent->stackSize, 1);
+    EXPECT_EQ(sent->moverPoints, local->points);
+    ASSERT_EQ(game->sentMoves().size(), 1u);
+    CLICardStack* target = stack(foundation(0));
+    EXPECT_TRUE(target->netLocked);
+    EXPECT_EQ(target->getMoveLockId(), sent->sequenceNumber);
+    EXPECT_EQ(target->getNumCards(), 1);
+
+    echo(*sent, sent->moverPoints + 7, sent->moverProgress, 20, 3);
+    EXPECT_TRUE(game->sentMoves().empty());
+    EXPECT_FALSE(target->netLocked);
+    EXPECT_EQ(target->getMoveLockId(), -1);
+    EXPECT_EQ(local->points, before + sent->movePoints + 7);
+    EXPECT_EQ(game->getLateMoveCount(), 3);
+    EXPECT_EQ(game->getShotClockSecondsLeft(), 20);
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+TEST_F(NetPlayTest, ARefusalFliesTheCardsHomeAndTakesThePointsBack) {
+    const int32_t before = local->points;
+    CMNPile* col = column(local, 0);
+    const int32_t cards = col->getNumCards();
+    auto sent = playAceToFoundation();
+    ASSERT_NE(sent, nullptr);
+    ASSERT_NE(local->points, before);  // a foundation play scores
+    refuse(sent->sequenceNumber, seat(1)->id);
+    EXPECT_TRUE(soundPlayed(kRefusedSound));
+    EXPECT_TRUE(game->sentMoves().empty());
+    EXPECT_FALSE(game->flights().empty());  // flying home
+    runFor(0.6);
+    EXPECT_EQ(col->getNumCards(), cards);
+    EXPECT_EQ(col->topCard()->rank, kAce);
+    EXPECT_TRUE(foundation(0)->isEmpty());
+    EXPECT_EQ(local->points, before);
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+// Another player's move reaches a pile a local move holds: the local move goes back first and
+// the other move lands a frame later; the server's later refusal only frees the piles.
+TEST_F(NetPlayTest, AnotherPlayersMoveOnAHeldPileTakesTheLocalMoveBack) {
+    const int32_t before = local->points;
+    auto sent = playAceToFoundation();
+    ASSERT_NE(sent, nullptr);
+    CMNPile* theirs = column(seat(1), 0);
+    setTop(theirs, kAce, kHearts);
+    auto m = remoteMove(seat(1), theirs, theirs->getNumCards() - 1, foundation(0), 60);
+    serve(*m);
+    frame();  // the local move is taken back, kept for the server's answer
+    EXPECT_TRUE(game->sentMoves().empty());
+    ASSERT_EQ(game->takenBackMoves().size(), 1u);
+    EXPECT_EQ(game->netQueue().size(), 1u);
+    runFor(0.6);  // home again; then the other player's ace lands
+    EXPECT_TRUE(game->netQueue().empty());
+    EXPECT_EQ(foundation(0)->getNumCards(), 1);
+    EXPECT_EQ(foundation(0)->topCard()->ownerId, seat(1)->id);
+    EXPECT_EQ(local->points, before);
+    EXPECT_EQ(column(local, 0)->topCard()->rank, kAce);
+
+    host.sounds.clear();
+    refuse(sent->sequenceNumber, seat(1)->id);
+    EXPECT_TRUE(game->takenBackMoves().empty());
+    EXPECT_FALSE(soundPlayed(kRefusedSound));
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+TEST_F(NetPlayTest, AMoveTakenBackAndThenAcceptedIsPlayedAgain) {
+    auto sent = playAceToFoundation();
+    ASSERT_NE(sent, nullptr);
+    CMNPile* theirs = column(seat(1), 0);
+    setTop(theirs, kAce, kSpades);
+    serve(*remoteMove(seat(1), theirs, theirs->getNumCards() - 1, foundation(0)));
+    runFor(0.7);
+    ASSERT_EQ(game->takenBackMoves().size(), 1u);
+    // The server took the local ace after all, on the other foundation.
+    auto again = copyMove(*sent);
+    again->value = sent->sequenceNumber;
+    again->targetPileId = foundation(1)->id;
+    serve(*again);
+    runFor(0.2);
+    EXPECT_TRUE(game->takenBackMoves().empty());
+    EXPECT_EQ(foundation(1)->getNumCards(), 1);
+    EXPECT_EQ(foundation(1)->topCard()->suit, kHearts);
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+// Moves on shared piles apply in arrival order: one that waits for a flight holds back a
+// later one on a pile it shares, even when the later one's piles are free.
+TEST_F(NetPlayTest, MovesApplyInArrivalOrderPerPile) {
+    CMNPlayer* p = seat(1);
+    setTop(column(p, 0), 5, kSpades);
+    setTop(column(p, 1), 6, kHearts);
+    setTop(column(p, 2), 7, kClubs);
+    setTop(column(p, 3), 4, kHearts);
+    auto m1 = remoteMove(p, column(p, 0), column(p, 0)->getNumCards() - 1, column(p, 1));
+    // After the first, the six and the five move on together.
+    auto m2 = remoteMove(p, column(p, 1), column(p, 1)->getNumCards() - 1, column(p, 2));
+    m2->stackSize = 2;
+    auto m3 = remoteMove(p, column(p, 3), column(p, 3)->getNumCards() - 1, column(p, 2));
+    const int32_t onC = column(p, 2)->getNumCards();
+    serve(*m1);
+    serve(*m2);
+    serve(*m3);
+    frame();
+    EXPECT_EQ(game->netQueue().size(), 2u);  // the first flies, the others wait
+    EXPECT_EQ(column(p, 2)->getNumCards(), onC);
+    runFor(2.0);
+    EXPECT_TRUE(game->netQueue().empty());
+    ASSERT_EQ(column(p, 2)->getNumCards(), onC + 3);
+    EXPECT_EQ(column(p, 2)->getCardAt(onC)->rank, 6);
+    EXPECT_EQ(column(p, 2)->getCardAt(onC + 1)->rank, 5);
+    EXPECT_EQ(column(p, 2)->topCard()->rank, 4);
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+TEST_F(NetPlayTest, OwnStockClicksAreEchoedWithoutDealingAgain) {
+    CMNPile* stock = local->stock.get();
+    CMNPile* waste = local->waste.get();
+    const int32_t inStock = stock->getNumCards();
+    game->dealFromStock(local, false);
+    auto click = readSent<CMNStockClickMsg>(kMsgStockClick);
+    ASSERT_NE(click, nullptr);
+    EXPECT_EQ(click->value, ownId);
+    ASSERT_EQ(game->ownStockClicks().size(), 1u);
+    const int32_t dealt = inStock - stock->getNumCards();
+    EXPECT_GT(dealt, 0);
+    click->sequenceNumber = 0;
+    serve(*click);
+    EXPECT_TRUE(game->ownStockClicks().empty());
+    EXPECT_EQ(waste->getNumCards(), dealt);
+
+    // Another player's click deals on that player's table once its piles are free.
+    CMNPlayer* other = seat(2);
+    const int32_t theirs = other->stock->getNumCards();
+    CMNStockClickMsg their;
+    their.value = other->id;
+    serve(their);
+    runFor(1.0);
+    EXPECT_LT(other->stock->getNumCards(), theirs);
+    EXPECT_TRUE(game->netQueue().empty());
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+// An immediate move settles the table first: the last sent move goes back at once. A result
+// arriving while its cards fly waits for them to land.
+TEST_F(NetPlayTest, AnImmediateMoveSettlesAllAndHoldsTheEnd) {
+    const int32_t before = local->points;
+    auto sent = playAceToFoundation();
+    ASSERT_NE(sent, nullptr);
+    CMNPlayer* p = seat(1);
+    setTop(column(p, 0), 5, kSpades);
+    setTop(column(p, 1), 6, kHearts);
+    auto m = remoteMove(p, column(p, 0), column(p, 0)->getNumCards() - 1, column(p, 1));
+    m->immediate = true;
+    serve(*m);
+    EXPECT_TRUE(game->sentMoves().empty());
+    EXPECT_EQ(local->points, before);
+    EXPECT_TRUE(foundation(0)->isEmpty());
+    EXPECT_TRUE(game->isImmediateHeld());
+
+    CMNGameResultMsg result;
+    auto first = std::make_unique<CMNPlayerResultRecord>();
+    first->playerId = p->id;
+    first->points = 321;
+    result.playerResults.push_back(std::move(first));
+    serve(result);
+    EXPECT_EQ(game->getGameState(), eGameStatePlay);  // held for the flight
+    runFor(0.7);
+    EXPECT_FALSE(game->isImmediateHeld());
+    EXPECT_EQ(game->getGameState(), eGameStateOver);
+    EXPECT_EQ(game->winner, p);
+    EXPECT_EQ(p->points, 321);
+    EXPECT_EQ(column(p, 1)->topCard()->rank, 5);
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+TEST_F(NetPlayTest, TheResultEndsTheGameWithTheServersPoints) {
+    CMNGameResultMsg result;
+    for (int32_t i : {2, 0, 1}) {
+        auto r = std::make_unique<CMNPlayerResultRecord>();
+        r->playerId = seat(i)->id;
+        r->points = 100 * (3 - i);
+        result.playerResults.push_back(std::move(r));
+    }
+    serve(result);
+    EXPECT_EQ(game->getGameState(), eGameStateOver);
+    EXPECT_EQ(game->winner, seat(2));
+    EXPECT_TRUE(seat(2)->winnerMark);
+    EXPECT_EQ(local->points, 300);
+    ASSERT_NE(game->resultMessage, nullptr);
+    runFor(3.0);
+    EXPECT_EQ(game->presentationStep, CLIGameInstance::kPresentationDone);
+    expectCardsKept();
+}
+
+TEST_F(NetPlayTest, AResultWithoutPlayerResultsNamesNoWinner) {
+    CMNGameResultMsg result;
+    serve(result);
+    EXPECT_EQ(game->getGameState(), eGameStateOver);
+    EXPECT_EQ(game->winner, nullptr);
+    runFor(3.0);
+    expectCardsKept();
+}
+
+// Bad fields from the server are dropped with a log line; nothing moves, nothing stays queued.
+TEST_F(NetPlayTest, MalformedMessagesAreDropped) {
+    CMNPlayer* p = seat(1);
+    CMNPile* col = column(p, 0);
+    const int32_t cards = col->getNumCards();
+    std::vector<std::unique_ptr<CMNMoveMsg>> bad;
+    bad.push_back(remoteMove(p, col, cards - 1, column(p, 1)));
+    bad.back()->sourcePileId = 99999;  // unknown pile
+    bad.push_back(remoteMove(p, col, 0, column(p, 1)));
+    bad.back()->stackStartIndex = 200;  // past the source
+    bad.push_back(remoteMove(p, col, cards - 1, column(p, 1)));
+    bad.back()->playerId = 4242;                        // no such player
+    bad.push_back(remoteMove(p, col, cards - 1, col));  // onto itself
+    for (auto& m : bad) {
+        serve(*m);
+    }
+    CMNStockClickMsg click;
+    click.value = 4242;
+    serve(click);
+    refuse(777, -1);  // no such move
+    runFor(0.5);
+    EXPECT_EQ(col->getNumCards(), cards);
+    EXPECT_TRUE(game->netQueue().empty());
+    EXPECT_TRUE(stack(col)->netMoveIds.empty());
+
+    // A refusal of a move whose cards are no longer all on its target drops the take-back.
+    auto sent = playAceToFoundation();
+    ASSERT_NE(sent, nullptr);
+    game->findSentMove(sent->sequenceNumber)->message->stackSize = 40;
+    refuse(sent->sequenceNumber, -2);
+    EXPECT_TRUE(game->sentMoves().empty());
+    EXPECT_EQ(foundation(0)->getNumCards(), 1);
+
+    // A set-up the model refuses leaves the table as it is.
+    CMNGameSetupMsg broken;
+    broken.snapshot.gameState = 5;
+    serve(broken);
+    EXPECT_EQ(game->getPlayerCount(), 3);
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+TEST_F(NetPlayTest, BeatenByTextsNameWhoCameFirst) {
+    const std::u16string someone = gResourceManager.getText(u"cliGame.someoneBeatYou");
+    EXPECT_EQ(game->getBeatenByText(-1), someone);
+    EXPECT_EQ(game->getBeatenByText(5555), someone);
+    EXPECT_EQ(game->getBeatenByText(-2),
+              game->getBeatYouText(gResourceManager.getText(u"cliGame.theDealer")));
+    EXPECT_EQ(game->getBeatenByText(seat(1)->id), game->getBeatYouText(seat(1)->name));
+}
+
+}  // namespace
+}  // namespace qvtest

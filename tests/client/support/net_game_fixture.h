@@ -1,0 +1,231 @@
+// A networked client game: the client game and a real client session logged in to the
+// loopback peer on 127.0.0.1, a three-seat game set up by the peer from its own model and
+// sent whole, the clock settable. Helpers send the game's messages, step frames, and check
+// that every card is in exactly one place.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "client/card.h"
+#include "client/card_stack.h"
+#include "client/client_player.h"
+#include "model/basic_game_instance.h"
+#include "net/game_messages.h"
+#include "net/session/net_session.h"
+#include "support/client_game_fixture.h"
+#include "support/loopback_lobby_peer.h"
+
+namespace qvtest {
+
+class NetGameTest : public ClientGameFixture<> {
+protected:
+    static constexpr int kLoadTimeoutMs = 20000;
+
+    // Sets up the peer's game of `type` for three seats, logs the session in as the first
+    // seat and lets the client load the table sent to it.
+    void startNetGame(uint32_t seed, int32_t type) {
+        SetUpGame(seed);
+        server.setupLocalGame(type, 2, 3);
+        server.setGameState(eGameStateCountDown);
+        server.setGameState(eGameStatePlay);
+        ownId = server.getPlayer(0)->id;
+        // The session hands the game nothing until a table has loaded: a single-player one
+        // stands on it first, as when the program starts.
+        game->newGame(3, type, 2, 0, false);
+        ASSERT_TRUE(game->waitForLoad(kLoadTimeoutMs));
+        game->update();
+        solver.stopGame();
+        game->setNetSession(&session);
+        session.setGame(game.get());
+        session.createClient();
+        ASSERT_TRUE(peer.logIn(session, ownId));
+        host.loggedIn = true;
+        host.ownPlayerId = ownId;
+        CMNGameSetupMsg setup;
+        server.writeSnapshot(setup.snapshot, false);
+        ASSERT_TRUE(peer.send(setup));
+        peer.deliver(session);
+        ASSERT_TRUE(game->waitForLoad(kLoadTimeoutMs));
+        game->update();
+        ASSERT_EQ(game->getGameState(), eGameStatePlay);
+        local = static_cast<CLIPlayer*>(game->getPlayer(0));
+        ASSERT_EQ(local->id, ownId);
+        cardsOnTable = countCards();
+    }
+    void TearDown() override {
+        session.setGame(nullptr);
+        session.destroyClient();
+        ClientGameFixture<>::TearDown();
+    }
+
+    CLIPlayer* seat(int32_t index) { return static_cast<CLIPlayer*>(game->getPlayer(index)); }
+    static CLICardStack* stack(CMNPile* pile) { return dynamic_cast<CLICardStack*>(pile); }
+    // Gives the pile's top card a rank and suit, face up.
+    static void setTop(CMNPile* pile, int32_t rank, int32_t suit) {
+        CMNCard* card = pile->topCard();
+        ASSERT_NE(card, nullptr);
+        card->rank = rank;
+        card->suit = suit;
+        card->setFaceUp(true);
+    }
+    // One frame a little later on the clock.
+    void frame(double step = 0.05) {
+        gCurrentTime = gCurrentTime.load() + step;
+        game->update();
+    }
+    void runFor(double seconds, double step = 0.05) {
+        for (double t = 0; t < seconds; t += step) {
+            frame(step);
+        }
+    }
+    // The local player moves the cards from `index` up from `source` to `target`, sent to the
+    // server; returns the move as the peer read it.
+    std::unique_ptr<CMNMoveMsg> localMove(CMNPile* source, int32_t index, CMNPile* target) {
+        CLICardStack* moving = game->adoptStack(source->takeCards(index));
+        EXPECT_NE(moving, nullptr);
+        game->requestMove(local, stack(source), stack(target), moving, true);
+        return readSent<CMNMoveMsg>(kMsgMove);
+    }
+    template <class M>
+    std::unique_ptr<M> readSent(uint8_t type) {
+        peer.pump(ScriptedPeer::kWaitMs);
+        for (auto it = peer.received.begin(); it != peer.received.end(); ++it) {
+            if ((*it)->type == type) {
+                std::unique_ptr<M> m(static_cast<M*>(it->release()));
+                peer.received.erase(it);
+                return m;
+            }
+        }
+        ADD_FAILURE() << "the client sent no message of type " << int(type);
+        return nullptr;
+    }
+    // The server's echo of a local move, with the mover's totals as the server counts them.
+    void echo(const CMNMoveMsg& sent, int32_t serverPoints, int32_t serverProgress,
+              int32_t seconds = 30, int32_t lateMoves = 0) {
+        auto m = copyMove(sent);
+        m->value = sent.sequenceNumber;
+        m->moverPoints = serverPoints;
+        m->moverProgress = serverProgress;
+        m->duration = seconds;
+        m->lateMoveCount = lateMoves;
+        serve(*m);
+    }
+    static std::unique_ptr<CMNMoveMsg> copyMove(const CMNMoveMsg& from) {
+        auto made = std::make_unique<CMNMoveMsg>();
+        CMNMoveMsg& m = *made;
+        m.value = from.value;
+        m.playerId = from.playerId;
+        m.sourcePileId = from.sourcePileId;
+        m.targetPileId = from.targetPileId;
+        m.targetCardId = from.targetCardId;
+        m.stackStartIndex = from.stackStartIndex;
+        m.movePoints = from.movePoints;
+        m.chainFactor = from.chainFactor;
+        m.moverPoints = from.moverPoints;
+        m.moverProgress = from.moverProgress;
+        m.stackSize = from.stackSize;
+        m.duration = from.duration;
+        m.lateMoveCount = from.lateMoveCount;
+        m.immediate = from.immediate;
+        return made;
+    }
+    // Another player's move of the cards from `index` up.
+    std::unique_ptr<CMNMoveMsg> remoteMove(CMNPlayer* player, CMNPile* source, int32_t index,
+                                           CMNPile* target, int32_t points = 0) {
+        auto made = std::make_unique<CMNMoveMsg>();
+        CMNMoveMsg& m = *made;
+        m.value = 900 + index;
+        m.playerId = player->id;
+        m.sourcePileId = source->id;
+        m.targetPileId = target->id;
+        m.stackStartIndex = index;
+        m.stackSize = source->getNumCards() - index;
+        m.movePoints = points;
+        m.duration = 30;
+        return made;
+    }
+    void serve(CMNNetMsg& message) {
+        ASSERT_TRUE(peer.send(message));
+        peer.deliver(session);
+    }
+    void refuse(int32_t sequence, int32_t beatenBy) {
+        CMNMoveRejectedMsg m;
+        m.first = sequence;
+        m.second = beatenBy;
+        serve(m);
+    }
+
+    // Every card of the pool is in exactly one place: a pile, a flight, the drag or the pool.
+    void expectCardsKept() {
+        std::multiset<const CMNCard*> seen;
+        auto add = [&seen](const CMNPile* pile) {
+            if (pile != nullptr) {
+                seen.insert(pile->cards.begin(), pile->cards.end());
+            }
+        };
+        for (const auto& p : game->players) {
+            for (CMNPile* pile : p->allPiles()) {
+                add(pile);
+            }
+        }
+        for (const auto* list : {&game->foundations, &game->middlePiles, &game->sharedDecks}) {
+            for (const auto& pile : *list) {
+                add(pile.get());
+            }
+        }
+        add(game->frogPile.get());
+        for (const auto& f : game->flights()) {
+            add(f->move.stack);
+        }
+        add(dynamic_cast<CLICardStack*>(game->getDraggedObject()));
+        std::set<const CMNCard*> unique(seen.begin(), seen.end());
+        EXPECT_EQ(unique.size(), seen.size()) << "a card lies in two places";
+        if (!game->hasWaitingFlights()) {
+            EXPECT_EQ(static_cast<int32_t>(seen.size()), cardsOnTable) << "a card went missing";
+        }
+    }
+    // The table's cards, for expectCardsKept to count against.
+    int32_t countCards() {
+        int32_t n = 0;
+        for (const auto& p : game->players) {
+            for (CMNPile* pile : p->allPiles()) {
+                n += pile->getNumCards();
+            }
+        }
+        for (const auto* list : {&game->foundations, &game->middlePiles, &game->sharedDecks}) {
+            for (const auto& pile : *list) {
+                n += pile->getNumCards();
+            }
+        }
+        return n + (game->frogPile ? game->frogPile->getNumCards() : 0);
+    }
+    // No pile stays locked once nothing flies and no sent move awaits the server.
+    void expectNoPileLocked() {
+        if (!game->flights().empty() || !game->sentMoves().empty() ||
+            !game->takenBackMoves().empty()) {
+            return;
+        }
+        for (const auto& p : game->players) {
+            for (CMNPile* pile : p->allPiles()) {
+                EXPECT_FALSE(stack(pile)->netLocked) << "pile " << pile->id;
+                EXPECT_FALSE(pile->busy) << "pile " << pile->id;
+            }
+        }
+        for (const auto& pile : game->foundations) {
+            EXPECT_FALSE(stack(pile.get())->netLocked) << "pile " << pile->id;
+        }
+    }
+
+    CMNBasicGameInstance server;
+    LoopbackLobbyPeer peer;
+    CLINetSession session;
+    int32_t ownId = -1;
+    int32_t cardsOnTable = 0;
+    CLIPlayer* local = nullptr;
+};
+
+}  // namespace qvtest
