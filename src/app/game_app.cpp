@@ -77,6 +77,13 @@ GameApp::GameApp() {
     if (const char* folder = std::getenv("QUILVARINE_LOADING_SHOTS")) {
         loadingShotFolder_ = folder;
     }
+    // Test hook: whole-program runs point the master server at a local test server.
+    if (const char* port = std::getenv("QUILVARINE_MASTER_PORT")) {
+        const int32_t value = std::atoi(port);
+        if (value > 0 && value < 65536) {
+            masterServerPort_ = value;
+        }
+    }
     // The characters and frogs at the table are skinned models from the resource pools.
     gResourceManager.setModelFactory(qv::scene::makeSkinnedModelFactory(gResourceManager));
     clientGame = std::make_unique<CLIGameInstance>();

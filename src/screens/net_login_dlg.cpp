@@ -138,6 +138,13 @@ void NetLoginDlg::oneTimeInit() {
     termsLink = link(u"netLoginDlg.termsOfService", &NetLoginDlg::showTermsOfService);
     privacyLink = link(u"netLoginDlg.privacyPolicy", &NetLoginDlg::showPrivacyPolicy);
 
+    // Showing the dialog sets up the log-in page but leaves the reminder page alone: every
+    // other page starts hidden, or its controls would lie over the log-in page's.
+    hideAll(reminderPageControls());
+    hideAll(accountPageControls());
+    hideAll({createButton, accountCancelButton, chooseLobbyLabel, lobbyList, enterLobbyButton,
+             lobbyCancelButton});
+
     // Only now, so that setting the first state above calls nothing back.
     rememberBox->setCallback(
         new WFMemberCallback<NetLoginDlg>(this, &NetLoginDlg::onRememberPasswordToggled));

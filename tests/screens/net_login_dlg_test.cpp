@@ -373,6 +373,17 @@ TEST_F(NetLoginDlgTest, PagesKeepTypedFieldsShowingReloadsAndLinksMovePerPage) {
         EXPECT_EQ(dialog->privacyLink->rect.left, dialog->termsLink->rect.right + 10);
     };
     EXPECT_EQ(dialog->title, text(u"netLoginDlg.internetLogin"));
+    // Only the log-in page's controls and the links are shown: nothing lies over them.
+    for (const auto& child : dialog->children) {
+        const WFControl* c = child.get();
+        const bool loginPage = c == dialog->userNameLabel || c == dialog->passwordLabel ||
+                               c == dialog->userNameField || c == dialog->passwordField ||
+                               c == dialog->rememberBox || c == dialog->rememberLabel ||
+                               c == dialog->loginButton || c == dialog->newAccountButton ||
+                               c == dialog->forgotPasswordButton || c == dialog->termsLink ||
+                               c == dialog->privacyLink;
+        EXPECT_EQ(c->visible, loginPage);
+    }
     EXPECT_EQ(dialog->userNameField->text, u"stored");
     EXPECT_EQ(host.focusControl(), dialog->userNameField);
     linksAt(b - 63, l + 4);

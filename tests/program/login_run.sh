@@ -1,0 +1,147 @@
+#!/bin/bash
+# The login dialog in the whole program under Xvfb, driven by scripted input, against the
+# loopback master and lobby servers on 127.0.0.1: "Internet game" shows the login page; Log In
+# with empty fields is refused; the account page opens and cancels back; a log-in shows the
+# progress box, then the lobby list; Enter connects to the lobby server. No browser is opened
+# and the typed password reaches neither the settings, the log nor the screen.
+# KEEP_SHOTS=<folder> keeps the screenshots as BMP files.
+set -u
+program=$1
+servers=$2
+suppressions=$3
+work=$(mktemp -d)
+server_pid=
+cleanup() {
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    [ -n "${KEEP:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    [ -n "${log:-}" ] && [ -f "$log" ] && tail -30 "$log"
+    [ -f "$work/servers.out" ] && cat "$work/servers.out"
+    exit 1
+}
+
+export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy QUILVARINE_HEADLESS=1
+export MESA_SHADER_CACHE_DISABLE=true
+export LSAN_OPTIONS=suppressions=$suppressions
+
+"$servers" "$work/ports" 290 > "$work/servers.out" 2>&1 &
+server_pid=$!
+for _ in $(seq 100); do
+    [ -f "$work/ports" ] && break
+    sleep 0.1
+done
+[ -f "$work/ports" ] || fail "the loopback servers wrote no ports"
+read -r master_port _ < "$work/ports"
+
+# pixel FILE X Y: the colour (RRGGBB) of a 24-bit bottom-up BMP's pixel.
+pixel() {
+    local w h row off
+    w=$(od -An -t u4 -j 18 -N 4 "$1" | tr -d ' ')
+    h=$(od -An -t d4 -j 22 -N 4 "$1" | tr -d ' ')
+    row=$(( (w * 3 + 3) / 4 * 4 ))
+    off=$(( 54 + (h - 1 - $3) * row + $2 * 3 ))
+    od -An -t x1 -j "$off" -N 3 "$1" | awk '{print $3 $2 $1}'
+}
+
+# The master server's address is pinned to the loopback servers; the window has the size a
+# first start gives it.
+settings='masServerIP=127.0.0.1
+timeMSIPLastUpdated=-1
+cfgWindowWidth=935
+cfgWindowHeight=690'
+
+# The dialog spans (324, 200) to (774, 450): its buttons sit from 422 to 445 down.
+internet='100 331' new_account='393 433' enter_lobby='660 433'
+# Two runs. The first: the login page, Enter on the empty fields (refused), Enter on the box's
+# OK, then the account page. The second logs in by keyboard, waits through the progress box
+# for the lobby list and enters the first lobby. A press comes a few frames after its move;
+# presses are repeated where a repeat changes nothing, as a press now and then goes astray on
+# the loaded build machine.
+first="loaded 60 move $internet
+loaded 63 click left
+loaded 80 key F11
+loaded 85 key Enter
+loaded 100 key F11
+loaded 105 key Enter
+loaded 110 move $new_account
+loaded 113 click left
+loaded 118 click left
+loaded 130 key F11
+loaded 140 close"
+second="loaded 60 move $internet
+loaded 63 click left
+loaded 70 text slowann
+loaded 72 key Tab
+loaded 74 text Pw4xyz
+loaded 76 key Enter
+loaded 85 key F11
+loaded 230 key F11
+loaded 240 move $enter_lobby
+loaded 243 click left
+loaded 248 click left
+loaded 270 key F11
+loaded 280 close"
+
+# run NAME SCRIPT: one run in its own home; F11 writes the same file each time, so a watcher
+# keeps each new picture as NAME-<n>.bmp. Sets log.
+run() {
+    local name=$1
+    local home=$work/$name
+    local folder=$home/quilvarine
+    mkdir -p "$folder"
+    printf '%s\n' "$settings" > "$folder/settings"
+    printf '%s\n' "$2" > "$home/script.txt"
+    (
+        n=0 last=
+        while :; do
+            if [ -f "$folder/QVScreenShot01.bmp" ]; then
+                stamp=$(stat -c %Y.%s "$folder/QVScreenShot01.bmp")
+                if [ "$stamp" != "$last" ]; then
+                    sleep 0.5  # let the write end
+                    n=$((n + 1))
+                    cp "$folder/QVScreenShot01.bmp" "$work/$name-$n.bmp"
+                    last=$(stat -c %Y.%s "$folder/QVScreenShot01.bmp")
+                fi
+            fi
+            sleep 0.1
+        done
+    ) &
+    local watcher=$!
+    env QUILVARINE_HOME="$home" QUILVARINE_SCRIPT="$home/script.txt" \
+        QUILVARINE_MASTER_PORT="$master_port" \
+        timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" "$program" > "$home/out" 2>&1
+    local code=$?
+    sleep 1
+    kill "$watcher" 2>/dev/null
+    wait "$watcher" 2>/dev/null
+    log=$folder/QuilvarineLog1.txt
+    [ "$code" -eq 0 ] || fail "$name run exit $code"
+    for file in "$log" "$folder/settings" "$home/out"; do
+        grep -q "Pw4xyz" "$file" && fail "the password is in $file"
+    done
+    grep -q "openWebPage\|web page" "$log" && fail "a web page was opened"
+    if [ -n "${KEEP_SHOTS:-}" ]; then
+        cp "$work/$name"-*.bmp "$KEEP_SHOTS/" 2>/dev/null
+    fi
+}
+
+run pages "$first"
+grep -q "selection 9" "$log" || fail "Internet game was not chosen"
+grep -q "NetLoginDlg--> refused: netLoginDlg.enterUsername" "$log" || fail "the empty log-in passed"
+[ -f "$work/pages-3.bmp" ] || fail "no screenshot of the account page"
+# The login page: the title band and the grey body of the dialog.
+shot=$work/pages-1.bmp
+[ "$(pixel "$shot" 700 190)" = 004966 ] || fail "no title band: $(pixel "$shot" 700 190)"
+[ "$(pixel "$shot" 700 380)" = c1c1c1 ] || fail "no dialog body: $(pixel "$shot" 700 380)"
+
+run lobby "$second"
+grep -q "master: mode 2 user \[slowann\]" "$work/servers.out" || fail "no log-in reached the server"
+grep -q "WFScreenMainMenu--> progress shown" "$log" || fail "no progress box"
+grep -q "NetLoginDlg::showLobbyList--> 2 lobbies" "$log" || fail "no lobby list"
+grep -q "lobby: mode 4 user \[slowann\]" "$work/servers.out" || fail "the lobby was not entered"
+[ -f "$work/lobby-3.bmp" ] || fail "no screenshot after entering the lobby"
+
+echo "login runs: all checks passed"

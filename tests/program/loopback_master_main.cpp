@@ -1,0 +1,123 @@
+// A master server and a lobby server on 127.0.0.1 for the whole-program runs that log in.
+// It writes "<master port> <lobby port>" to the file it is given, then answers each client by
+// what the client typed: a log-in lists two lobbies ("nolobby" lists none, "refuse<code>" is
+// refused with that code); an account creation answers result 5 ("result<n>" as the user name:
+// n); a reminder answers 1 ("result<n>@..." as the address: n); the lobby server takes every
+// log-in; a user name starting with "slow" is answered three seconds late. It prints one line
+// per client (never a password) and ends after the given seconds.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/loopback_master_peer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string narrow(const std::u16string& text) {
+    std::string out;
+    for (char16_t unit : text) {
+        out.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
+    }
+    return out;
+}
+
+// The number after the prefix, or the fallback when the text does not start with it.
+int32_t numberAfter(const std::u16string& text, const std::u16string& prefix, int32_t fallback) {
+    if (text.rfind(prefix, 0) != 0 || text.size() == prefix.size()) {
+        return fallback;
+    }
+    return std::atoi(narrow(text.substr(prefix.size())).c_str());
+}
+
+// Keeps the answered client's connection open until the client closes it (or the time is up):
+// the client leaves the master server when it goes on to a lobby, and a lobby when it logs out.
+void holdUntilClosed(qvtest::LoopbackMasterPeer& server, Clock::time_point end) {
+    qvtest::ScriptedPeer& peer = server.peer();
+    while (Clock::now() < end && peer.connected()) {
+        if (peer.hasData(500) && !peer.readFrame()) {
+            break;
+        }
+    }
+}
+
+void serveMaster(qvtest::LoopbackMasterPeer& master, int32_t lobbyPort, Clock::time_point end) {
+    constexpr int32_t kModeLogin = 2, kModeCreateAccount = 3, kModeReminder = 6;
+    while (Clock::now() < end) {
+        const qvtest::LoopbackLogin login = master.acceptLogin();
+        if (login.connectMode < 0) {
+            continue;
+        }
+        std::printf("master: mode %d user [%s]\n", login.connectMode,
+                    narrow(login.userName).c_str());
+        std::fflush(stdout);
+        // A user name that starts with "slow" keeps the client waiting, so that a run can see
+        // its progress box.
+        if (login.userName.rfind(u"slow", 0) == 0) {
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+        }
+        if (login.connectMode == kModeLogin) {
+            const int32_t refusal = numberAfter(login.userName, u"refuse", -1);
+            if (refusal >= 0) {
+                master.refuse(refusal);
+            } else if (login.userName == u"nolobby") {
+                master.sendLobbyList({});
+            } else {
+                master.sendLobbyList({{1, u"127.0.0.1", lobbyPort, u"Loopback Lobby", 7},
+                                      {2, u"127.0.0.1", lobbyPort, u"Second Lobby", 3}});
+            }
+        } else if (login.connectMode == kModeCreateAccount) {
+            master.sendAccountResult(numberAfter(login.userName, u"result", 5));
+        } else if (login.connectMode == kModeReminder) {
+            master.sendReminderResult(numberAfter(login.email, u"result", 1));
+        } else {
+            master.close();
+        }
+        holdUntilClosed(master, end);
+    }
+}
+
+void serveLobby(qvtest::LoopbackMasterPeer& lobby, Clock::time_point end) {
+    while (Clock::now() < end) {
+        const qvtest::LoopbackLogin login = lobby.acceptLogin();
+        if (login.connectMode < 0) {
+            continue;
+        }
+        std::printf("lobby: mode %d user [%s]\n", login.connectMode,
+                    narrow(login.userName).c_str());
+        std::fflush(stdout);
+        lobby.acceptIntoLobby();
+        holdUntilClosed(lobby, end);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <ports file> [seconds]\n", argv[0]);
+        return 2;
+    }
+    const int seconds = argc > 2 ? std::atoi(argv[2]) : 300;
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+    qvtest::LoopbackMasterPeer master;
+    qvtest::LoopbackMasterPeer lobby;
+    {
+        const std::string partial = std::string(argv[1]) + ".part";
+        std::ofstream out(partial);
+        out << master.port() << ' ' << lobby.port() << '\n';
+        out.close();
+        if (!out || std::rename(partial.c_str(), argv[1]) != 0) {
+            std::fprintf(stderr, "cannot write %s\n", argv[1]);
+            return 1;
+        }
+    }
+    std::thread lobbyThread(serveLobby, std::ref(lobby), end);
+    serveMaster(master, lobby.port(), end);
+    lobbyThread.join();
+    return 0;
+}
