@@ -93,7 +93,6 @@ GameApp::~GameApp() {
     stopLoadingThread();
     attachRoot(nullptr);
     screenManager.reset();
-    tableStart_.reset();
     if (netSession) {
         netSession->setGame(nullptr);
     }
@@ -144,15 +143,7 @@ int32_t GameApp::OneTimeSceneInit() {
         screenManager->setSession(netSession.get());
         screenManager->oneTimeInitTree();
     }
-    // The game screen will forward the client game's device life cycle; until it exists the
-    // table from the command line does, and other starts do not load the table.
-    if (tableStart_) {
-        clientGame->oneTimeInit();
-        // Until the game screen exists the table takes the mouse itself.
-        if (!screenManager) {
-            attachRoot(tableStart_.get());
-        }
-    }
+    // The game screen forwards the client game's life cycle: its one-time set-up ran above.
     gDebugLog.write(u"GameApp::OneTimeSceneInit exit");
     return 0;
 }
@@ -163,10 +154,6 @@ int32_t GameApp::InitDeviceObjects() {
         screenManager->setDevice(device());
         screenManager->initDeviceObjectsTree();
         placeOptionsCharacter();
-    }
-    if (tableStart_) {
-        clientGame->setDevice(device());
-        clientGame->initDeviceObjects();
     }
     updateRootBounds();
     return 0;
@@ -194,11 +181,6 @@ int32_t GameApp::RestoreDeviceObjects() {
                                static_cast<int32_t>(backBufferDesc.width) - 1);
         screenManager->setDevice(target);
         screenManager->restoreDeviceObjectsTree();
-    }
-    if (tableStart_) {
-        clientGame->setDevice(target);
-        clientGame->restoreDeviceObjects();
-        tableStart_->setDevice(target);
     }
 
     using qv::gfx::RenderState;
@@ -230,8 +212,6 @@ void GameApp::updateRootBounds() {
     }
     if (screenManager) {
         screenManager->setBounds(bounds);
-    } else if (tableStart_) {
-        tableStart_->setBounds(bounds);
     }
     gInputHandler.setBounds(bounds.right, bounds.bottom);
 }
@@ -244,9 +224,6 @@ int32_t GameApp::InvalidateDeviceObjects() {
     if (screenManager) {
         screenManager->invalidateDeviceObjectsTree();
     }
-    if (tableStart_) {
-        clientGame->invalidateDeviceObjects();
-    }
     gResourceManager.invalidateModels();
     return 0;
 }
@@ -256,9 +233,6 @@ int32_t GameApp::DeleteDeviceObjects() {
                 [](CD3DFont& font) { font.DeleteDeviceObjects(); });
     if (screenManager) {
         screenManager->deleteDeviceObjectsTree();
-    }
-    if (tableStart_) {
-        clientGame->deleteDeviceObjects();
     }
     gResourceManager.releaseAll();
     return 0;
@@ -313,8 +287,6 @@ int32_t GameApp::FrameMove() {
         }
         if (screenManager) {
             screenManager->frameMoveTree(static_cast<float>(gFrameTime.load()));
-        } else if (tableStart_) {
-            tableStart_->frameMove(static_cast<float>(gFrameTime.load()));
         }
         return 0;
     }
@@ -349,7 +321,7 @@ void GameApp::stepLoadingScreen() {
 
 bool GameApp::showingGameScreen() {
     if (!screenManager) {
-        return tableStart_ != nullptr;
+        return false;
     }
     WFScreen* effective = screenManager->effectiveScreen();
     return effective != nullptr && effective == screenManager->gameScreen();
@@ -376,8 +348,6 @@ int32_t GameApp::Render() {
     }
     if (!isLoading() && uiReady && screenManager) {
         screenManager->renderTree();
-    } else if (!isLoading() && loadingState == LoadingScreen::kDone && tableStart_) {
-        tableStart_->render();
     } else {
         for (size_t i = 0; i < kLoadingQuadCount; ++i) {
             if (loadingQuadVisible[i]) {
@@ -405,15 +375,6 @@ int32_t GameApp::Render() {
 }
 
 void GameApp::onKey(uint32_t code, bool isChar) {
-    // The table from the command line has no control tree to focus: it takes the keys, but
-    // F11 only saves a screenshot (of the results, say, without playing on).
-    if (!screenManager && tableStart_) {
-        if (!isChar && code == kScreenshotKey) {
-            screenshotRequested = true;
-        } else {
-            tableStart_->onKey(static_cast<int32_t>(code), isChar);
-        }
-    }
     // Without a focused control every key is dropped, the function keys too.
     if (!focusControl()) {
         return;

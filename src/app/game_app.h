@@ -22,7 +22,6 @@
 #include "app/master_server_worker.h"
 #include "app/screen_host.h"
 #include "app/screen_manager.h"
-#include "app/table_start.h"
 #include "client/client_game.h"
 #include "client/client_host.h"
 #include "net/session/session_app.h"
@@ -102,7 +101,7 @@ public:
     static std::u16string updatePageAddress();
     void setCardBackTexture(const std::u16string& name);
     // The flood limit on the program clock: false means the line is not sent.
-    bool allowChatMessage();
+    bool allowChatMessage() override;
     void placeOptionsCharacter();
     int32_t getMaxPlayerValue();
     // The last log-in reply with the lobby servers; none before the first.
@@ -190,11 +189,8 @@ public:
     void hideLessonPrompt() override;
     void setLessonPanelAtTop(bool high) override;
     CD3DFont* getSmallFont() override { return smallBoldFont.get(); }
-    // A finished series leaves the table: the screens go back, the table alone quits.
+    // A finished series leaves the table: the screens go back.
     void goBack() override;
-
-    // A game at the table straight from the command line, in the screen manager's place.
-    void startTable(const TableOptions& options);
 
     // ScreenHost: what the screens ask of the application.
     void setScreensReady(bool ready) override { setUiReady(ready); }
@@ -290,7 +286,6 @@ private:
     std::string loadingShotFolder_;
     int32_t lastShotState_ = -1;
     WFPoint lastCursor_{-1, -1};  // the full-screen cursor at the previous frame
-    std::unique_ptr<TableStart> tableStart_;
     std::thread::id windowThread_ = std::this_thread::get_id();  // the constructing thread
     int32_t masterServerPort_ = kMasterServerPort;
     ChatFloodLimit chatFlood_;

@@ -1,15 +1,9 @@
-// The application object as the client game's host: sound and music, the session's state,
-// and the table started from the command line.
+// The application object as the client game's host: sound and music, the session's state.
 #include "app/game_app.h"
 #include "foundation/log.h"
 #include "net/session/net_session.h"
 #include "platform/window/desktop.h"
 #include "resources/audio_manager.h"
-
-void GameApp::startTable(const TableOptions& options) {
-    tableStart_ = std::make_unique<TableStart>(*clientGame, camera, particles, options);
-    tableStart_->setRaySource(this);
-}
 
 double GameApp::getDoubleClickSeconds() {
     return qv::doubleClickTimeMs() * 0.001;
@@ -50,8 +44,5 @@ int32_t GameApp::getOwnPlayerId() {
 void GameApp::goBack() {
     if (screenManager) {
         screenManager->goBack();
-    } else if (tableStart_) {
-        gLog.log(1, u"GameApp::goBack--> the table quits");
-        requestQuit();
     }
 }

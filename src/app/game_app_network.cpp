@@ -459,18 +459,8 @@ void GameApp::onHintSearchFinished(bool found) {
 }
 
 void GameApp::showHighScoreEntry() {
-    if (!onWindowThread(u"showHighScoreEntry")) {
-        return;
-    }
-    if (screenManager) {
+    if (onWindowThread(u"showHighScoreEntry") && screenManager) {
         screenManager->showHighScoreEntry();
-        return;
-    }
-    // The table from the command line has no name box: the local name goes in as it stands.
-    CMNPlayer* local = clientGame ? clientGame->getLocalPlayer() : nullptr;
-    if (tableStart_ && local != nullptr) {
-        gLog.log(1, u"GameApp::showHighScoreEntry--> the table enters the name [%ls]", local->name);
-        clientGame->onHighScoreNameEntered(local->name);
     }
 }
 

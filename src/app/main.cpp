@@ -6,7 +6,8 @@
 //   quilvarine [--table] [--variant klondike|freecell|thirteen|golf|ruvod|random]
 //              [--players 1-4] [--difficulty 1-3] [--seed N]
 //
-// With --table the window opens straight onto a game at the table with those options.
+// With --table the window opens, once loaded, on the game screen with a new game of those
+// options (an open series); leaving it goes to the main menu.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -41,10 +42,15 @@
 #include "platform/window/desktop.h"
 #include "platform/window/window_log.h"
 #include "resources/resource_manager.h"
+#include "screens/screen_game_impl.h"
 #include "screens/screen_main_menu_impl.h"
 #include "screens/screen_manager_impl.h"
+#include "screens/single_player_start.h"
 
 namespace {
+
+// The series mode of a game from the command line: it never ends by itself.
+constexpr int32_t kOpenSeries = 3;
 
 struct CommandLine {
     HeadlessMatchOptions match;
@@ -145,16 +151,19 @@ int runWindowed(const CommandLine& line) {
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     GameApp app;
     gGameApp = &app;
-    // A table from the command line stands in the screen manager's place until the game
-    // screen exists.
-    if (line.table) {
-        app.startTable({line.match.gameType, line.match.players, line.match.difficulty});
-    } else {
-        ScreenFactories screens;
-        screens.mainMenu = [] { return std::make_unique<WFScreenMainMenuImpl>(); };
-        app.setScreenManagerFactory(
-            [screens] { return std::make_unique<WFScreenManagerImpl>(screens); });
-    }
+    ScreenFactories screens;
+    screens.mainMenu = [] { return std::make_unique<WFScreenMainMenuImpl>(); };
+    screens.game = [] { return std::make_unique<WFScreenGameImpl>(); };
+    app.setScreenManagerFactory([screens, line, &app] {
+        auto manager = std::make_unique<WFScreenManagerImpl>(screens);
+        if (line.table) {
+            const SinglePlayerGame game{line.match.players, line.match.gameType,
+                                        line.match.difficulty, kOpenSeries};
+            manager->openAtTable(
+                [game, &app] { startSinglePlayerGame(app.clientGame.get(), game, u"main"); });
+        }
+        return manager;
+    });
     gLog.log(1, u"WinMain--> application object constructed");
     if (app.Create() < 0) {
         gLog.log(1, u"main--> the application could not be created");

@@ -9,6 +9,7 @@
 #include "ui/control_host.h"
 
 class CMNGameInstance;
+class CMNLoginReplyMsg;
 class ParticleManager;
 
 class ScreenHost {
@@ -28,6 +29,8 @@ public:
     virtual void playMusic(int32_t musicId, int32_t repeats, int32_t mode) = 0;
     // The main menu's Exit: stops the music and closes the program.
     virtual void exitGame() = 0;
+    // The program's chat flood limit on its clock: false means the line is not sent.
+    virtual bool allowChatMessage() = 0;
 
     // The options dialog: the card back, the particles its preview character is given, the
     // window and the display mode.
@@ -47,6 +50,17 @@ public:
     virtual void saveWindowPlacement() = 0;
     // Switches between windowed and full screen; negative when the switch failed.
     virtual int32_t ToggleFullscreen() = 0;
+
+    // The main menu's internet requests: each fills the network session and connects it
+    // (enterLobby answers false, with nothing done, while a cancelled request stands); the last
+    // log-in reply with its lobby servers (null before the first); the quit to the update page.
+    virtual void login(const std::u16string& userName, const std::u16string& password) = 0;
+    virtual void createAccount(const std::u16string& userName, const std::u16string& password,
+                               const std::u16string& email) = 0;
+    virtual void requestPasswordReminder(const std::u16string& email) = 0;
+    virtual bool enterLobby(const std::u16string& address, int32_t port) = 0;
+    virtual CMNLoginReplyMsg* lobbyList() const = 0;
+    virtual void openUpdatePage() = 0;
 };
 
 // The screen host behind a control's host, or null when the host is not one.

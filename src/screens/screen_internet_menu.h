@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "screens/screen.h"
 
@@ -31,6 +32,8 @@ public:
     virtual void onStartGameResult() = 0;
     virtual void onJoinGameResult() = 0;
     virtual void onChatLine(int32_t lineIndex, int32_t channel) = 0;
+    // The display name of the lobby server being entered, shown once the lobby is current.
+    virtual void setLobbyName(const std::u16string& /*name*/) {}
 
     CMNGameInstance* clientGame = nullptr;
     CLINetSession* session = nullptr;

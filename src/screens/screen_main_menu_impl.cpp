@@ -8,6 +8,8 @@
 #include "resources/resource_manager.h"
 #include "scene/camera_controller.h"
 #include "screens/choose_game_dlg.h"
+#include "screens/message_dlg.h"
+#include "screens/net_login_dlg.h"
 #include "screens/options_dlg.h"
 #include "screens/play_now_dlg.h"
 #include "screens/screen_manager_impl.h"
@@ -109,6 +111,19 @@ void WFScreenMainMenuImpl::oneTimeInit() {
     versionLabel = new WFLabel(0);
     addChild(versionLabel);
     versionLabel->text = std::u16string(u"V") + CLINetSession::kVersion;
+
+    loginDlg = new NetLoginDlg(this);
+    addChild(loginDlg);
+    loginDlg->oneTimeInitTree();
+    loginDlg->hide();
+    // Modal over whichever panel is open while a request is under way.
+    progressBox = new MessageDlg(u"", false, true, MessageDlg::kPlain, false);
+    addChild(progressBox);
+    progressBox->oneTimeInitTree();
+    progressBox->setCancelCallback(new WFMemberCallback<WFScreenMainMenuImpl>(
+        this, &WFScreenMainMenuImpl::onCancelNetRequest));
+    progressBox->setRect(200, 200, 300, 450);
+    progressBox->hide();
 }
 
 void WFScreenMainMenuImpl::initDeviceObjects() {
@@ -338,47 +353,4 @@ void WFScreenMainMenuImpl::startSinglePlayer(int32_t players) {
         manager != nullptr) {
         manager->showGameScreen(true);
     }
-}
-
-// The internet connection control's events: kept and logged until it is built.
-
-void WFScreenMainMenuImpl::onLobbyList() {
-    serverAnswered = true;
-    gLog.log(1, u"WFScreenMainMenu::onLobbyList");
-}
-
-void WFScreenMainMenuImpl::onConnectStarted(const std::u16string& hostName) {
-    gLog.log(1, u"WFScreenMainMenu::onConnectStarted--> %s", hostName);
-}
-
-void WFScreenMainMenuImpl::onConnectProgress(const std::u16string& address) {
-    gLog.log(1, u"WFScreenMainMenu::onConnectProgress--> %s", address);
-}
-
-void WFScreenMainMenuImpl::onConnected() {
-    gLog.log(1, u"WFScreenMainMenu::onConnected");
-}
-
-void WFScreenMainMenuImpl::onConnectFailed(int32_t code) {
-    requestCancelled = false;
-    gLog.log(1, u"WFScreenMainMenu::onConnectFailed--> %d", code);
-}
-
-void WFScreenMainMenuImpl::onAccountCreationResult(int32_t code) {
-    serverAnswered = true;
-    gLog.log(1, u"WFScreenMainMenu::onAccountCreationResult--> %d", code);
-}
-
-void WFScreenMainMenuImpl::onPasswordReminderResult(int32_t code) {
-    serverAnswered = true;
-    gLog.log(1, u"WFScreenMainMenu::onPasswordReminderResult--> %d", code);
-}
-
-void WFScreenMainMenuImpl::onDisconnected(int32_t code) {
-    gLog.log(1, u"WFScreenMainMenu::onDisconnected--> %d", code);
-}
-
-void WFScreenMainMenuImpl::setPendingDisconnect(int32_t code) {
-    storedDisconnectCode = code;
-    disconnectPending = true;
 }

@@ -1,6 +1,7 @@
 #include "screens/screen_manager_impl.h"
 
 #include "app/screen_host.h"
+#include "client/client_game.h"
 #include "foundation/log.h"
 #include "model/game_instance.h"
 #include "net/game_messages.h"
@@ -113,7 +114,7 @@ void WFScreenManagerImpl::createScreens() {
         }
     }
     current_ = start_;
-    start_->nextLink = mainMenu_;
+    start_->nextLink = tableSetUp_ && game_ != nullptr ? static_cast<WFScreen*>(game_) : mainMenu_;
     start_->onEnter();
     if (app != nullptr) {
         app->setFocus(start_, false, false);
@@ -230,6 +231,13 @@ void WFScreenManagerImpl::switchScreen() {
     old->onLeave();
     if (backLink_) {
         current_->backLink = old;
+    }
+    if (old == start_ && tableSetUp_) {
+        // Opened at the table: the game is set up now, and leaving it goes to the main menu.
+        std::function<void()> setUp = std::move(tableSetUp_);
+        tableSetUp_ = nullptr;
+        current_->backLink = mainMenu_;
+        setUp();
     }
     if (app != nullptr) {
         app->setFocus(current_, false, false);
@@ -427,9 +435,21 @@ bool WFScreenManagerImpl::onGamePlayerStateChanged(CMNPlayerStateMsg* message) {
     }
     if (effectiveGame() != nullptr && message != nullptr && clientGame_ != nullptr) {
         const int32_t own = session_ != nullptr ? session_->ownPlayerId() : -1;
-        if (message->playerId != own) {
-            clientGame_->setPlayerState(message->playerId, message->state);
+        if (message->playerId == own) {
+            return true;
         }
+        // A player the game does not know has no state to change here.
+        auto* table = dynamic_cast<CLIGameInstance*>(clientGame_);
+        const bool known = clientGame_->getPlayerById(message->playerId) != nullptr ||
+                           (table != nullptr && table->lobbyGame().findMember(message->playerId));
+        if (!known) {
+            gLog.log(1,
+                     u"WFScreenManager::onGamePlayerStateChanged--> player %d is not in the "
+                     u"game; dropped",
+                     message->playerId);
+            return true;
+        }
+        clientGame_->setPlayerState(message->playerId, message->state);
     }
     return true;
 }

@@ -132,6 +132,11 @@ public:
     // starts with it.
     void runHandedOffCalls();
 
+    // Before oneTimeInitTree: the program opens at the table. The first switch after loading
+    // goes to the game screen, with the main menu as its way back; `setUp` starts the game
+    // just before the game screen is entered.
+    void openAtTable(std::function<void()> setUp) { tableSetUp_ = std::move(setUp); }
+
 private:
     void createScreens();
     void switchScreen();
@@ -172,4 +177,5 @@ private:
     bool threadReported_ = false;
     std::mutex handOffLock_;
     std::vector<std::function<void()>> handedOff_;
+    std::function<void()> tableSetUp_;
 };

@@ -1,8 +1,9 @@
 #!/bin/bash
 # The main menu under Xvfb, driven by scripted input: a press during the fade from white
 # reaches nothing; "Play Solitaire" sweeps its panel open and its Play starts a game; "Choose
-# Game" slides out the variants, Golf hides the game's choices and Klondike shows them; Exit
-# ends the program with code 0. KEEP_SHOTS=<folder> keeps the screenshots as BMP files.
+# Game" slides out the variants, Golf hides the game's choices and Klondike shows them. The
+# game screen's menu (Escape, Up to its last item, Enter) and its exit box (Enter) end the
+# program with code 0. KEEP_SHOTS=<folder> keeps the screenshots as BMP files.
 set -u
 program=$1
 suppressions=$2
@@ -47,14 +48,15 @@ quilvarine='100 196' solitaire='100 241' choose='100 286' internet='100 331' opt
 klondike='100 322' golf='100 350' exit='100 561'
 play_now='415 468'
 
-# A press on Options during the fade, then Play Solitaire, its Play, and Exit.
+# A press on Options during the fade, then Play Solitaire, its Play, and the game screen's exit.
 run solitaire "loaded 1 move $options\nloaded 1 click left\nloaded 60 move $solitaire
 loaded 60 click left\nloaded 100 key F11\nloaded 105 move $play_now\nloaded 105 click left
-loaded 130 move 100 421\nloaded 130 click left\n"
+loaded 300 key Escape\nloaded 305 key Up\nloaded 310 key Enter\nloaded 320 key Enter\n"
 [ "$code" -eq 0 ] || fail "solitaire run exit $code"
 grep -q "selection 10" "$log" && fail "a press during the fade reached the menu"
 grep -q "WFScreenMainMenu--> new game of type 0: 1 players, difficulty 1, series mode 3" "$log" ||
     fail "Play started no solitaire game"
+grep -q "WFScreenGame::onExitConfirmed" "$log" || fail "the game screen's exit was not reached"
 grep -q "the loop ended with 0" "$log" || fail "Exit did not end the loop"
 [ "$(pixel "$shot" 880 187)" = 004966 ] || fail "no title band: $(pixel "$shot" 880 187)"
 [ "$(pixel "$shot" 600 420)" = c1c1c1 ] || fail "no panel body: $(pixel "$shot" 600 420)"

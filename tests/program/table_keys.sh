@@ -1,8 +1,9 @@
 #!/bin/bash
-# The table from the command line driven by its keys under Xvfb: a Ruvod Adad game of three
-# where the local player asks for an undo before any move of its own (refused), asks for a
-# hint (the solver's move is played and kept), opens and closes the in-game menu and ends the
-# game; the log shows each in order.
+# The game screen's buttons and menu under Xvfb, on a Ruvod Adad game of three opened from the
+# command line: the undo button before any move of the local player's own does nothing, the
+# hint button's box is answered with Enter (the solver's move is played and kept with Enter),
+# the menu button opens the in-game menu and Escape closes it, and the menu's "Start New Game"
+# ends the game; the log shows each in order.
 set -u
 program=$1
 suppressions=$2
@@ -15,10 +16,15 @@ export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy QUILVARINE
 # Mesa's shader-cache writer, still busy at exit, can crash the leak checker's tracer.
 export MESA_SHADER_CACHE_DISABLE=true
 export LSAN_OPTIONS=suppressions=$suppressions
-# Letters reach the table as typed text. Frame counts after the load leave the count-down
-# well behind at any likely frame rate.
-printf '%s\n' 'loaded 300 text u' 'loaded 320 text h' 'loaded 560 text m' 'loaded 565 text m' \
-    'loaded 570 text e' 'loaded 590 close' > "$work/script.txt"
+# The buttons sit at the bottom left of the 935x690 drawing area, 50 pixels wide: menu, chat or
+# tutorial, hint, undo. Frame counts after the load leave the count-down well behind at any
+# likely frame rate. The boxes and the menu take Enter on the control that has the focus.
+menu='25 678' hint='125 678' undo='175 678'
+printf '%s\n' "loaded 300 move $undo" 'loaded 300 click left' "loaded 320 move $hint" \
+    'loaded 320 click left' 'loaded 330 key Enter' 'loaded 500 key Enter' \
+    "loaded 560 move $menu" 'loaded 560 click left' 'loaded 565 key Escape' \
+    'loaded 570 click left' 'loaded 572 key Down' 'loaded 573 key Enter' 'loaded 590 close' \
+    > "$work/script.txt"
 env QUILVARINE_HOME="$work" QUILVARINE_SCRIPT="$work/script.txt" \
     timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$program" --table --variant ruvod --players 3 --seed 11 > "$work/out" 2>&1
@@ -26,11 +32,12 @@ code=$?
 [ "$code" -eq 0 ] || fail "table run exit $code: $(tail -5 "$work/out")"
 
 last=0
-for text in "TableStart--> new game of type 4, 3 players" "TableStart--> key U" \
-    "TableStart--> key H: hint asked" \
+grep -q "WFScreenGame::onUndoButton" "$log" && fail "the disabled undo button was pressed"
+for text in "main--> new game of type 4: 3 players" "WFScreenGame::onHintButton--> hint asked" \
     "CLIGameInstance::requestHint--> hint 1 of 2 asked" "CLIGameInstance::reportHint" \
-    "TableStart--> hint kept" "TableStart--> key M: menu opened" \
-    "TableStart--> key M: menu closed" "TableStart--> key E: end of game asked" \
+    "WFScreenGame::onKeepHint--> hint kept" "WFScreenGame::setGamePaused--> the menu is open" \
+    "WFScreenGame::setGamePaused--> the menu is closed" \
+    "WFScreenGame::onStartNewGame--> the game ends" "CMNGameInstance::endGame" \
     "WM_CLOSE received" "the loop ended with 0"; do
     line=$(grep -n -F -- "$text" "$log" | cut -d: -f1 | awk -v l="$last" '$1 > l' | head -1)
     [ -n "$line" ] || fail "no log line [$text] after line $last"

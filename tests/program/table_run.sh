@@ -1,6 +1,9 @@
 #!/bin/bash
-# The program opened straight onto a game at the table under Xvfb: the table is laid out with
-# every seat's piles and characters, the computers play, and a scripted close ends all in order.
+# The program opened from the command line onto the game screen under Xvfb: the table is laid
+# out with every seat's piles and characters, the computers play, the local player drags the
+# top card of its first column onto its first free cell and presses the hint button, whose box
+# is answered with Enter; a screenshot is taken and a scripted close ends all in order
+# (SHOT_COPY=<file> keeps the screenshot).
 set -u
 program=$1
 suppressions=$2
@@ -9,20 +12,60 @@ trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 log=$work/quilvarine/QuilvarineLog1.txt
 fail() { echo "FAIL: $*"; [ -f "$log" ] && tail -30 "$log"; exit 1; }
 
+# The drawing area the window gets on this screen, and table points projected to its pixels
+# through the camera's first view, as in table_moves.sh.
+W=935
+H=690
+pixel() {
+    echo "$1 $2 $3" | awk -v W=$W -v H=$H '
+        function norm(v,   l) { l = sqrt(v[1]^2 + v[2]^2 + v[3]^2); v[1] /= l; v[2] /= l; v[3] /= l }
+        {
+            ex = -118; ey = 490; ez = -279
+            z[1] = 0; z[2] = 0.001 - ey; z[3] = -ez; norm(z)
+            x[1] = z[3]; x[2] = 0; x[3] = -z[1]; norm(x)
+            y[1] = z[2] * x[3] - z[3] * x[2]; y[2] = z[3] * x[1] - z[1] * x[3]
+            y[3] = z[1] * x[2] - z[2] * x[1]
+            ys = cos(0.5235988) / sin(0.5235988); xs = ys * H / W
+            px = $1 - ex; py = $2 - ey; pz = $3 - ez
+            vx = px * x[1] + py * x[2] + pz * x[3]
+            vy = px * y[1] + py * y[2] + pz * y[3]
+            vz = px * z[1] + py * z[2] + pz * z[3]
+            printf "%d %d", (vx * xs / vz + 1) / 2 * W, (1 - vy * ys / vz) / 2 * H
+        }'
+}
+top=$(pixel -440 10 -130)  # column 0's top card (seven cards)
+cell=$(pixel -444 3 20)    # the first free cell
+hint='125 678'             # the hint button, third at the bottom left
+cat > "$work/script.txt" <<EOF
+loaded 300 move $top
+loaded 302 press left
+loaded 305 move $(pixel -440 30 -60)
+loaded 308 move $(pixel -442 30 0)
+loaded 311 move $cell
+loaded 316 release left
+loaded 360 move $hint
+loaded 360 click left
+loaded 365 key Enter
+loaded 470 key F11
+loaded 480 close
+EOF
+
 export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy QUILVARINE_HEADLESS=1
 # Mesa's shader-cache writer, still busy at exit, can crash the leak checker's tracer.
 export MESA_SHADER_CACHE_DISABLE=true
 export LSAN_OPTIONS=suppressions=$suppressions
-printf 'at 25 close\n' > "$work/script.txt"
 env QUILVARINE_HOME="$work" QUILVARINE_SCRIPT="$work/script.txt" \
     timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$program" --table --variant freecell --players 4 --seed 3 > "$work/out" 2>&1
 code=$?
 [ "$code" -eq 0 ] || fail "table run exit $code: $(tail -5 "$work/out")"
+grep -q "RestoreDeviceObjects--> back buffer ${W}x${H}" "$log" ||
+    fail "the drawing area is not ${W}x${H}: the scripted pixels miss"
 
 last=0
-for text in "TableStart--> new game of type 1, 4 players" \
-    "CLIGameInstance::layoutBoard--> 4 players" "WM_CLOSE received" "the loop ended with 0" \
+for text in "main--> new game of type 1: 4 players" \
+    "CLIGameInstance::layoutBoard--> 4 players" "local move of 1 cards, pile 2/0 to 5/0" \
+    "WFScreenGame::onHintButton--> hint asked" "WM_CLOSE received" "the loop ended with 0" \
     "CLIGameInstance::loadGameThreadProc() quit event notified"; do
     line=$(grep -n -F -- "$text" "$log" | cut -d: -f1 | awk -v l="$last" '$1 > l' | head -1)
     [ -n "$line" ] || fail "no log line [$text] after line $last"
@@ -32,4 +75,7 @@ done
 objects=$(grep -o "4 players, [0-9]* objects" "$log" | grep -o "[0-9]* objects" | grep -o "[0-9]*")
 [ "${objects:-0}" -ge 68 ] || fail "only ${objects:-0} objects on the table"
 grep -q "no model maker" "$log" && fail "the characters have no models"
+shot=$(find "$work" -name QVScreenShot01.bmp | head -1)
+[ -n "$shot" ] && [ -s "$shot" ] || fail "no screenshot"
+[ -n "${SHOT_COPY:-}" ] && cp "$shot" "$SHOT_COPY"
 echo "table run: ${objects} objects on the table"

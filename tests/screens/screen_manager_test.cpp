@@ -317,6 +317,10 @@ TEST_F(ScreenManagerTest, GameStartedAndPlayerStateOnTheGameScreen) {
     EXPECT_TRUE(manager->onGamePlayerStateChanged(&state));
     EXPECT_TRUE(game.changes.empty());
     state.playerId = session.ownPlayerId() + 1;
+    // A player the game lacks is dropped; one it has changes.
+    manager->onGamePlayerStateChanged(&state);
+    EXPECT_TRUE(game.changes.empty());
+    ASSERT_TRUE(game.addPlayer(state.playerId, u"Tove", 0, false));
     manager->onGamePlayerStateChanged(&state);
     EXPECT_EQ(game.changes, std::vector<std::string>{std::to_string(state.playerId) + "=3"});
 }

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/chat_flood_limit.h"
 #include "app/screen_host.h"
+#include "foundation/app_clock.h"
 #include "foundation/config.h"
+#include "foundation/string_utils.h"
 #include "support/fake_control_host.h"
 
 class FakeScreenHost : public FakeControlHost, public ScreenHost {
@@ -21,6 +24,7 @@ public:
         music.push_back({musicId, repeats, mode});
     }
     void exitGame() override { ++exits; }
+    bool allowChatMessage() override { return chatFlood.allow(gCurrentTime.load()); }
     std::u16string getCardBackTexture() override { return cardBack; }
     void setCardBackTexture(const std::u16string& name) override;
     ParticleManager* getParticleManager() override { return particles; }
@@ -41,6 +45,23 @@ public:
     void saveWindowPlacement() override { ++placementSaves; }
     // Flips the mode; a switch to the failing mode leaves it as it was and answers -1.
     int32_t ToggleFullscreen() override;
+    // The internet requests, recorded one line each (never the password).
+    void login(const std::u16string& userName, const std::u16string&) override {
+        requests.push_back(u"login " + userName);
+    }
+    void createAccount(const std::u16string& userName, const std::u16string&,
+                       const std::u16string& email) override {
+        requests.push_back(u"createAccount " + userName + u" " + email);
+    }
+    void requestPasswordReminder(const std::u16string& email) override {
+        requests.push_back(u"reminder " + email);
+    }
+    bool enterLobby(const std::u16string& address, int32_t port) override {
+        requests.push_back(u"enterLobby " + address + u":" + intToWString(port));
+        return enterLobbyAnswer;
+    }
+    CMNLoginReplyMsg* lobbyList() const override { return reply; }
+    void openUpdatePage() override { requests.push_back(u"openUpdatePage"); }
 
     bool screensReady = false;
     bool statsOverlay = false;
@@ -53,6 +74,7 @@ public:
     };
     std::vector<Music> music;
     int exits = 0;
+    ChatFloodLimit chatFlood;
 
     // The options dialog's side: card back, window, display and mode.
     std::u16string cardBack = u"cardBack06.png";
@@ -70,6 +92,11 @@ public:
     bool failToFullscreen = false;
     // What the dialog saw at each toggle: the full-screen-chosen flag, before the switch.
     std::vector<bool> chosenAtToggle;
+
+    // The internet side.
+    std::vector<std::u16string> requests;
+    bool enterLobbyAnswer = true;
+    CMNLoginReplyMsg* reply = nullptr;
 };
 
 inline void FakeScreenHost::setCardBackTexture(const std::u16string& name) {

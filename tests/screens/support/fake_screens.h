@@ -73,8 +73,10 @@ public:
     void onChatLine(int32_t index, int32_t channel) override {
         add("onChatLine " + std::to_string(index) + " " + std::to_string(channel));
     }
+    void setLobbyName(const std::u16string& name) override { lobbyName = name; }
 
     bool result = false;  // the lobby took the message
+    std::u16string lobbyName;
 
 private:
     CallLog log_;
