@@ -108,7 +108,8 @@ public:
     bool isPaused() const override;
     bool isOnHold() const override;
     void getShotClockSecondsLeft(int32_t& seconds) const override;
-    bool isIdle() const override { return isBoardLoaded(); }
+    // A table never asked to load holds nothing back: the session may dispatch to it.
+    bool isIdle() const override { return isBoardLoaded() || !loadEverRequested_; }
     CMNCard* createCard() override;
     void releaseCard(CMNCard* card) override;
     int32_t getThirteenPileCount(const CMNPlayer* player) const override;
@@ -568,6 +569,7 @@ private:
     bool loadRunning_ = false;    // guarded by loadLock_
     bool quit_ = false;           // guarded by loadLock_
     std::atomic<bool> boardLoaded_{false};
+    bool loadEverRequested_ = false;  // window thread only
     // Set by the load thread, taken by the window thread's update.
     std::atomic<bool> loadFinishedPending_{false};
     bool delayComputers_ = false;
