@@ -108,7 +108,6 @@ void CLIGameInstance::runLayoutOnce() {
 }
 
 void CLIGameInstance::requestLoad() {
-    loadEverRequested_ = true;
     boardLoaded_.store(false, std::memory_order_release);
     if (host_ != nullptr) {
         host_->onGameLoadStarted();

@@ -108,8 +108,7 @@ public:
     bool isPaused() const override;
     bool isOnHold() const override;
     void getShotClockSecondsLeft(int32_t& seconds) const override;
-    // A table never asked to load holds nothing back: the session may dispatch to it.
-    bool isIdle() const override { return isBoardLoaded() || !loadEverRequested_; }
+    bool isIdle() const override { return isBoardLoaded(); }
     CMNCard* createCard() override;
     void releaseCard(CMNCard* card) override;
     int32_t getThirteenPileCount(const CMNPlayer* player) const override;
@@ -569,7 +568,6 @@ private:
     bool loadRunning_ = false;    // guarded by loadLock_
     bool quit_ = false;           // guarded by loadLock_
     std::atomic<bool> boardLoaded_{false};
-    bool loadEverRequested_ = false;  // window thread only
     // Set by the load thread, taken by the window thread's update.
     std::atomic<bool> loadFinishedPending_{false};
     bool delayComputers_ = false;
