@@ -108,9 +108,12 @@ public:
     bool isPaused() const override;
     bool isOnHold() const override;
     void getShotClockSecondsLeft(int32_t& seconds) const override;
+    bool isIdle() const override { return isBoardLoaded(); }
     // No table is being loaded. Before the first load there is no table to wait for, so the
     // session's lobby messages flow; a networked game's set-up requests a load and holds them.
-    bool isIdle() const override { return !loadInProgress_.load(std::memory_order_acquire); }
+    bool readyForMessages() const override {
+        return !loadInProgress_.load(std::memory_order_acquire);
+    }
     CMNCard* createCard() override;
     void releaseCard(CMNCard* card) override;
     int32_t getThirteenPileCount(const CMNPlayer* player) const override;

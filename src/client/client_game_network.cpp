@@ -708,12 +708,17 @@ void CLIGameInstance::settleNetState() {
     flushAnimatedMoves(false, false, false);
     processNetQueue(true);
     takeBackAllSentMoves();
-    for (const auto& record : takenBackMoves_) {
-        // No answer will free these piles now.
-        releaseNetPile(stackById(record->message->sourcePileId), record->message->sequenceNumber);
-        releaseNetPile(stackById(record->message->targetPileId), record->message->sequenceNumber);
-    }
-    clearTakenBackMoves();
+    // No answer will free the taken-back moves' piles now, except the immediate move's own:
+    // it is about to be played again.
+    std::erase_if(takenBackMoves_, [this](const auto& record) {
+        const CMNMoveMsg& m = *record->message;
+        if (m.sequenceNumber == immediateSequence_) {
+            return false;
+        }
+        releaseNetPile(stackById(m.sourcePileId), m.sequenceNumber);
+        releaseNetPile(stackById(m.targetPileId), m.sequenceNumber);
+        return true;
+    });
     replayOwnStockClicks();
 }
 

@@ -473,10 +473,11 @@ TEST_F(ClientGameTest, SlowedLayoutHoldsUpdateDrawingAndThinking) {
     };
     game->gameState = eGameStateCountDown;
     game->countDownEnd = gCurrentTime.load() - 1;
-    EXPECT_TRUE(game->isIdle());  // no table is loading yet: the session's messages flow
+    EXPECT_TRUE(game->readyForMessages());  // no table is loading yet: messages flow
     game->newGame(2, eGameFreecell, 2, 0, false);
     ASSERT_TRUE(entered.wait(std::chrono::milliseconds(kLoadTimeoutMs)));
     EXPECT_FALSE(game->isIdle());
+    EXPECT_FALSE(game->readyForMessages());
     EXPECT_TRUE(game->isPaused());
     EXPECT_TRUE(game->isOnHold());
     EXPECT_TRUE(game->isDisplayOnHold());

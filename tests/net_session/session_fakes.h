@@ -118,7 +118,7 @@ struct FakeGame : WFSessionGame {
         return applyAnswer;
     }
 
-    bool isIdle() const override { return idle; }
+    bool readyForMessages() const override { return idle; }
     void queueNetMessage(std::unique_ptr<CMNNetMsg> message) override {
         note("queueNetMessage " + std::to_string(message->type));
         queued.push_back(std::move(message));

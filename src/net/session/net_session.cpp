@@ -66,7 +66,7 @@ bool CLINetSession::onConnectionLost() {
 }
 
 bool CLINetSession::isReadyForMessages() {
-    return game_ == nullptr || game_->isIdle();
+    return game_ == nullptr || game_->readyForMessages();
 }
 
 int32_t CLINetSession::getLastNewsId() {

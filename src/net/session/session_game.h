@@ -31,8 +31,9 @@ class WFSessionGame {
 public:
     virtual ~WFSessionGame() = default;
 
-    // True once the table has finished loading; no message is dispatched while it is false.
-    virtual bool isIdle() const = 0;
+    // False while a table is loading: no message is dispatched then. A game that was never
+    // asked to load a table is ready (the lobby's messages come before any table).
+    virtual bool readyForMessages() const = 0;
     // Takes a move (type 6) or stock click (type 7), locks its piles with the message's
     // sequence number and applies it when its turn comes.
     virtual void queueNetMessage(std::unique_ptr<CMNNetMsg> message) = 0;
