@@ -5,8 +5,20 @@
 # one process running its share of the tests. Every program keeps its label, so `ctest -L`
 # still picks subsystems; `<program> --gtest_filter=...` runs single tests.
 set(QV_TEST_SHARDS 2 CACHE STRING "CTest entries per GoogleTest program")
+# Programs whose tests still leave shared state behind (the screens' tests keep models in the
+# global resource manager tied to a device a finished test has destroyed): each of their tests
+# runs in a process of its own.
+set(QV_TESTS_ONE_PROCESS_EACH screens_tests)
+include(GoogleTest)
 
+# Test files spend much of their compile parsing GoogleTest, gMock and the standard library:
+# every test program reuses one precompiled header of them.
 function(qv_gtest target label)
+    target_precompile_headers(${target} REUSE_FROM test_support)
+    if(target IN_LIST QV_TESTS_ONE_PROCESS_EACH)
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label})
+        return()
+    endif()
     set(shards ${QV_TEST_SHARDS})
     # The largest programs get more shards so that no single one holds up a parallel run.
     if(target MATCHES "^(ai|client|scene|screens|app|model|ui)_tests$")
@@ -21,9 +33,6 @@ function(qv_gtest target label)
             COST 10
             ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
     endforeach()
-    # Test files spend much of their compile parsing GoogleTest, gMock and the standard
-    # library: every test program reuses one precompiled header of them.
-    target_precompile_headers(${target} REUSE_FROM test_support)
 endfunction()
 
 # A parallel run starts the costliest entries first: the whole-program runs under Xvfb take
