@@ -49,6 +49,7 @@
 #include "screens/screen_manager_impl.h"
 #include "screens/single_player_start.h"
 #include "tutorial/client_tutorial_host.h"
+#include "tutorial/course_catalog.h"
 #include "tutorial/tutorial_manager.h"
 
 namespace {
@@ -159,6 +160,7 @@ int runWindowed(const CommandLine& line) {
     auto* clientGame = static_cast<CLIGameInstance*>(app.getClientGame());
     ClientTutorialHost tutorialHost(*clientGame, gAISolverManager);
     gTutorialManager.setHost(&tutorialHost);
+    gTutorialManager.setCourseBuilder(buildTutorialCourse);
     clientGame->setTutorial(&gTutorialManager);
     struct TutorialUnhook {
         CLIGameInstance* game;

@@ -1,0 +1,4 @@
+// The Golf course's lessons, in their order.
+#include "tutorial/course_catalog.h"
+
+void addGolfLessons(CLITutorialManager&) {}

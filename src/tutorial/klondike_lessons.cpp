@@ -1,0 +1,4 @@
+// The Klondike course's lessons, in their order.
+#include "tutorial/course_catalog.h"
+
+void addKlondikeLessons(CLITutorialManager&) {}
