@@ -207,7 +207,9 @@ bool readCourseFile(const std::string& path, CourseFile& out, std::string& error
             out.playLines.push_back(lineNumber);
         } else if (w[0] == "play") {
             playing = true;
-        } else if (w[0] == "lesson") {
+        } else if (w[0] == "course" && w.size() == 2 && out.lessons.empty()) {
+            out.programCourse = std::stoi(w[1]);
+        } else if (w[0] == "lesson" && out.programCourse < 0) {
             out.lessons.emplace_back();
             ok = readLesson(w, out.lessons.back(), why);
         } else if (out.lessons.empty()) {

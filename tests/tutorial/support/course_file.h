@@ -22,6 +22,8 @@
 #include "tutorial/scripted_lesson.h"
 
 struct CourseFile {
+    // "course <game type>": the program's own course of that variant; no lesson lines then.
+    int32_t programCourse = -1;
     std::vector<LessonScript> lessons;
     std::vector<std::vector<std::string>> play;  // each command as its words
     std::vector<int32_t> playLines;              // the file line of each command

@@ -9,6 +9,7 @@
 #include "scene/hint_pointer.h"
 #include "screens/message_dlg.h"
 #include "screens/tutorial_lesson_dlg.h"
+#include "tutorial/course_catalog.h"
 #include "tutorial/scripted_lesson.h"
 #include "ui/menu_button.h"
 
@@ -123,17 +124,22 @@ bool CourseRunnerTest::runCommand(const std::vector<std::string>& w, std::string
     if (verb == "start" || verb == "next") {
         if (verb == "start") {
             game->enterTutorialMode();
-            manager->setCourseBuilder([this](CLITutorialManager& m, int32_t) {
-                for (LessonScript script : course.lessons) {
-                    for (StepRow& row : script.steps) {
-                        row.goal = gResourceManager.getText(row.goal);
-                    }
-                    const std::u16string title = gResourceManager.getText(script.titleKey);
-                    m.addLesson(std::make_unique<ScriptedLesson>(std::move(script), title));
-                }
-            });
             CMNGameOptions options;
-            options.type = course.lessons.front().gameType;
+            if (course.programCourse >= 0) {
+                manager->setCourseBuilder(buildTutorialCourse);
+                options.type = course.programCourse;
+            } else {
+                manager->setCourseBuilder([this](CLITutorialManager& m, int32_t) {
+                    for (LessonScript script : course.lessons) {
+                        for (StepRow& row : script.steps) {
+                            row.goal = gResourceManager.getText(row.goal);
+                        }
+                        const std::u16string title = gResourceManager.getText(script.titleKey);
+                        m.addLesson(std::make_unique<ScriptedLesson>(std::move(script), title));
+                    }
+                });
+                options.type = course.lessons.front().gameType;
+            }
             manager->buildLessons(options);
         }
         manager->setState(TutorialCourse::eRunning);

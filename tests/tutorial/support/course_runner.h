@@ -4,6 +4,7 @@
 // and zones, and the dialogs' buttons pressed through the test control host.
 //
 // Play commands, one a line:
+//   course <type>                (before play) the program's own course of that variant
 //   start                        build the course for the first lesson's variant, run lesson 1
 //   drag from=<pile> [card=<i>] to=<pile>   press on the card (default the top), release on
 //                                the target pile's top card or its place
