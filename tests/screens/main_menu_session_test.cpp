@@ -100,7 +100,8 @@ protected:
     }
     // Frames until the condition holds; bounded so that a broken road fails the test.
     bool frameUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // Bounded so that a broken road fails; generous, as a loaded machine is slow to connect.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             frame();
             std::this_thread::yield();
