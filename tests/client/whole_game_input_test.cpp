@@ -15,6 +15,7 @@
 #include "client/client_player.h"
 #include "model/computer_moves.h"
 #include "support/client_game_fixture.h"
+#include "support/mouse_player.h"
 #include "support/table_checks.h"
 
 namespace qvtest {
@@ -27,12 +28,6 @@ constexpr int kLoadTimeoutMs = 20000;
 constexpr double kGameSeconds = 900.0;
 // Frames the local seat waits between its actions, as a player would.
 constexpr int kFramesPerAction = 4;
-
-const qv::Vec3 kDown{0, -1, 0};
-
-qv::Vec3 above(const qv::Vec3& at) {
-    return at + qv::Vec3{0, 300, 0};
-}
 
 struct Variant {
     int32_t type;
@@ -53,6 +48,7 @@ protected:
         game->setGameState(eGameStatePlay);
         cardsOnTable = countTableCards(*game);
         local = static_cast<CLIPlayer*>(game->getPlayer(0));
+        mouse = std::make_unique<MousePlayer>(*game, [this] { frame(); });
     }
 
     void frame() {
@@ -63,84 +59,21 @@ protected:
         game->update();
     }
 
-    // A point straight above which the pick ray meets this card, or its pile (which picks the
-    // card under the point), first.
-    bool pointOn(CLICard* card, CMNPile* pile, qv::Vec3& at) {
-        const qv::Vec3 base = card->getPosition();
-        for (float dz : {0.f, 4.f, 8.f, 12.f, 16.f, 20.f, 24.f, 28.f, -4.f, -8.f, -12.f, -16.f}) {
-            for (float dx : {0.f, -12.f, 12.f}) {
-                const qv::Vec3 p = base + qv::Vec3{dx, 0, dz};
-                qv::Vec3 hit;
-                CLIObject3D* picked = game->pickObject(above(p), kDown, hit);
-                if (picked == card || picked == dynamic_cast<CLICardStack*>(pile)) {
-                    at = p;
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-    qv::Vec3 dropPoint(CMNPile* pile) {
-        if (pile->isEmpty()) {
-            return static_cast<CLICardStack*>(pile)->getPosition();
-        }
-        return static_cast<CLICard*>(pile->topCard())->getPosition();
-    }
-    void press(const qv::Vec3& at) {
-        game->onMouseMove(above(at), kDown, {});
-        game->onLeftButtonDown(above(at), kDown, {});
-    }
-    void release(const qv::Vec3& at) {
-        game->onMouseMove(above(at), kDown, {});
-        game->onLeftButtonUp(above(at), kDown, {});
-    }
-
     // Drags the stack from card `index` of the source onto the target; a single card bound
     // for a foundation goes by double click every other time.
     void playMove(CMNPile* source, int32_t index, CMNPile* target) {
-        qv::Vec3 at;
-        if (!pointOn(static_cast<CLICard*>(source->getCardAt(index)), source, at)) {
-            refusedHere.insert({source->id, index, target->id});
-            return;
-        }
         // Judged at the seat's next turn: a table that did not change refused it.
         lastTry = {source->id, index, target->id};
         triedAtCount = seatFingerprint();
-        ++actions;
-        const int32_t count = source->getNumCards() - index;
-        if (count == 1 && target->type == ePileFoundation && (++doubleClicks % 2) == 0) {
-            press(at);
-            release(at);
-            press(at);
-            game->onLeftDoubleClick(above(at), kDown, {});
-            release(at);
+        const bool single = index == source->getNumCards() - 1;
+        const bool played = single && target->type == ePileFoundation && (++doubleClicks % 2) == 0
+                                ? mouse->sendHome(source)
+                                : mouse->drag(source, index, target);
+        if (!played) {
+            refusedHere.insert(lastTry);
+            lastTry = {-1, -1, -1};
             return;
         }
-        press(at);
-        auto* dragged = dynamic_cast<CLICardStack*>(game->getDraggedObject());
-        if (dragged == nullptr || dragged->getNumCards() != count) {
-            // The press played the card itself (Golf), or took another stack: let that go
-            // where it was taken.
-            if (dragged != nullptr) {
-                release(at);
-            }
-            return;
-        }
-        frame();
-        const qv::Vec3 to = dropPoint(target);
-        game->onMouseMove(above((at + to) * 0.5f), kDown, {});
-        frame();
-        game->onMouseMove(above(to), kDown, {});
-        frame();
-        release(to);
-    }
-    void pressStock() {
-        CMNPile* stock = local->stock.get();
-        const qv::Vec3 at = stock->isEmpty()
-                                ? static_cast<CLICardStack*>(stock)->getPosition()
-                                : static_cast<CLICard*>(stock->topCard())->getPosition();
-        press(at);
-        release(at);
         ++actions;
     }
     // A fingerprint of the local seat's pile sizes: what any of its moves changes.
@@ -247,10 +180,12 @@ protected:
             playMove(source, index, target);
         } else if (local->stock &&
                    (!local->stock->isEmpty() || (local->waste && !local->waste->isEmpty()))) {
-            pressStock();
+            mouse->pressStock(local->stock.get());
+            ++actions;
         }
     }
 
+    std::unique_ptr<MousePlayer> mouse;
     CLIPlayer* local = nullptr;
     int32_t cardsOnTable = 0;
     std::set<std::tuple<int32_t, int32_t, int32_t>> refusedHere;
