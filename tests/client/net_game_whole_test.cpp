@@ -232,6 +232,7 @@ TEST_F(NetWholeGameTest, ThreeSeatsPlayToTheResult) {
         if (settled()) {
             expectSameTable();
             expectNoPileLocked();
+            EXPECT_EQ(local->points, server.getPlayer(0)->points) << "frame " << f;
             if (HasFailure()) {
                 return;
             }
