@@ -245,7 +245,11 @@ int main(int argc, char** argv) {
     gNewsManager.load();
     gLog.log(1, u"WinMain--> news loaded");
 
-    const uint32_t seed = line.seeded ? line.seed : static_cast<uint32_t>(qv::unixTimeNow());
+    // Test hook: QUILVARINE_SEED seeds the generator when the command line does not.
+    uint32_t seed = line.seeded ? line.seed : static_cast<uint32_t>(qv::unixTimeNow());
+    if (const char* value = std::getenv("QUILVARINE_SEED"); value != nullptr && !line.seeded) {
+        seed = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
+    }
     qv::wfSrand(seed);
     gDebugLog.write(u"Random seed: " + qv::utf8ToUtf16(std::to_string(seed)));
     gLog.log(1, u"Random seed: %u", seed);
