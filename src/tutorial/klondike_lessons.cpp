@@ -44,17 +44,11 @@ LessonScript KlondikeLesson::withRows(LessonScript frame, const std::vector<Klon
     return frame;
 }
 
-KlondikeLesson::KlondikeLesson(CLITutorialManager& manager, LessonScript frame,
-                               std::u16string description, std::vector<KlondikeStep> lessonSteps)
+KlondikeLesson::KlondikeLesson(LessonScript frame, std::u16string description,
+                               std::vector<KlondikeStep> lessonSteps)
     : ScriptedLesson(withRows(frame, lessonSteps), gResourceManager.getText(frame.titleKey)),
-      course(manager),
       descriptionText(std::move(description)),
       steps(std::move(lessonSteps)) {}
-
-std::u16string KlondikeLesson::playerName(int32_t index) const {
-    CMNPlayer* p = host != nullptr ? host->player(index) : nullptr;
-    return p != nullptr ? p->name : std::u16string();
-}
 
 void KlondikeLesson::showStepGoal() {
     if (completed || step < 1 || step > static_cast<int32_t>(steps.size())) {

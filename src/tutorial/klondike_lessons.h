@@ -112,7 +112,7 @@ std::u16string playerNameOf(CLITutorialManager& manager, int32_t index);
 class KlondikeLesson : public ScriptedLesson {
 public:
     // `frame` names the title key and the set-up; its rows come from the steps.
-    KlondikeLesson(CLITutorialManager& manager, LessonScript frame, std::u16string description,
+    KlondikeLesson(LessonScript frame, std::u16string description,
                    std::vector<KlondikeStep> lessonSteps);
 
     void start() override;
@@ -127,9 +127,7 @@ protected:
                  CMNPile* stack) const;
     void playCatchUp(const KlondikeCatchUp& action);
     void showStepGoal();
-    std::u16string playerName(int32_t index) const;
 
-    CLITutorialManager& course;
     std::u16string descriptionText;
     std::vector<KlondikeStep> steps;
 

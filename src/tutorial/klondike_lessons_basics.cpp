@@ -75,7 +75,7 @@ KlondikeTest stockClick() {
 CLILessonKlondikePlayingToCommonStacks::CLILessonKlondikePlayingToCommonStacks(
     CLITutorialManager& m)
     : KlondikeLesson(
-          m, frameOf(u"lesson.playingToCommonStacks"),
+          frameOf(u"lesson.playingToCommonStacks"),
           u"The object of the game is to build the common card stacks up in suit from Ace to "
           u"King (A-2-3-4-5-6-7-8-9-10-J-Q-K).  There are 4 common card stacks for each player, "
           u"but all players can play to any of the common card stacks.",
@@ -108,7 +108,7 @@ void CLILessonKlondikePlayingToCommonStacks::setupDeal() {
 
 CLILessonKlondikeBuildingTabStacks::CLILessonKlondikeBuildingTabStacks(CLITutorialManager& m)
     : KlondikeLesson(
-          m, frameOf(u"lesson.buildingTabStacks"),
+          frameOf(u"lesson.buildingTabStacks"),
           u"The 7 card stacks at the bottom of your card area are called Tableaus, and they are "
           u"built down in alternating color from King to Ace (K-Q-J-10-9-8-7-6-5-4-3-2-A).  Only "
           u"a King can be played to an empty Tableau.",
@@ -142,7 +142,7 @@ CLILessonKlondikeBuildingTabStacks::CLILessonKlondikeBuildingTabStacks(CLITutori
 
 CLILessonKlondikeDealingFromStock::CLILessonKlondikeDealingFromStock(CLITutorialManager& m)
     : KlondikeLesson(
-          m, frameOf(u"lesson.dealingFromStock"),
+          frameOf(u"lesson.dealingFromStock"),
           u"At any time, you can deal 3 cards from the stock to the waste pile.",
           {
               stepOf([] { return keyText(u"lesson.clickStockToDeal3"); }, StepAction::kStockClick,
@@ -176,7 +176,7 @@ constexpr int32_t kReloadedStockTop = 18;
 
 CLILessonKlondikeCyclingThroughStock::CLILessonKlondikeCyclingThroughStock(CLITutorialManager& m)
     : KlondikeLesson(
-          m, frameOf(u"lesson.cyclingThroughStock"),
+          frameOf(u"lesson.cyclingThroughStock"),
           u"Once the stock becomes empty, you can reload the stock to cycle back through the "
           u"cards.",
           {

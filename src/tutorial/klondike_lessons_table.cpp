@@ -58,7 +58,7 @@ KlondikeCatchUp opponentHome(int32_t player, int32_t columnIndex) {
 CLILessonKlondikePlayingAgainstMultiPlayers::CLILessonKlondikePlayingAgainstMultiPlayers(
     CLITutorialManager& m)
     : KlondikeLesson(
-          m, frameOf(u"lesson.playingAgainstMultiPlayers"),
+          frameOf(u"lesson.playingAgainstMultiPlayers"),
           u"Any player can play cards to any of the common card stacks, so when an opponent "
           u"moves a card to a common stack, you need to be ready to play one of your cards on "
           u"top of that card.",
@@ -121,7 +121,7 @@ CLILessonKlondikePlayingAgainstMultiPlayers::CLILessonKlondikePlayingAgainstMult
 
 CLILessonKlondikeWinningTheGame::CLILessonKlondikeWinningTheGame(CLITutorialManager& m)
     : KlondikeLesson(
-          m, frameOf(u"lesson.winningTheGame"),
+          frameOf(u"lesson.winningTheGame"),
           u"The first person to play all their cards wins the game.",
           {
               stepOf([] { return keyText(u"lesson.clickStockToDealCards"); },
