@@ -121,4 +121,26 @@ TEST_F(KlondikeLessons, EndGameShowsFiveFoundationsDealsTwoAndEndsWithoutResults
     EXPECT_EQ(allCards().size(), 156u);
 }
 
+TEST_F(KlondikeLessons, EndGameTakesPlayerTwosKingOfDiamondsInAnyStepWithoutMovingOn) {
+    loadCourse();
+    skipTo(7);
+    CLILesson* lesson = manager->getCurrentLesson();
+    CMNPlayer* local = game->getPlayer(0);
+    CMNPlayer* second = game->getPlayer(2);
+    CMNPile* column = game->getPile(ePileColumn, 4, second);
+    CMNPile* foundation = game->getPile(ePileFoundation, 0, local);
+    // The king lies at the bottom of player 2's column 4; a stack that shows it alone.
+    std::unique_ptr<CMNPile> king = game->createPile();
+    king->pushCard(column->getCardAt(0));
+    for (int32_t step : {1, 2}) {
+        ASSERT_EQ(lesson->step, step);
+        EXPECT_TRUE(lesson->allowMove(second, column, foundation, king.get())) << step;
+        EXPECT_EQ(lesson->step, step);
+        // The stock click is taken from the local player in the first step only.
+        EXPECT_FALSE(lesson->allowStockClick(second));
+        EXPECT_EQ(lesson->allowStockClick(local), step == 1);
+    }
+    king->popCard();
+}
+
 }  // namespace
