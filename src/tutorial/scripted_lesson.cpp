@@ -12,7 +12,8 @@ namespace {
 
 bool samePile(const PileRef& ref, const CMNPile* pile) {
     return !ref.isSet() ||
-           (pile != nullptr && pile->type == ref.type && pile->pileIndex == ref.index);
+           (pile != nullptr && (ref.anyType || pile->type == ref.type) &&
+            (ref.anyIndex || pile->pileIndex == ref.index));
 }
 
 }  // namespace
@@ -45,12 +46,17 @@ void ScriptedLesson::setupDeal() {
                                                               ? script.placements
                                                               : std::vector<CardPlacement>{};
             TutorialHost* h = host;
-            host->newPresetGame(script.players, script.gameType, [h, placements]() {
+            const auto preset = [h, placements]() {
                 for (const CardPlacement& p : placements) {
                     h->swapCardValues(p.rank, p.suit, p.pileType, p.pileIndex, p.cardIndex,
                                       p.player);
                 }
-            });
+            };
+            if (script.difficulty > 0) {
+                host->newPresetGameAt(script.players, script.gameType, script.difficulty, preset);
+            } else {
+                host->newPresetGame(script.players, script.gameType, preset);
+            }
             return;
         }
         case LessonSetup::kRearrange:
@@ -91,7 +97,7 @@ void ScriptedLesson::enterStep(int32_t number) {
     if (row == nullptr) {
         return;
     }
-    setGoal(row->goal);
+    setGoal(row->goalText ? row->goalText() : row->goal);
     placeHints(*row);
     const double now = gCurrentTime.load();
     waitUntil = now + row->seconds;
@@ -227,9 +233,14 @@ void ScriptedLesson::update(float /*frameSeconds*/) {
                 now >= nextScriptedMoveTime) {
                 CMNPile* from = pileOf(row->source);
                 const int32_t n = row->count.value_or(1);
-                scriptedMoveMade = from != nullptr && from->getNumCards() >= n &&
-                                   host->requestMove(row->playerIndex, from, pileOf(row->target),
-                                                     from->getNumCards() - n);
+                const int32_t asked = step;
+                const bool made = from != nullptr && from->getNumCards() >= n &&
+                                  host->requestMove(row->playerIndex, from, pileOf(row->target),
+                                                    from->getNumCards() - n);
+                // A move that lands at once has already begun the next step.
+                if (step == asked) {
+                    scriptedMoveMade = made;
+                }
             }
             return;
         case StepAction::kStockClick:
@@ -262,6 +273,9 @@ void ScriptedLesson::playCatchUp(const CatchUp& action) {
             return;
         case CatchUp::kFrogState:
             host->setProgressNow(action.player, action.squares);
+            return;
+        case CatchUp::kReopen:
+            host->reopenFoundationNow(pileOf(action.source));
             return;
     }
 }

@@ -1,5 +1,7 @@
 #include "support/course_runner.h"
 
+#include <algorithm>
+
 #include "client/card.h"
 #include "client/card_stack.h"
 #include "client/player_zone.h"
@@ -107,8 +109,31 @@ qv::Vec3 CourseRunnerTest::cardPoint(CMNPile* pile, int32_t cardIndex) const {
     if (pile->getNumCards() == 0) {
         return static_cast<CLICardStack*>(pile)->getPosition();
     }
-    const int32_t i = cardIndex < 0 ? pile->getNumCards() - 1 : cardIndex;
-    return static_cast<CLICard*>(pile->getCardAt(i))->getPosition();
+    const int32_t n = pile->getNumCards();
+    const int32_t i = cardIndex < 0 ? n - 1 : cardIndex;
+    const qv::Vec3 at = static_cast<CLICard*>(pile->getCardAt(i))->getPosition();
+    if (i >= n - 1) {
+        return at;
+    }
+    // A card under others: a point of its uncovered edge, away from the card on it.
+    const qv::Vec3 away = at - static_cast<CLICard*>(pile->getCardAt(i + 1))->getPosition();
+    auto hits = [](CMNPile* p, int32_t c, const qv::Vec3& point) {
+        const qv::Vec3 from = above(point);
+        qv::Vec3 hit;
+        return static_cast<CLICard*>(p->getCardAt(c))
+            ->intersectRay(from.x, from.y, from.z, 0, -1, 0, hit);
+    };
+    for (float k = 0; k <= 8; k += 0.25f) {
+        const qv::Vec3 point = at + away * k;
+        bool covered = false;
+        for (int32_t c = i + 1; c < n && !covered; ++c) {
+            covered = hits(pile, c, point);
+        }
+        if (!covered && hits(pile, i, point)) {
+            return point;
+        }
+    }
+    return at;
 }
 
 CMNPile* CourseRunnerTest::pileOf(const std::string& ref) const {
@@ -163,6 +188,21 @@ bool CourseRunnerTest::runCommand(const std::vector<std::string>& w, std::string
         game->onMouseMove(above(cardPoint(to, -1)), {0, -1, 0}, {});
         frame();  // the stack follows the pointer over the target
         release(cardPoint(to, -1));
+        return true;
+    }
+    if (verb == "dclick") {
+        // What the window reports for a double click: a click, then a press that pairs with it.
+        CMNPile* pile = pileOf(optionOf(w, "from"));
+        if (pile == nullptr) {
+            failure = "no such pile";
+            return false;
+        }
+        const qv::Vec3 at = cardPoint(pile, std::stoi(optionOf(w, "card", "-1")));
+        press(at);
+        release(at);
+        press(at);
+        game->onLeftDoubleClick(above(at), {0, -1, 0}, {});
+        release(at);
         return true;
     }
     if (verb == "press") {
@@ -241,6 +281,9 @@ bool CourseRunnerTest::runCommand(const std::vector<std::string>& w, std::string
                 return false;
             }
             check("count", p->getNumCards());
+            if (const std::string shown = optionOf(w, "visible"); !shown.empty()) {
+                check("visible", static_cast<CLICardStack*>(p)->visible ? 1 : 0);
+            }
             if (const std::string top = optionOf(w, "top"); !top.empty()) {
                 const CMNCard* c = p->getCardAt(p->getNumCards() - 1);
                 const std::string have =
@@ -264,6 +307,14 @@ bool CourseRunnerTest::runCommand(const std::vector<std::string>& w, std::string
                 failure += "goal is \"" + qv::utf16ToUtf8(dialog->lessonText) + "\"; ";
             }
         }
+        if (const std::string says = optionOf(w, "says"); !says.empty()) {
+            // The goal's own words, blanks written as underscores.
+            std::string words = says;
+            std::replace(words.begin(), words.end(), '_', ' ');
+            if (dialog->lessonText.find(qv::utf8ToUtf16(words)) == std::u16string::npos) {
+                failure += "goal is \"" + qv::utf16ToUtf8(dialog->lessonText) + "\"; ";
+            }
+        }
         return failure.empty();
     }
     failure = "unknown command " + verb;
@@ -273,7 +324,7 @@ bool CourseRunnerTest::runCommand(const std::vector<std::string>& w, std::string
 void CourseRunnerTest::playCourse(const std::string& name) {
     std::string error;
     ASSERT_TRUE(readCourseFile(std::string(QV_COURSES_DIR) + "/" + name, course, error)) << error;
-    ASSERT_FALSE(course.lessons.empty());
+    ASSERT_TRUE(!course.lessons.empty() || course.programCourse >= 0);
     for (size_t i = 0; i < course.play.size(); ++i) {
         std::string failure;
         const bool ok = runCommand(course.play[i], failure);
