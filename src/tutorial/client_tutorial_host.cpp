@@ -222,3 +222,14 @@ void ClientTutorialHost::newPresetGameAt(int32_t players, int32_t gameType, int3
     game.newGame(players, gameType, difficulty, 1, false, preset);
     game.setGameState(eGameStatePlay);
 }
+
+void ClientTutorialHost::reopenFoundationNow(CMNPile* foundation) {
+    CLICardStack* s = stackOf(foundation);
+    if (s == nullptr) {
+        return;
+    }
+    s->reverse(true);
+    s->layoutCards(false);
+    s->setVisible(true);
+    s->setVisibleAfterMove(true);
+}

@@ -53,6 +53,7 @@ public:
     void setLessonPanelHigh(bool high) override;
     void newPresetGameAt(int32_t players, int32_t gameType, int32_t difficulty,
                          const std::function<void()>& preset) override;
+    void reopenFoundationNow(CMNPile* foundation) override;
 
 private:
     CLIGameInstance& game;

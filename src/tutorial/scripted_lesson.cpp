@@ -12,7 +12,8 @@ namespace {
 
 bool samePile(const PileRef& ref, const CMNPile* pile) {
     return !ref.isSet() ||
-           (pile != nullptr && pile->type == ref.type && pile->pileIndex == ref.index);
+           (pile != nullptr && (ref.anyType || pile->type == ref.type) &&
+            (ref.anyIndex || pile->pileIndex == ref.index));
 }
 
 }  // namespace
@@ -45,12 +46,17 @@ void ScriptedLesson::setupDeal() {
                                                               ? script.placements
                                                               : std::vector<CardPlacement>{};
             TutorialHost* h = host;
-            host->newPresetGame(script.players, script.gameType, [h, placements]() {
+            const auto preset = [h, placements]() {
                 for (const CardPlacement& p : placements) {
                     h->swapCardValues(p.rank, p.suit, p.pileType, p.pileIndex, p.cardIndex,
                                       p.player);
                 }
-            });
+            };
+            if (script.difficulty > 0) {
+                host->newPresetGameAt(script.players, script.gameType, script.difficulty, preset);
+            } else {
+                host->newPresetGame(script.players, script.gameType, preset);
+            }
             return;
         }
         case LessonSetup::kRearrange:
@@ -91,7 +97,7 @@ void ScriptedLesson::enterStep(int32_t number) {
     if (row == nullptr) {
         return;
     }
-    setGoal(row->goal);
+    setGoal(row->goalText ? row->goalText() : row->goal);
     placeHints(*row);
     const double now = gCurrentTime.load();
     waitUntil = now + row->seconds;
@@ -268,6 +274,9 @@ void ScriptedLesson::playCatchUp(const CatchUp& action) {
             return;
         case CatchUp::kFrogState:
             host->setProgressNow(action.player, action.squares);
+            return;
+        case CatchUp::kReopen:
+            host->reopenFoundationNow(pileOf(action.source));
             return;
     }
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct PileRef {
     int32_t index = 0;
     int32_t player = 0;
     bool isSet() const { return type >= 0; }
+    // A test of one half only: any pile of the type, or the index whatever the type.
+    bool anyIndex = false;
+    bool anyType = false;
 };
 
 struct HintRow {
@@ -49,10 +53,12 @@ struct StepRow {
     // A wait's length, a spy's hold time, a scripted move's delay.
     double seconds = 0;
     bool scripted = false;
+    // When set, the goal is made when the step begins (a text naming the players, say).
+    std::function<std::u16string()> goalText;
 };
 
 struct CatchUp {
-    enum Kind : int32_t { kMove, kDeal, kReload, kLayout, kClose, kFrogState };
+    enum Kind : int32_t { kMove, kDeal, kReload, kLayout, kClose, kFrogState, kReopen };
     Kind kind = kMove;
     PileRef source;  // moves, layouts, closing
     PileRef target;
@@ -86,6 +92,7 @@ struct LessonScript {
     bool continues = false;
     std::vector<StepRow> steps;
     std::vector<std::vector<CatchUp>> catchUps;  // one list per step row (may be shorter)
+    int32_t difficulty = 0;  // a deal's difficulty; 0 leaves it to the host
 };
 
 class ScriptedLesson : public CLILesson {

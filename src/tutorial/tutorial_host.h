@@ -81,10 +81,13 @@ public:
     virtual void hideHoldButtonPrompt() = 0;
     virtual void setLessonPanelHigh(bool high) = 0;
 
-    // A preset game (see newPresetGame) at a chosen difficulty; a host without levels makes it
-    // at its own.
+    // A preset game (see newPresetGame) at a chosen difficulty (1 easy to 3 hard); a host
+    // without levels makes it at its own.
     virtual void newPresetGameAt(int32_t players, int32_t gameType, int32_t /*difficulty*/,
                                  const std::function<void()>& preset) {
         newPresetGame(players, gameType, preset);
     }
+    // A foundation fillFoundationsInOrder closed opens again at once: ace at the bottom, face
+    // up, laid out and shown, and shown again after moves.
+    virtual void reopenFoundationNow(CMNPile* /*foundation*/) {}
 };

@@ -181,17 +181,8 @@ bool CourseRunnerTest::runCommand(const std::vector<std::string>& w, std::string
         release(cardPoint(to, -1));
         return true;
     }
-    if (verb == "press") {
-        CMNPile* pile = pileOf(optionOf(w, "from"));
-        if (pile == nullptr) {
-            failure = "no such pile";
-            return false;
-        }
-        press(cardPoint(pile, -1));
-        release(cardPoint(pile, -1));
-        return true;
-    }
     if (verb == "dclick") {
+        // What the window reports for a double click: a click, then a press that pairs with it.
         CMNPile* pile = pileOf(optionOf(w, "from"));
         if (pile == nullptr) {
             failure = "no such pile";
@@ -202,6 +193,16 @@ bool CourseRunnerTest::runCommand(const std::vector<std::string>& w, std::string
         game->onLeftButtonDown(at, {0, -1, 0}, {});
         game->onLeftDoubleClick(at, {0, -1, 0}, {});
         game->onLeftButtonUp(at, {0, -1, 0}, {});
+        return true;
+    }
+    if (verb == "press") {
+        CMNPile* pile = pileOf(optionOf(w, "from"));
+        if (pile == nullptr) {
+            failure = "no such pile";
+            return false;
+        }
+        press(cardPoint(pile, -1));
+        release(cardPoint(pile, -1));
         return true;
     }
     if (verb == "zoom") {
@@ -270,6 +271,9 @@ bool CourseRunnerTest::runCommand(const std::vector<std::string>& w, std::string
                 return false;
             }
             check("count", p->getNumCards());
+            if (const std::string shown = optionOf(w, "visible"); !shown.empty()) {
+                check("visible", static_cast<CLICardStack*>(p)->visible ? 1 : 0);
+            }
             if (const std::string top = optionOf(w, "top"); !top.empty()) {
                 const CMNCard* c = p->getCardAt(p->getNumCards() - 1);
                 const std::string have =

@@ -17,7 +17,7 @@
 //   next                         start the next lesson (what the game screen does in state 5)
 //   expect step=<n> goal=<key> hints=<n> completed=<0|1> boxes=<n> state=<n> index=<n>
 //          paused=<0|1> says=<words>   (the goal contains the words, "_" for a blank)
-//   expect pile=<pile> count=<n> [top=<rank>:<suit>]
+//   expect pile=<pile> count=<n> [top=<rank>:<suit>] [visible=<0|1>]
 #pragma once
 
 #include <memory>
