@@ -11,8 +11,8 @@
 namespace {
 
 bool samePile(const PileRef& ref, const CMNPile* pile) {
-    return !ref.isSet() ||
-           (pile != nullptr && pile->type == ref.type && pile->pileIndex == ref.index);
+    return !ref.isSet() || (pile != nullptr && (ref.anyType || pile->type == ref.type) &&
+                            (ref.anyIndex || pile->pileIndex == ref.index));
 }
 
 }  // namespace
@@ -98,6 +98,7 @@ void ScriptedLesson::enterStep(int32_t number) {
     scriptedMoveMade = false;
     nextScriptedMoveTime = now + row->seconds;
     spying = spyHeld = false;
+    onStepEntered(number);
 }
 
 void ScriptedLesson::placeHints(const StepRow& row) {
@@ -227,9 +228,15 @@ void ScriptedLesson::update(float /*frameSeconds*/) {
                 now >= nextScriptedMoveTime) {
                 CMNPile* from = pileOf(row->source);
                 const int32_t n = row->count.value_or(1);
-                scriptedMoveMade = from != nullptr && from->getNumCards() >= n &&
-                                   host->requestMove(row->playerIndex, from, pileOf(row->target),
-                                                     from->getNumCards() - n);
+                const int32_t requestedIn = step;
+                const bool made = from != nullptr && from->getNumCards() >= n &&
+                                  host->requestMove(row->playerIndex, from, pileOf(row->target),
+                                                    from->getNumCards() - n);
+                // A flight that lands at once has moved the script on: the next step's own
+                // move is still to be made.
+                if (step == requestedIn) {
+                    scriptedMoveMade = made;
+                }
             }
             return;
         case StepAction::kStockClick:

@@ -1,9 +1,13 @@
 #include "support/course_runner.h"
 
+#include <algorithm>
+#include <sstream>
+
 #include "client/card.h"
 #include "client/card_stack.h"
 #include "client/player_zone.h"
 #include "model/pile.h"
+#include "model/player.h"
 #include "platform/text.h"
 #include "resources/resource_manager.h"
 #include "scene/hint_pointer.h"
@@ -108,7 +112,20 @@ qv::Vec3 CourseRunnerTest::cardPoint(CMNPile* pile, int32_t cardIndex) const {
         return static_cast<CLICardStack*>(pile)->getPosition();
     }
     const int32_t i = cardIndex < 0 ? pile->getNumCards() - 1 : cardIndex;
-    return static_cast<CLICard*>(pile->getCardAt(i))->getPosition();
+    auto* card = static_cast<CLICard*>(pile->getCardAt(i));
+    qv::Vec3 at = card->getPosition();
+    if (i + 1 < pile->getNumCards()) {
+        // A card under others is pressed on the strip the next card leaves showing.
+        qv::Vec3 lo, hi, nextLo, nextHi;
+        card->getWorldBounds(lo, hi);
+        static_cast<CLICard*>(pile->getCardAt(i + 1))->getWorldBounds(nextLo, nextHi);
+        if (nextLo.z > lo.z + 0.5f) {
+            at.z = (lo.z + nextLo.z) / 2;
+        } else if (nextHi.z < hi.z - 0.5f) {
+            at.z = (nextHi.z + hi.z) / 2;
+        }
+    }
+    return at;
 }
 
 CMNPile* CourseRunnerTest::pileOf(const std::string& ref) const {
@@ -233,7 +250,8 @@ bool CourseRunnerTest::runCommand(const std::vector<std::string>& w, std::string
                 failure += name + " is " + std::to_string(actual) + ", not " + want + "; ";
             }
         };
-        ScriptedLesson* l = lesson();
+        // Every lesson, scripted or written out, keeps its step and flags in the base.
+        CLILesson* l = manager->getCurrentLesson();
         if (const std::string pile = optionOf(w, "pile"); !pile.empty()) {
             CMNPile* p = pileOf(pile);
             if (p == nullptr) {
@@ -241,6 +259,13 @@ bool CourseRunnerTest::runCommand(const std::vector<std::string>& w, std::string
                 return false;
             }
             check("count", p->getNumCards());
+            if (const std::string up = optionOf(w, "faceup"); !up.empty()) {
+                int32_t n = 0;
+                for (int32_t i = 0; i < p->getNumCards(); ++i) {
+                    n += p->getCardAt(i)->faceUp ? 1 : 0;
+                }
+                check("faceup", n);
+            }
             if (const std::string top = optionOf(w, "top"); !top.empty()) {
                 const CMNCard* c = p->getCardAt(p->getNumCards() - 1);
                 const std::string have =
@@ -258,11 +283,25 @@ bool CourseRunnerTest::runCommand(const std::vector<std::string>& w, std::string
         check("boxes", openBoxes());
         check("state", manager->getState());
         check("index", manager->getCurrentIndex());
+        check("gamestate", game->getGameState());
         if (const std::string goal = optionOf(w, "goal"); !goal.empty()) {
             const std::u16string text = gResourceManager.getText(qv::utf8ToUtf16(goal));
             if (dialog->lessonText.find(text) == std::u16string::npos) {
                 failure += "goal is \"" + qv::utf16ToUtf8(dialog->lessonText) + "\"; ";
             }
+        }
+        if (const std::string names = optionOf(w, "names"); !names.empty()) {
+            checkNames(names, failure);
+        }
+        if (const std::string says = optionOf(w, "says"); !says.empty()) {
+            std::string text = says;
+            std::replace(text.begin(), text.end(), '_', ' ');
+            if (dialog->lessonText.find(qv::utf8ToUtf16(text)) == std::u16string::npos) {
+                failure += "goal is \"" + qv::utf16ToUtf8(dialog->lessonText) + "\"; ";
+            }
+        }
+        if (const std::string at = optionOf(w, "hinted"); !at.empty()) {
+            checkHinted(at, failure);
         }
         return failure.empty();
     }
@@ -270,10 +309,54 @@ bool CourseRunnerTest::runCommand(const std::vector<std::string>& w, std::string
     return false;
 }
 
+void CourseRunnerTest::checkNames(const std::string& names, std::string& failure) const {
+    std::stringstream in(names);
+    for (std::string name; std::getline(in, name, ',');) {
+        std::u16string text;
+        if (name.size() > 1 && name[0] == 'p') {
+            CMNPlayer* p = game->getPlayer(std::stoi(name.substr(1)));
+            text = p != nullptr ? p->name : u"?";
+        } else if (const size_t colon = name.find(':'); colon != std::string::npos) {
+            text = gResourceManager.getRankOfSuitText(std::stoi(name.substr(0, colon)),
+                                                      std::stoi(name.substr(colon + 1)));
+        }
+        if (text.empty() || dialog->lessonText.find(text) == std::u16string::npos) {
+            failure +=
+                "goal \"" + qv::utf16ToUtf8(dialog->lessonText) + "\" does not name " + name + "; ";
+        }
+    }
+}
+
+void CourseRunnerTest::checkHinted(const std::string& at, std::string& failure) const {
+    const size_t sep = at.rfind('@');
+    CMNPile* pile = pileOf(at.substr(0, sep));
+    if (pile == nullptr || sep == std::string::npos) {
+        failure += "no such pile " + at + "; ";
+        return;
+    }
+    const int32_t index = std::stoi(at.substr(sep + 1));
+    if (index >= pile->getNumCards()) {
+        failure += "no card " + at + "; ";
+        return;
+    }
+    const qv::Vec3 want =
+        static_cast<CLICard*>(pile->getCardAt(index))->getPosition() + qv::Vec3{0, 0, 30};
+    for (CLIObject3D* o : game->renderList()) {
+        auto* h = dynamic_cast<CLIHintPointer*>(o);
+        if (h != nullptr && !h->dead) {
+            const qv::Vec3 d = h->getTargetPosition() - want;
+            if (d.x * d.x + d.y * d.y + d.z * d.z < 0.01f) {
+                return;
+            }
+        }
+    }
+    failure += "no hint points at " + at + "; ";
+}
+
 void CourseRunnerTest::playCourse(const std::string& name) {
     std::string error;
     ASSERT_TRUE(readCourseFile(std::string(QV_COURSES_DIR) + "/" + name, course, error)) << error;
-    ASSERT_FALSE(course.lessons.empty());
+    ASSERT_FALSE(course.lessons.empty() && course.programCourse < 0);
     for (size_t i = 0; i < course.play.size(); ++i) {
         std::string failure;
         const bool ok = runCommand(course.play[i], failure);
