@@ -7,6 +7,7 @@
 
 #include "model/game_types.h"
 #include "model/pile.h"
+#include "model/player.h"
 #include "tutorial/course_catalog.h"
 #include "tutorial/tutorial_host.h"
 #include "tutorial/tutorial_manager.h"
@@ -123,11 +124,6 @@ using namespace thirteen;
 
 namespace {
 
-constexpr int32_t kDiamonds = 1;
-constexpr int32_t kHearts = 2;
-constexpr int32_t kClubs = 3;
-constexpr int32_t kSpades = 4;
-constexpr int32_t kPlayers = 3;
 
 constexpr std::u16string_view kDrag = u"tutorial.clickAndDrag";
 constexpr std::u16string_view kToHere = u"tutorial.toHere";
@@ -194,6 +190,14 @@ void ThirteenScriptedLesson::start() {
     if (!lessonDescription.empty()) {
         setDescription(lessonDescription);
     }
+}
+
+bool ThirteenScriptedLesson::allowStockClick(CMNPlayer* player) {
+    CMNPlayer* local = host->player(0);
+    if (player == nullptr || local == nullptr || player->id != local->id) {
+        return false;
+    }
+    return ScriptedLesson::allowStockClick(player);
 }
 
 namespace {

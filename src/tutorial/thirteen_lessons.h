@@ -17,6 +17,13 @@ class CLITutorialManager;
 // The words the course's scripts are written in: cards, piles, hints, rows and catch-ups.
 namespace thirteen {
 
+inline constexpr int32_t kDiamonds = 1;
+inline constexpr int32_t kHearts = 2;
+inline constexpr int32_t kClubs = 3;
+inline constexpr int32_t kSpades = 4;
+// Every lesson's table has the local player and two computer players.
+inline constexpr int32_t kPlayers = 3;
+
 struct Card {
     int32_t rank, suit;
 };
@@ -62,6 +69,8 @@ public:
                            std::u16string descriptionText = std::u16string());
 
     void start() override;
+    // A stock click counts only when it is the local player's, told by the player's id.
+    bool allowStockClick(CMNPlayer* player) override;
     bool isGamePaused() override { return false; }
     bool allowZoomIn(int32_t /*playerIndex*/) override { return true; }
 

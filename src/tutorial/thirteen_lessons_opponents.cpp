@@ -14,11 +14,6 @@ using namespace thirteen;
 
 namespace {
 
-constexpr int32_t kDiamonds = 1;
-constexpr int32_t kHearts = 2;
-constexpr int32_t kClubs = 3;
-constexpr int32_t kSpades = 4;
-constexpr int32_t kPlayers = 3;
 constexpr int32_t kHeartsFoundation = 2;
 constexpr int32_t kClubsFoundation = 0;
 // The first wait lets the player watch the table; the later ones are shorter.
@@ -58,19 +53,15 @@ void add(LessonScript& script, StepRow row, std::vector<CatchUp> catchUp = {}) {
     script.catchUps.push_back(std::move(catchUp));
 }
 
-const Card kHeartsRun[] = {{3, kHearts},  {4, kHearts},  {5, kHearts}, {6, kHearts},
-                           {7, kHearts},  {8, kHearts},  {9, kHearts}, {10, kHearts},
-                           {11, kHearts}, {12, kHearts}, {13, kHearts}};
-
-// The heart of that rank and the one below it, for the goals.
-const Card& heart(int32_t rank) {
-    return kHeartsRun[rank - 3];
+Card heart(int32_t rank) {
+    return Card{rank, kHearts};
 }
 
 // The local player plays the heart of that rank from a column onto the hearts' foundation.
 StepRow heartFromColumn(CLITutorialManager& m, int32_t rank, HintRow first) {
-    return cardMove(m.getDoubleClickOnCardText(rank, kHearts, rank - 1, kHearts), &heart(rank),
-                    kAnyColumn, kAnyFoundation, std::move(first));
+    const Card card = heart(rank);
+    return cardMove(m.getDoubleClickOnCardText(rank, kHearts, rank - 1, kHearts), &card, kAnyColumn,
+                    kAnyFoundation, std::move(first));
 }
 
 StepRow opponentHeart(int32_t player, int32_t rank, double seconds) {
@@ -81,9 +72,10 @@ StepRow opponentHeart(int32_t player, int32_t rank, double seconds) {
 LessonScript againstPlayersScript(CLITutorialManager& m) {
     LessonScript s = opponentsScript(u"lesson.playingAgainstMultiPlayers", true);
     const PileRef hearts = foundation(kHeartsFoundation);
+    const Card four = heart(4);
     add(s,
-        cardMove(m.getDoubleClickOnCardText(4, kHearts, 3, kHearts), &heart(4), kWaste,
-                 kAnyFoundation, hint(kDoubleClick, kWaste, 0, false, 1)),
+        cardMove(m.getDoubleClickOnCardText(4, kHearts, 3, kHearts), &four, kWaste, kAnyFoundation,
+                 hint(kDoubleClick, kWaste, 0, false, 1)),
         {moveTop(kWaste, hearts)});
     StepRow first = opponentHeart(1, 5, kFirstWaitSeconds);
     first.hints[0] = countHint(kWatch, hearts, -1);

@@ -159,6 +159,16 @@ TEST_F(ThirteenCourse, TheSkipQuestionHoldsAWaitThatRestartsAtThreeSeconds) {
     run("expect step=3 pile=3:2:0 count=5 top=5:2");
 }
 
+TEST_F(ThirteenCourse, AStockClickCountsOnlyFromTheLocalPlayersId) {
+    startAt(4);
+    CMNPlayer impostor;
+    impostor.index = 0;
+    impostor.id = game->getPlayer(0)->id + 100;
+    EXPECT_FALSE(manager->getCurrentLesson()->allowStockClick(&impostor));
+    EXPECT_TRUE(manager->getCurrentLesson()->allowStockClick(game->getPlayer(0)));
+    EXPECT_EQ(manager->getCurrentLesson()->step, 2);
+}
+
 TEST_F(ThirteenCourse, OnlyTheFirstTwoComputerPlayersMoveInTheScript) {
     startAt(6);
     CLILesson* lesson = manager->getCurrentLesson();
