@@ -104,6 +104,7 @@ void ScriptedLesson::enterStep(int32_t number) {
     scriptedMoveMade = false;
     nextScriptedMoveTime = now + row->seconds;
     spying = spyHeld = false;
+    onStepEntered(number);
 }
 
 void ScriptedLesson::placeHints(const StepRow& row) {

@@ -21,7 +21,8 @@ struct PileRef {
     int32_t index = 0;
     int32_t player = 0;
     bool isSet() const { return type >= 0; }
-    // A test of one half only: any pile of the type, or the index whatever the type.
+    // A test that leaves one side open: any pile of the kind, or any kind at the index (a
+    // scripted move still flies to the pile that type and index name).
     bool anyIndex = false;
     bool anyType = false;
 };
@@ -118,6 +119,11 @@ public:
     const LessonScript& getScript() const { return script; }
     const StepRow* currentRow() const;
     bool isSpying() const { return spying; }
+
+protected:
+    // After a step's goal and hints are in place: a lesson may set what a row cannot hold
+    // (a goal naming a player of the live table, a hint counted from another pile).
+    virtual void onStepEntered(int32_t /*number*/) {}
 
 private:
     void enterStep(int32_t number);

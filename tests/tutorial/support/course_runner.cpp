@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "client/card.h"
 #include "client/card_stack.h"
 #include "client/player_zone.h"
 #include "model/pile.h"
+#include "model/player.h"
 #include "platform/text.h"
 #include "resources/resource_manager.h"
 #include "scene/hint_pointer.h"
@@ -263,6 +265,7 @@ bool CourseRunnerTest::runCommand(const std::vector<std::string>& w, std::string
                 failure += name + " is " + std::to_string(actual) + ", not " + want + "; ";
             }
         };
+        // Every lesson, scripted or written out, keeps its step and flags in the base.
         CLILesson* l = manager->getCurrentLesson();
         if (const std::string pile = optionOf(w, "pile"); !pile.empty()) {
             CMNPile* p = pileOf(pile);
@@ -273,6 +276,13 @@ bool CourseRunnerTest::runCommand(const std::vector<std::string>& w, std::string
             check("count", p->getNumCards());
             if (const std::string shown = optionOf(w, "visible"); !shown.empty()) {
                 check("visible", static_cast<CLICardStack*>(p)->visible ? 1 : 0);
+            }
+            if (const std::string up = optionOf(w, "faceup"); !up.empty()) {
+                int32_t n = 0;
+                for (int32_t i = 0; i < p->getNumCards(); ++i) {
+                    n += p->getCardAt(i)->faceUp ? 1 : 0;
+                }
+                check("faceup", n);
             }
             if (const std::string top = optionOf(w, "top"); !top.empty()) {
                 const CMNCard* c = p->getCardAt(p->getNumCards() - 1);
@@ -298,16 +308,67 @@ bool CourseRunnerTest::runCommand(const std::vector<std::string>& w, std::string
                 failure += "goal is \"" + qv::utf16ToUtf8(dialog->lessonText) + "\"; ";
             }
         }
+        check("gamestate", game->getGameState());
         if (const std::string goal = optionOf(w, "goal"); !goal.empty()) {
             const std::u16string text = gResourceManager.getText(qv::utf8ToUtf16(goal));
             if (dialog->lessonText.find(text) == std::u16string::npos) {
                 failure += "goal is \"" + qv::utf16ToUtf8(dialog->lessonText) + "\"; ";
             }
         }
+        if (const std::string names = optionOf(w, "names"); !names.empty()) {
+            checkNames(names, failure);
+        }
+        if (const std::string at = optionOf(w, "hinted"); !at.empty()) {
+            checkHinted(at, failure);
+        }
         return failure.empty();
     }
     failure = "unknown command " + verb;
     return false;
+}
+
+void CourseRunnerTest::checkNames(const std::string& names, std::string& failure) const {
+    std::stringstream in(names);
+    for (std::string name; std::getline(in, name, ',');) {
+        std::u16string text;
+        if (name.size() > 1 && name[0] == 'p') {
+            CMNPlayer* p = game->getPlayer(std::stoi(name.substr(1)));
+            text = p != nullptr ? p->name : u"?";
+        } else if (const size_t colon = name.find(':'); colon != std::string::npos) {
+            text = gResourceManager.getRankOfSuitText(std::stoi(name.substr(0, colon)),
+                                                      std::stoi(name.substr(colon + 1)));
+        }
+        if (text.empty() || dialog->lessonText.find(text) == std::u16string::npos) {
+            failure +=
+                "goal \"" + qv::utf16ToUtf8(dialog->lessonText) + "\" does not name " + name + "; ";
+        }
+    }
+}
+
+void CourseRunnerTest::checkHinted(const std::string& at, std::string& failure) const {
+    const size_t sep = at.rfind('@');
+    CMNPile* pile = pileOf(at.substr(0, sep));
+    if (pile == nullptr || sep == std::string::npos) {
+        failure += "no such pile " + at + "; ";
+        return;
+    }
+    const int32_t index = std::stoi(at.substr(sep + 1));
+    if (index >= pile->getNumCards()) {
+        failure += "no card " + at + "; ";
+        return;
+    }
+    const qv::Vec3 want =
+        static_cast<CLICard*>(pile->getCardAt(index))->getPosition() + qv::Vec3{0, 0, 30};
+    for (CLIObject3D* o : game->renderList()) {
+        auto* h = dynamic_cast<CLIHintPointer*>(o);
+        if (h != nullptr && !h->dead) {
+            const qv::Vec3 d = h->getTargetPosition() - want;
+            if (d.x * d.x + d.y * d.y + d.z * d.z < 0.01f) {
+                return;
+            }
+        }
+    }
+    failure += "no hint points at " + at + "; ";
 }
 
 void CourseRunnerTest::playCourse(const std::string& name) {

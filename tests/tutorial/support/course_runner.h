@@ -16,8 +16,10 @@
 //                                answers, the continue button, the try-again box's OK
 //   next                         start the next lesson (what the game screen does in state 5)
 //   expect step=<n> goal=<key> hints=<n> completed=<0|1> boxes=<n> state=<n> index=<n>
-//          paused=<0|1> says=<words>   (the goal contains the words, "_" for a blank)
-//   expect pile=<pile> count=<n> [top=<rank>:<suit>] [visible=<0|1>]
+//          paused=<0|1> gamestate=<n>
+//   expect pile=<pile> count=<n> [top=<rank>:<suit>] [visible=<0|1>] [faceup=<n>]
+//   expect names=<rank>:<suit>,p<player index>,...   the goal names those cards and players
+//          says=<text, _ for a blank>   hinted=<pile>@<card index>  a hint points at that card
 #pragma once
 
 #include <memory>
@@ -53,6 +55,10 @@ protected:
     qv::Vec3 cardPoint(CMNPile* pile, int32_t cardIndex) const;
     CMNPile* pileOf(const std::string& ref) const;
     bool runCommand(const std::vector<std::string>& words, std::string& failure);
+    // The goal names each card ("<rank>:<suit>") or player ("p<index>") of a comma list.
+    void checkNames(const std::string& names, std::string& failure) const;
+    // A live hint's arrow ends on that card ("<pile>@<card index>").
+    void checkHinted(const std::string& at, std::string& failure) const;
 
     CourseFile course;
     WFControl root;
