@@ -53,7 +53,7 @@ void ClientTutorialHost::pauseFrogPileTimers() {
 void ClientTutorialHost::newPresetGame(int32_t players, int32_t gameType,
                                        const std::function<void()>& preset) {
     game.clear();
-    int32_t difficulty = eDifficultyEasy;
+    int32_t difficulty = eDifficultyHard;
     game.newGame(players, gameType, difficulty, 1, false, preset);
     game.setGameState(eGameStatePlay);
 }
