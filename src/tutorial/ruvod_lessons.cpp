@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "foundation/app_clock.h"
 #include "model/game_types.h"
 #include "model/pile.h"
 #include "model/player.h"
@@ -138,7 +139,26 @@ void RuvodScriptedLesson::start() {
     }
     showStepGoal();
     if (options.frogHintAtStart) {
+        showFrogHint();
+    }
+}
+
+void RuvodScriptedLesson::showFrogHint() {
+    frogHintWaiting = !host->tableLoaded();
+    if (!frogHintWaiting) {
         manager->showFrogHint(0);
+    }
+}
+
+void RuvodScriptedLesson::update(float frameSeconds) {
+    const StepRow* row = currentRow();
+    if (row != nullptr && !completed && row->action == StepAction::kMove && row->scripted) {
+        playOpponentMove(*row);
+    } else {
+        ScriptedLesson::update(frameSeconds);
+    }
+    if (frogHintWaiting) {
+        showFrogHint();
     }
 }
 
@@ -149,9 +169,22 @@ bool RuvodScriptedLesson::allowMove(CMNPlayer* player, CMNPile* source, CMNPile*
     }
     showStepGoal();
     if (options.frogHintEachStep && !completed) {
-        manager->showFrogHint(0);
+        showFrogHint();
     }
     return true;
+}
+
+void RuvodScriptedLesson::playOpponentMove(const StepRow& row) {
+    if (scriptPaused || opponentMoveStep == step || gCurrentTime.load() < nextScriptedMoveTime) {
+        return;
+    }
+    CMNPile* from = host->pile(row.source.type, row.source.index, row.source.player);
+    CMNPile* to = host->pile(row.target.type, row.target.index, row.target.player);
+    const int32_t at = step;
+    if (from != nullptr && from->getNumCards() > 0 &&
+        host->requestMove(row.playerIndex, from, to, from->getNumCards() - 1) && step == at) {
+        opponentMoveStep = at;
+    }
 }
 
 void RuvodScriptedLesson::applyFixUp() {
@@ -184,6 +217,7 @@ void RuvodScriptedLesson::finish() {
         host->setLessonPanelHigh(false);
     }
     if (options.removeFrogHintAtFinish) {
+        frogHintWaiting = false;
         manager->removeHint();
     }
 }

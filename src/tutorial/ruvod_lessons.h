@@ -40,15 +40,24 @@ public:
 
     void start() override;
     void finish() override;
+    void update(float frameSeconds) override;
     bool allowMove(CMNPlayer* player, CMNPile* source, CMNPile* target, CMNPile* stack) override;
     bool isGamePaused() override { return false; }
 
 private:
     void showStepGoal();
     void applyFixUp();
+    // The frog stands on the table once it is laid out: until then its hint waits.
+    void showFrogHint();
+    // The opponent's card of a scripted step, once its time has come. An opponent's card may
+    // land in the same call, and its landing begins the next step: that step's move is still
+    // to come.
+    void playOpponentMove(const StepRow& row);
 
     std::vector<RuvodGoal> goals;
     Options options;
+    bool frogHintWaiting = false;
+    int32_t opponentMoveStep = 0;  // the step whose opponent card is on its way
 };
 
 class CLILessonSpeedFrogPlayingToCommonStacks : public RuvodScriptedLesson {

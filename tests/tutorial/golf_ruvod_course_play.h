@@ -26,6 +26,7 @@
 #include "screens/tutorial_lesson_dlg.h"
 #include "support/course_runner.h"
 #include "tutorial/golf_lessons.h"
+#include "tutorial/ruvod_lessons.h"
 #include "tutorial/scripted_lesson.h"
 
 namespace qvtest {
@@ -204,10 +205,14 @@ protected:
         check("panel", watchedHost->panelHigh ? "30" : "400");
         check("froghint", frogHintShown() ? "1" : "0");
         check("gamestate", std::to_string(game->gameState));
+        check("shotclock", manager->showShotClockCount() ? "1" : "0");
         if (CLILesson* l = manager->getCurrentLesson()) {
             check("lstep", std::to_string(l->step));
             check("done", l->completed ? "1" : "0");
             check("held", l->paused ? "1" : "0");
+            if (auto* spy = dynamic_cast<CLILessonSpeedFrogSpyingOnOthers*>(l)) {
+                check("stage", std::to_string(spy->spyStage));
+            }
             if (auto* balls = dynamic_cast<CLILessonGolfClickingOnBonusBalls*>(l)) {
                 check("alive", std::to_string(balls->ballsAlive));
             }
