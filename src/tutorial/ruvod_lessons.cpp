@@ -133,6 +133,10 @@ void RuvodScriptedLesson::showStepGoal() {
 }
 
 void RuvodScriptedLesson::start() {
+    if (getScript().setup != LessonSetup::kContinue) {
+        // A new deal clears the table and every hint on it: the frog hint must not outlive it.
+        manager->removeHint();
+    }
     ScriptedLesson::start();
     if (options.panelLeft) {
         host->setLessonPanelHigh(true);

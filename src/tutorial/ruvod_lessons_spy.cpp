@@ -17,6 +17,7 @@ void CLILessonSpeedFrogSpyingOnOthers::setupDeal() {
     // The loading thread asks whether the opponents are scripted while it lays out the new
     // table: the answer (they are not) must stand before the deal.
     manager->refreshAnswers();
+    manager->removeHint();  // the new deal clears the table the frog hint stands on
     host->settleTable();
     host->stopSolver();
     host->newPresetGame(3, eGameRuvodAdad, {});

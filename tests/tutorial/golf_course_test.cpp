@@ -13,3 +13,37 @@ TEST_F(GolfCourse, PlaysThroughEveryLesson) {
 }
 
 }  // namespace
+
+namespace {
+
+using qvtest::ContinuedLesson;
+
+const ContinuedLesson kSeries{
+    "Series",
+    3,
+    0,
+    {"press from=2:5:0", "press from=2:5:0", "press from=2:6:0", "press from=2:6:0",
+     "press from=2:6:0", "press from=2:5:0"},
+    {"press from=1:0:0", "press from=2:6:0", "press from=1:0:0", "press from=1:0:0",
+     "press from=2:2:0", "press from=2:4:0", "press from=2:0:0", "press from=1:0:0",
+     "press from=2:1:0", "press from=2:5:0", "press from=2:3:0", "press from=1:0:0",
+     "press from=2:3:0"}};
+const ContinuedLesson kStock{
+    "Stock",
+    3,
+    1,
+    kSeries.nextSteps,
+    {"press from=2:1:0", "press from=2:3:0", "press from=1:0:0", "press from=2:2:0",
+     "press from=2:3:0", "press from=1:0:0", "press from=2:1:0"}};
+
+class GolfSkipTable : public qvtest::SkipTableTest {};
+
+TEST_P(GolfSkipTable, LeavesThePlayedTableAndTheNextLessonCompletes) {
+    runSkipTable();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, GolfSkipTable,
+                         ::testing::ValuesIn(qvtest::everyStep({kSeries, kStock})),
+                         qvtest::skipCaseName);
+
+}  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -18,6 +20,7 @@
 #include "model/card.h"
 #include "model/pile.h"
 #include "model/player.h"
+#include "platform/random.h"
 #include "platform/text.h"
 #include "resources/resource_manager.h"
 #include "scene/bonus_ball.h"
@@ -75,7 +78,7 @@ inline std::string tableSnapshot(CLIGameInstance& game) {
         out << "owner " << (owner != nullptr ? owner->index : -1) << " ";
         pile("middle", m.get());
     }
-    if (!game.players.empty()) {
+    if (!game.middlePiles.empty()) {
         CMNPile* chain = game.players.front()->getChainPile();
         out << "chain " << (chain != nullptr ? chain->pileIndex : -1) << "\n";
     }
@@ -100,6 +103,7 @@ protected:
         textSlot = gResourceFile.addEntry(std::move(table));
     }
     void TearDown() override {
+        solver.stopThread();
         CourseRunnerTest::TearDown();
         gResourceFile.removeEntry(textSlot);
     }
@@ -179,17 +183,37 @@ protected:
             }
             return n == 0;
         }
-        if (w[0] == "run") {  // frames drawn too: a bonus ball expires when it is drawn
-            const double seconds = w.size() > 1 ? std::stod(w[1]) : 0.02;
+        if (w[0] == "run") {
+            // Frames of 0.1 s: the lessons' waits run long, and every step is timed by the
+            // clock, not by frames. Drawing is slow under the sanitizers: only while balls
+            // fly, now and then, since a bonus ball expires when it is drawn.
+            const double seconds = w.size() > 1 ? std::stod(w[1]) : kRunFrame;
             double drawn = 0;
-            for (double t = 0; t < seconds - 1e-9; t += 0.02) {
-                frame();
-                if (t - drawn >= 0.5) {  // often enough for the balls, cheap enough for ASan
+            for (double t = 0; t < seconds - 1e-9; t += kRunFrame) {
+                const double dt = std::min(kRunFrame, seconds - t);
+                gCurrentTime = gCurrentTime.load() + dt;
+                game->update();
+                manager->update(float(dt));
+                root.frameMoveTree(float(dt));
+                MessageDlg::deleteClosedBoxes();
+                if (solver.isThreadRunning()) {  // the thinking keeps up with the clock
+                    solver.waitUntilCaughtUp(std::chrono::milliseconds(kSolverCatchUpMs));
+                }
+                if (t - drawn >= 0.5 && liveBalls() > 0) {
                     game->render();
                     drawn = t;
                 }
             }
-            game->render();
+            if (liveBalls() > 0) {
+                game->render();
+            }
+            return true;
+        }
+        if (w[0] == "solverthread") {  // the computer players think, as in the program
+            return solver.startThread();
+        }
+        if (w[0] == "mark") {  // the frog pile's count, for a later "fed" check
+            frogPileMark = game->frogPile ? game->frogPile->getNumCards() : -1;
             return true;
         }
         if (w[0] != "expect") {
@@ -205,6 +229,18 @@ protected:
         check("panel", watchedHost->panelHigh ? "30" : "400");
         check("froghint", frogHintShown() ? "1" : "0");
         check("gamestate", std::to_string(game->gameState));
+        if (!optionOf(w, "fed").empty()) {  // the dealer fed middle piles since the mark
+            const int32_t now = game->frogPile ? game->frogPile->getNumCards() : -1;
+            check("fed", now >= 0 && now < frogPileMark ? "1" : "0");
+        }
+        if (!optionOf(w, "opponentsmoved").empty()) {  // a computer player's frog has moved
+            bool moved = false;
+            for (const auto& p : game->players) {
+                moved = moved || (p->index > 0 && p->progress > 0);
+            }
+            check("opponentsmoved", moved ? "1" : "0");
+        }
+        check("solver", solver.isStarted() ? "1" : "0");
         check("shotclock", manager->showShotClockCount() ? "1" : "0");
         if (CLILesson* l = manager->getCurrentLesson()) {
             check("lstep", std::to_string(l->step));
@@ -280,8 +316,83 @@ protected:
         return ok && failure.empty();
     }
 
+    static constexpr double kRunFrame = 0.1;
+    int32_t frogPileMark = -1;
+    static constexpr int kSolverCatchUpMs = 5000;
     WatchedTutorialHost* watchedHost = nullptr;
     int32_t textSlot = -1;
 };
+
+}  // namespace qvtest
+
+namespace qvtest {
+
+// One lesson whose table the next continues: the actions that play each of its steps, and
+// the next lesson's, which must still complete after any skip.
+struct ContinuedLesson {
+    const char* name;
+    int32_t courseType;
+    int32_t index;  // in the course
+    std::vector<std::string> steps;
+    std::vector<std::string> nextSteps;
+};
+
+// Skipping a lesson before step `skipBefore` must leave the table that playing it through
+// leaves, and the next lesson must then complete.
+class SkipTableTest : public VariantCourseTest,
+                      public ::testing::WithParamInterface<std::pair<ContinuedLesson, int32_t>> {
+protected:
+    // From a fresh deal (the fixture's seed again) to the start of the lesson: the lessons
+    // before it are skipped at once.
+    void reachLesson(const ContinuedLesson& lesson) {
+        manager->setState(TutorialCourse::eOff);  // the tutorial left, as the game screen does
+        qv::wfSrand(11);
+        playText("course " + std::to_string(lesson.courseType) + "\nstart\n");
+        for (int32_t i = 0; i < lesson.index; ++i) {
+            playText("skip\nyes\nnext\n");
+        }
+        playText("expect index=" + std::to_string(lesson.index) + " step=1\n");
+    }
+    void playSteps(const std::vector<std::string>& steps, size_t count) {
+        for (size_t i = 0; i < count && i < steps.size(); ++i) {
+            playText(steps[i] + "\nrun 0.3\n");
+        }
+    }
+
+    void runSkipTable() {
+        const auto& [lesson, skipBefore] = GetParam();
+        reachLesson(lesson);
+        playSteps(lesson.steps, lesson.steps.size());
+        playText("expect completed=1\nrun 0.1\ncontinue\nexpect state=5\n");
+        const std::string played = tableSnapshot(*game);
+
+        reachLesson(lesson);
+        playSteps(lesson.steps, size_t(skipBefore - 1));
+        playText("expect completed=0 step=" + std::to_string(skipBefore) + "\nskip\nyes\n");
+        playText("expect state=5\n");
+        EXPECT_EQ(tableSnapshot(*game), played);
+
+        playText("next\n");
+        playSteps(lesson.nextSteps, lesson.nextSteps.size());
+        playText("expect completed=1\n");
+    }
+};
+
+// Every step of each lesson, as test parameters.
+inline std::vector<std::pair<ContinuedLesson, int32_t>> everyStep(
+    const std::vector<ContinuedLesson>& lessons) {
+    std::vector<std::pair<ContinuedLesson, int32_t>> out;
+    for (const ContinuedLesson& l : lessons) {
+        for (int32_t k = 1; k <= static_cast<int32_t>(l.steps.size()); ++k) {
+            out.emplace_back(l, k);
+        }
+    }
+    return out;
+}
+
+inline std::string skipCaseName(
+    const ::testing::TestParamInfo<std::pair<ContinuedLesson, int32_t>>& info) {
+    return std::string(info.param.first.name) + "Step" + std::to_string(info.param.second);
+}
 
 }  // namespace qvtest
