@@ -422,6 +422,7 @@ bool GameDetailsDlg::onBroadcastGameJoined(const CMNGameJoinedMsg& message) {
     if (message.first != gameId) {
         return false;
     }
+    gLog.log(1, u"GameDetailsDlg::onBroadcastGameJoined--> player [%d] joined", message.second);
     const CMNLobbyContentsMsg* state = lobby->getLobbyState();
     const CMNLobbyGame* game = state != nullptr ? state->openGames.find(gameId) : nullptr;
     const CMNLobbyPlayer* member = game != nullptr ? game->findMember(message.second) : nullptr;

@@ -249,8 +249,10 @@ void WFScreenInternetMenuImpl::onEnter() {
     WFScreen::onEnter();
     ownGame = nullptr;
     if (session != nullptr && session->sessionState() == kSessionLoggedIn) {
+        gLog.log(1, u"WFScreenInternetMenu::onEnter--> in the lobby");
         showControls();
     } else {
+        gLog.log(1, u"WFScreenInternetMenu::onEnter--> not logged in; disconnecting");
         hideControls();
         disconnect();
     }
