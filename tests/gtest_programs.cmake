@@ -5,10 +5,9 @@
 # one process running its share of the tests. Every program keeps its label, so `ctest -L`
 # still picks subsystems; `<program> --gtest_filter=...` runs single tests.
 set(QV_TEST_SHARDS 2 CACHE STRING "CTest entries per GoogleTest program")
-# Programs whose tests still leave shared state behind (the screens' tests keep models in the
-# global resource manager tied to a device a finished test has destroyed): each of their tests
-# runs in a process of its own.
-set(QV_TESTS_ONE_PROCESS_EACH screens_tests)
+# Programs whose tests cannot share a process (none today): each of their tests runs in a
+# process of its own.
+set(QV_TESTS_ONE_PROCESS_EACH "")
 include(GoogleTest)
 
 # Test files spend much of their compile parsing GoogleTest, gMock and the standard library:

@@ -163,6 +163,16 @@ void ResourceManager::openResourceFile() {
 
 void ResourceManager::setDevice(qv::gfx::Device* device, const qv::gfx::DeviceCaps* caps) {
     std::lock_guard guard(lock_);
+    if (device_ != nullptr && device != device_) {
+        // The pooled models hold buffers of the old device: given back while it still lives,
+        // made again on the new one by restoreModels.
+        for (auto* list :
+             {&freeCharacterModels_, &usedCharacterModels_, &freeFrogModels_, &usedFrogModels_}) {
+            for (auto& model : *list) {
+                model->releaseHierarchy();
+            }
+        }
+    }
     device_ = device;
     deviceCaps_ = caps;
 }

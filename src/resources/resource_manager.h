@@ -88,7 +88,8 @@ public:
     bool languageLibraryFound() const;
     void openResourceFile();
 
-    // The device must outlive the manager, or be unset (null) before it goes.
+    // The device must outlive the manager, or be unset (null) before it goes; a change of
+    // device gives the pooled models' device objects back to the old one.
     void setDevice(qv::gfx::Device* device, const qv::gfx::DeviceCaps* caps);
     void setAssetSource(std::unique_ptr<AssetSource> source);
     void setModelFactory(PooledModelFactory factory);

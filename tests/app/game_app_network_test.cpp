@@ -420,7 +420,7 @@ TEST_F(GameAppNetworkTest, LogsInThroughTheWorkerThreadAndEntersALobby) {
     };
     // Frames until the condition holds; bounded so that a broken hand-over fails the test.
     auto frameUntil = [&frame](const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             frame();
             std::this_thread::yield();

@@ -177,9 +177,15 @@ TEST_F(LessonListTest, RowsTickAndTheMarkerFollows) {
 TEST_F(LessonListTest, ButtonsShareTheWiderWidthOnTheNextRender) {
     LessonListDlg* dlg = list();
     dlg->render();
-    EXPECT_EQ(dlg->okWidth, 50);
+    // The buttons' own texts (the language's, when loaded) are narrow: the least width or
+    // the wider of the two.
+    const auto widthOf = [](const std::u16string& text) {
+        return std::max(50, int32_t(text.size()) * 6 + 20);
+    };
+    const int32_t narrow = std::max(widthOf(dlg->okText), widthOf(dlg->cancelText));
+    EXPECT_EQ(dlg->okWidth, narrow);
     dlg->setOkText(u"Start the marked lesson now");
-    EXPECT_EQ(dlg->okWidth, 50) << "laid out on the next render";
+    EXPECT_EQ(dlg->okWidth, narrow) << "laid out on the next render";
     dlg->render();
     const int32_t wide =
         int32_t(std::u16string_view(u"Start the marked lesson now").size()) * 6 + 20;

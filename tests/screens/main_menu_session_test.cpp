@@ -98,9 +98,10 @@ protected:
         gCurrentTime = gCurrentTime.load() + 0.02;
         manager->frameMoveTree(0.02f);
     }
-    // Frames until the condition holds; bounded so that a broken road fails the test.
+    // Frames until the condition holds; bounded so that a broken road fails the test, and
+    // generous, as a loaded machine is slow to connect.
     bool frameUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             frame();
             std::this_thread::yield();
