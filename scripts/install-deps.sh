@@ -9,6 +9,7 @@ packages=(
     fonts-dejavu-core fonts-liberation2
     libsecret-1-dev
     xvfb xauth
+    desktop-file-utils
 )
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

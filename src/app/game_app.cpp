@@ -84,6 +84,15 @@ GameApp::GameApp() {
             masterServerPort_ = value;
         }
     }
+    // Test hook: whole-program runs step the game's clock by exactly this many seconds a
+    // frame, so that what they see does not depend on the machine's speed.
+    if (const char* step = std::getenv("QUILVARINE_FIXED_STEP")) {
+        const double value = std::atof(step);
+        if (value > 0 && value <= 1) {
+            fixedFrameStep_ = value;
+            gLog.log(1, u"GameApp--> fixed frame step %f s", value);
+        }
+    }
     // The characters and frogs at the table are skinned models from the resource pools.
     gResourceManager.setModelFactory(qv::scene::makeSkinnedModelFactory(gResourceManager));
     clientGame = std::make_unique<CLIGameInstance>();
@@ -269,10 +278,17 @@ int32_t GameApp::FrameMove() {
             return 0;
         }
     }
-    const double now = WFGetTime();
-    gCurrentTime = now;
-    gFrameTime = lastFrameTime == 0 ? kFirstFrameTime : now - static_cast<double>(lastFrameTime);
-    lastFrameTime = static_cast<float>(now);
+    if (fixedFrameStep_ > 0) {
+        gCurrentTime = gCurrentTime.load() + fixedFrameStep_;
+        gFrameTime = fixedFrameStep_;
+        lastFrameTime = static_cast<float>(gCurrentTime.load());
+    } else {
+        const double now = WFGetTime();
+        gCurrentTime = now;
+        gFrameTime =
+            lastFrameTime == 0 ? kFirstFrameTime : now - static_cast<double>(lastFrameTime);
+        lastFrameTime = static_cast<float>(now);
+    }
 
     takeWorkerResults();
 

@@ -269,7 +269,8 @@ protected:
     qv::gfx::Matrix4 projection = qv::gfx::Matrix4::identity();
     bool uiReady = false;
     std::unique_ptr<CLINetSession> netSession;
-    float lastFrameTime = 0;  // the previous frame's clock, single precision
+    float lastFrameTime = 0;     // the previous frame's clock, single precision
+    double fixedFrameStep_ = 0;  // QUILVARINE_FIXED_STEP: seconds a frame, 0 for the real clock
     std::unique_ptr<WFScreenManager> screenManager;
     bool screenshotRequested = false;
     bool statsOverlay = false;

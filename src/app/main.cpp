@@ -1,13 +1,14 @@
 // The program's entry: brings the services up in the game's start-up order, then builds the
 // application object, creates its window and device, runs the message and frame loop and takes
-// everything down again in order. Given match options, it instead plays one match between
-// computer players without a screen, prints its result and exits.
+// everything down again in order. With --match it instead plays one match between computer
+// players without a screen, prints its result and exits.
 //
-//   quilvarine [--table] [--variant klondike|freecell|thirteen|golf|ruvod|random]
+//   quilvarine [--table | --match] [--variant klondike|freecell|thirteen|golf|ruvod|random]
 //              [--players 1-4] [--difficulty 1-3] [--seed N]
 //
-// With --table the window opens, once loaded, on the game screen with a new game of those
-// options (an open series); leaving it goes to the main menu.
+// With no options the window opens on the start screen and then the main menu. With --table
+// it opens, once loaded, on the game screen with a new game of the options (an open series);
+// leaving it goes to the main menu. Game options need --table or --match.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -59,8 +60,9 @@ constexpr int32_t kOpenSeries = 3;
 
 struct CommandLine {
     HeadlessMatchOptions match;
-    bool headless = false;  // match options were given
+    bool headless = false;  // --match: one match without a screen
     bool table = false;     // the options are for a game at the table
+    bool gameOptions = false;
     bool seeded = false;
     uint32_t seed = 0;
     bool ok = true;
@@ -82,8 +84,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
     CommandLine line;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--table") {
-            line.table = true;
+        if (option == "--table" || option == "--match") {
+            (option == "--table" ? line.table : line.headless) = true;
             continue;
         }
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -92,7 +94,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
             break;
         }
         ++i;
-        line.headless = line.headless || option != "--seed";
+        line.gameOptions = line.gameOptions || option != "--seed";
         const int number = std::atoi(value);
         if (option == "--variant") {
             line.match.gameType = variantByName(value);
@@ -110,8 +112,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
             line.ok = false;
         }
     }
-    if (line.table) {
-        line.headless = false;
+    if ((line.table && line.headless) || (line.gameOptions && !line.table && !line.headless)) {
+        line.ok = false;
     }
     return line;
 }
@@ -211,10 +213,10 @@ int runWindowed(const CommandLine& line) {
 int main(int argc, char** argv) {
     const CommandLine line = parseCommandLine(argc, argv);
     if (!line.ok) {
-        std::fprintf(
-            stderr,
-            "usage: quilvarine [--table] [--variant klondike|freecell|thirteen|golf|ruvod|random]"
-            " [--players 1-4] [--difficulty 1-3] [--seed N]\n");
+        std::fprintf(stderr,
+                     "usage: quilvarine [--table | --match]"
+                     " [--variant klondike|freecell|thirteen|golf|ruvod|random]"
+                     " [--players 1-4] [--difficulty 1-3] [--seed N]\n");
         return 2;
     }
 
@@ -243,7 +245,11 @@ int main(int argc, char** argv) {
     gNewsManager.load();
     gLog.log(1, u"WinMain--> news loaded");
 
-    const uint32_t seed = line.seeded ? line.seed : static_cast<uint32_t>(qv::unixTimeNow());
+    // Test hook: QUILVARINE_SEED seeds the generator when the command line does not.
+    uint32_t seed = line.seeded ? line.seed : static_cast<uint32_t>(qv::unixTimeNow());
+    if (const char* value = std::getenv("QUILVARINE_SEED"); value != nullptr && !line.seeded) {
+        seed = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
+    }
     qv::wfSrand(seed);
     gDebugLog.write(u"Random seed: " + qv::utf8ToUtf16(std::to_string(seed)));
     gLog.log(1, u"Random seed: %u", seed);

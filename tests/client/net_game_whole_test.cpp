@@ -1,9 +1,11 @@
 // A whole networked game of three seats: the peer plays two seats from its own model, applies
 // the client's moves and stock clicks there and echoes them, refuses every fifth move, and
 // sends the result when a seat goes out or the time is up. After every frame each card is in
-// one place; whenever nothing is pending the client's piles equal the peer's.
+// one place; whenever nothing is pending the client's piles equal the peer's. The client's
+// seat plays through the mouse.
 #include <gtest/gtest.h>
 
+#include "support/mouse_player.h"
 #include "support/net_game_fixture.h"
 
 namespace qvtest {
@@ -150,18 +152,26 @@ protected:
         serve(*m);
         ++peerMoves;
     }
-    // The client's seat plays the first legal move of its table, or clicks its stock.
+    // The client's seat plays the first legal move of its table through the mouse (a single
+    // card bound for a foundation by double click every other time), or presses its stock.
     void clientPlays() {
         if (!game->sentMoves().empty() || !game->flights().empty() ||
-            !game->ownStockClicks().empty()) {
+            !game->ownStockClicks().empty() || game->getDraggedObject() != nullptr) {
             return;
+        }
+        if (!mouse) {
+            mouse = std::make_unique<MousePlayer>(*game, [this] { frame(); });
         }
         Found f = findMove(*game, local, true);
         if (f.source != nullptr) {
-            CLICardStack* moving = game->adoptStack(f.source->takeCards(f.index));
-            game->requestMove(local, stack(f.source), stack(f.target), moving, true);
+            const bool single = f.index == f.source->getNumCards() - 1;
+            if (single && f.target->type == ePileFoundation && (++homeMoves % 2) == 0) {
+                mouse->sendHome(f.source);
+            } else {
+                mouse->drag(f.source, f.index, f.target);
+            }
         } else if (!local->stock->isEmpty() || !local->waste->isEmpty()) {
-            game->dealFromStock(local, false);
+            mouse->pressStock(local->stock.get());
         }
     }
     void expectSameTable() {
@@ -197,6 +207,8 @@ protected:
     int refused = 0;
     int echoed = 0;
     int peerMoves = 0;
+    int homeMoves = 0;
+    std::unique_ptr<MousePlayer> mouse;
 };
 
 TEST_F(NetWholeGameTest, ThreeSeatsPlayToTheResult) {
@@ -220,6 +232,7 @@ TEST_F(NetWholeGameTest, ThreeSeatsPlayToTheResult) {
         if (settled()) {
             expectSameTable();
             expectNoPileLocked();
+            EXPECT_EQ(local->points, server.getPlayer(0)->points) << "frame " << f;
             if (HasFailure()) {
                 return;
             }

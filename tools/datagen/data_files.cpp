@@ -175,6 +175,9 @@ void addScreens(std::vector<DataFile>& files) {
     files.push_back(
         image("exclamation.png", png, [](Context& ctx) { return paintMessageIcon(ctx, false); }));
     files.push_back(image("qvlogo.png", png, [](Context& ctx) { return paintLogo(ctx, 158, 37); }));
+    // The desktop entry's icons, installed by the run script.
+    files.push_back(image("quilvarine-48.png", png, [](Context&) { return paintAppIcon(48); }));
+    files.push_back(image("quilvarine-256.png", png, [](Context&) { return paintAppIcon(256); }));
     files.push_back(image("cloud3.png", png, [](Context&) { return paintCloud(400, 213, 3); }));
     files.push_back(image("cloud4.png", png, [](Context&) { return paintCloud(243, 89, 4); }));
     files.push_back(image("Quilvarine.jpg", ImageFormat::kJpeg,
@@ -191,7 +194,7 @@ void addScreens(std::vector<DataFile>& files) {
         files.push_back(image(kPreviews[kind], ImageFormat::kPngOpaque,
                               [kind](Context&) { return paintGamePreview(kind); }));
     }
-    files.push_back(image("quilvarine-icon.png", png, paintWindowIcon));
+    files.push_back(image("quilvarine-icon.png", png, [](Context&) { return paintAppIcon(64); }));
 }
 
 void addTable(std::vector<DataFile>& files) {

@@ -311,6 +311,34 @@ Canvas paintLogo(Context& ctx, int width, int height) {
     return c;
 }
 
+Canvas paintAppIcon(int size) {
+    Canvas c(size, size);
+    const float u = size / 48.0f;  // drawn on a 48-unit grid
+    c.fillShape(roundedRect({1 * u, 1 * u, 47 * u, 47 * u}, 9 * u), whole(c),
+                vertical(0, size, rgb(0x2f9a4e), rgb(0x14612c)));
+    // The back, turned a little, behind the face.
+    c.fillShape(polygon({9 * u, 12 * u, 27 * u, 7 * u, 34 * u, 35 * u, 16 * u, 40 * u}), whole(c),
+                rgb(0x0b1f3a, 0.35f));
+    c.fillShape(polygon({8 * u, 11 * u, 26 * u, 6 * u, 33 * u, 34 * u, 15 * u, 39 * u}), whole(c),
+                rgb(0xffffff));
+    c.fillShape(
+        polygon({10 * u, 12.5f * u, 25 * u, 8.5f * u, 31 * u, 32.5f * u, 16 * u, 36.5f * u}),
+        whole(c), vertical(8 * u, 37 * u, rgb(0x2f6fd6), rgb(0x173f8c)));
+    // The face: an ace of hearts.
+    const Box face{17 * u, 10 * u, 41 * u, 42 * u};
+    c.fillShape(roundedRect({face.left + 1 * u, face.top + 1.5f * u, face.right + 1 * u,
+                             face.bottom + 1.5f * u},
+                            3 * u),
+                whole(c), rgb(0x0b1f3a, 0.35f));
+    c.fillShape(roundedRect(face, 3 * u), whole(c), rgb(0xffffff));
+    c.fillShape(suitShape(2, 29 * u, 26 * u, 13 * u), whole(c), rgb(0xd81f26));
+    if (size >= 96) {
+        c.fillShape(suitShape(2, 21.5f * u, 15 * u, 4 * u), whole(c), rgb(0xd81f26));
+        c.fillShape(suitShape(2, 36.5f * u, 37 * u, 4 * u, true), whole(c), rgb(0xd81f26));
+    }
+    return c;
+}
+
 Canvas paintCloud(int width, int height, uint32_t seed) {
     Canvas c(width, height);
     c.fill([=](float x, float y) {
@@ -464,14 +492,6 @@ Canvas paintMenuPicture(Context& ctx, bool solo) {
             miniCard(c, left + 40 + i * 48.0f, height - 75.0f, 32, 0, i + 1, true);
         }
     }
-    (void)ctx;
-    return c;
-}
-
-Canvas paintWindowIcon(Context& ctx) {
-    Canvas c(64, 64);
-    miniCard(c, 26, 34, 30, -0.25f, 4, false);
-    miniCard(c, 38, 32, 30, 0.2f, 2, true);
     (void)ctx;
     return c;
 }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "client/card.h"
@@ -18,6 +17,7 @@
 #include "net/session/net_session.h"
 #include "support/client_game_fixture.h"
 #include "support/loopback_lobby_peer.h"
+#include "support/table_checks.h"
 
 namespace qvtest {
 
@@ -159,66 +159,9 @@ protected:
         serve(m);
     }
 
-    // Every card of the pool is in exactly one place: a pile, a flight, the drag or the pool.
-    void expectCardsKept() {
-        std::multiset<const CMNCard*> seen;
-        auto add = [&seen](const CMNPile* pile) {
-            if (pile != nullptr) {
-                seen.insert(pile->cards.begin(), pile->cards.end());
-            }
-        };
-        for (const auto& p : game->players) {
-            for (CMNPile* pile : p->allPiles()) {
-                add(pile);
-            }
-        }
-        for (const auto* list : {&game->foundations, &game->middlePiles, &game->sharedDecks}) {
-            for (const auto& pile : *list) {
-                add(pile.get());
-            }
-        }
-        add(game->frogPile.get());
-        for (const auto& f : game->flights()) {
-            add(f->move.stack);
-        }
-        add(dynamic_cast<CLICardStack*>(game->getDraggedObject()));
-        std::set<const CMNCard*> unique(seen.begin(), seen.end());
-        EXPECT_EQ(unique.size(), seen.size()) << "a card lies in two places";
-        if (!game->hasWaitingFlights()) {
-            EXPECT_EQ(static_cast<int32_t>(seen.size()), cardsOnTable) << "a card went missing";
-        }
-    }
-    // The table's cards, for expectCardsKept to count against.
-    int32_t countCards() {
-        int32_t n = 0;
-        for (const auto& p : game->players) {
-            for (CMNPile* pile : p->allPiles()) {
-                n += pile->getNumCards();
-            }
-        }
-        for (const auto* list : {&game->foundations, &game->middlePiles, &game->sharedDecks}) {
-            for (const auto& pile : *list) {
-                n += pile->getNumCards();
-            }
-        }
-        return n + (game->frogPile ? game->frogPile->getNumCards() : 0);
-    }
-    // No pile stays locked once nothing flies and no sent move awaits the server.
-    void expectNoPileLocked() {
-        if (!game->flights().empty() || !game->sentMoves().empty() ||
-            !game->takenBackMoves().empty()) {
-            return;
-        }
-        for (const auto& p : game->players) {
-            for (CMNPile* pile : p->allPiles()) {
-                EXPECT_FALSE(stack(pile)->netLocked) << "pile " << pile->id;
-                EXPECT_FALSE(pile->busy) << "pile " << pile->id;
-            }
-        }
-        for (const auto& pile : game->foundations) {
-            EXPECT_FALSE(stack(pile.get())->netLocked) << "pile " << pile->id;
-        }
-    }
+    void expectCardsKept() { qvtest::expectCardsKept(*game, cardsOnTable); }
+    int32_t countCards() { return countTableCards(*game); }
+    void expectNoPileLocked() { qvtest::expectNoPileLocked(*game); }
 
     CMNBasicGameInstance server;
     LoopbackLobbyPeer peer;
