@@ -215,3 +215,10 @@ void ClientTutorialHost::hideHoldButtonPrompt() {
 void ClientTutorialHost::setLessonPanelHigh(bool high) {
     game.setLessonPanelHigh(high);
 }
+
+void ClientTutorialHost::newPresetGameAt(int32_t players, int32_t gameType, int32_t difficulty,
+                                         const std::function<void()>& preset) {
+    game.clear();
+    game.newGame(players, gameType, difficulty, 1, false, preset);
+    game.setGameState(eGameStatePlay);
+}

@@ -51,6 +51,8 @@ public:
     void showHoldButtonPrompt(double seconds) override;
     void hideHoldButtonPrompt() override;
     void setLessonPanelHigh(bool high) override;
+    void newPresetGameAt(int32_t players, int32_t gameType, int32_t difficulty,
+                         const std::function<void()>& preset) override;
 
 private:
     CLIGameInstance& game;

@@ -227,9 +227,15 @@ void ScriptedLesson::update(float /*frameSeconds*/) {
                 now >= nextScriptedMoveTime) {
                 CMNPile* from = pileOf(row->source);
                 const int32_t n = row->count.value_or(1);
-                scriptedMoveMade = from != nullptr && from->getNumCards() >= n &&
-                                   host->requestMove(row->playerIndex, from, pileOf(row->target),
-                                                     from->getNumCards() - n);
+                const int32_t requested = step;
+                const bool made = from != nullptr && from->getNumCards() >= n &&
+                                  host->requestMove(row->playerIndex, from, pileOf(row->target),
+                                                    from->getNumCards() - n);
+                // A move that lands at once has already begun the next step, whose own
+                // scripted move is still to come.
+                if (step == requested) {
+                    scriptedMoveMade = made;
+                }
             }
             return;
         case StepAction::kStockClick:

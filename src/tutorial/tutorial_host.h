@@ -80,4 +80,11 @@ public:
     virtual void showHoldButtonPrompt(double seconds) = 0;
     virtual void hideHoldButtonPrompt() = 0;
     virtual void setLessonPanelHigh(bool high) = 0;
+
+    // A preset game (see newPresetGame) at a chosen difficulty; a host without levels makes it
+    // at its own.
+    virtual void newPresetGameAt(int32_t players, int32_t gameType, int32_t /*difficulty*/,
+                                 const std::function<void()>& preset) {
+        newPresetGame(players, gameType, preset);
+    }
 };

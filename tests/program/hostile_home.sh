@@ -18,7 +18,7 @@ echo partial > "$folder/settings.qvtmp-AbCdEf"
 touch -d '-2 minutes' "$folder/settings.qvtmp-AbCdEf"
 echo fresh > "$folder/quilnews.dat.qvtmp-GhIjKl"
 
-QUILVARINE_HOME=$home timeout 300 "$program" --seed 7 --variant golf --players 2 \
+QUILVARINE_HOME=$home timeout 300 "$program" --match --seed 7 --variant golf --players 2 \
     > "$home/out" 2>&1 || fail "exit $? $(cat "$home/out")"
 log=$folder/QuilvarineLog1.txt
 grep -q "WFConfig::load--> cannot read the settings" "$log" || fail "no settings line"

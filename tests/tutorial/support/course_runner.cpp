@@ -1,5 +1,8 @@
 #include "support/course_runner.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "client/card.h"
 #include "client/card_stack.h"
 #include "client/player_zone.h"
@@ -108,7 +111,20 @@ qv::Vec3 CourseRunnerTest::cardPoint(CMNPile* pile, int32_t cardIndex) const {
         return static_cast<CLICardStack*>(pile)->getPosition();
     }
     const int32_t i = cardIndex < 0 ? pile->getNumCards() - 1 : cardIndex;
-    return static_cast<CLICard*>(pile->getCardAt(i))->getPosition();
+    auto* card = static_cast<CLICard*>(pile->getCardAt(i));
+    qv::Vec3 at = card->getPosition();
+    if (i + 1 < pile->getNumCards()) {
+        // A card under others: the middle of the strip the card above leaves showing.
+        const qv::Vec3 d = static_cast<CLICard*>(pile->getCardAt(i + 1))->getPosition() - at;
+        qv::Vec3 lo, hi;
+        card->getWorldBounds(lo, hi);
+        if (std::abs(d.z) >= std::abs(d.x)) {
+            at.z = d.z > 0 ? lo.z + d.z / 2 : hi.z + d.z / 2;
+        } else {
+            at.x = d.x > 0 ? lo.x + d.x / 2 : hi.x + d.x / 2;
+        }
+    }
+    return at;
 }
 
 CMNPile* CourseRunnerTest::pileOf(const std::string& ref) const {
@@ -175,6 +191,19 @@ bool CourseRunnerTest::runCommand(const std::vector<std::string>& w, std::string
         release(cardPoint(pile, -1));
         return true;
     }
+    if (verb == "dclick") {
+        CMNPile* pile = pileOf(optionOf(w, "from"));
+        if (pile == nullptr) {
+            failure = "no such pile";
+            return false;
+        }
+        const qv::Vec3 at = above(cardPoint(pile, std::stoi(optionOf(w, "card", "-1"))));
+        game->onMouseMove(at, {0, -1, 0}, {});
+        game->onLeftButtonDown(at, {0, -1, 0}, {});
+        game->onLeftDoubleClick(at, {0, -1, 0}, {});
+        game->onLeftButtonUp(at, {0, -1, 0}, {});
+        return true;
+    }
     if (verb == "zoom") {
         const int32_t index = std::stoi(optionOf(w, "player", "1"));
         std::vector<CLIObject3D*> objects = game->renderList();
@@ -233,7 +262,7 @@ bool CourseRunnerTest::runCommand(const std::vector<std::string>& w, std::string
                 failure += name + " is " + std::to_string(actual) + ", not " + want + "; ";
             }
         };
-        ScriptedLesson* l = lesson();
+        CLILesson* l = manager->getCurrentLesson();
         if (const std::string pile = optionOf(w, "pile"); !pile.empty()) {
             CMNPile* p = pileOf(pile);
             if (p == nullptr) {
@@ -258,6 +287,13 @@ bool CourseRunnerTest::runCommand(const std::vector<std::string>& w, std::string
         check("boxes", openBoxes());
         check("state", manager->getState());
         check("index", manager->getCurrentIndex());
+        if (const std::string says = optionOf(w, "says"); !says.empty()) {
+            std::string words = says;
+            std::replace(words.begin(), words.end(), '_', ' ');
+            if (dialog->lessonText.find(qv::utf8ToUtf16(words)) == std::u16string::npos) {
+                failure += "goal is \"" + qv::utf16ToUtf8(dialog->lessonText) + "\"; ";
+            }
+        }
         if (const std::string goal = optionOf(w, "goal"); !goal.empty()) {
             const std::u16string text = gResourceManager.getText(qv::utf8ToUtf16(goal));
             if (dialog->lessonText.find(text) == std::u16string::npos) {
@@ -273,7 +309,7 @@ bool CourseRunnerTest::runCommand(const std::vector<std::string>& w, std::string
 void CourseRunnerTest::playCourse(const std::string& name) {
     std::string error;
     ASSERT_TRUE(readCourseFile(std::string(QV_COURSES_DIR) + "/" + name, course, error)) << error;
-    ASSERT_FALSE(course.lessons.empty());
+    ASSERT_TRUE(course.programCourse >= 0 || !course.lessons.empty());
     for (size_t i = 0; i < course.play.size(); ++i) {
         std::string failure;
         const bool ok = runCommand(course.play[i], failure);

@@ -9,13 +9,14 @@
 //   drag from=<pile> [card=<i>] to=<pile>   press on the card (default the top), release on
 //                                the target pile's top card or its place
 //   press from=<pile>            press and release on the pile's top card (a stock click)
+//   dclick from=<pile> [card=<i>]  a double click on the card (default the top)
 //   zoom player=<i> / unzoom     press on a player's zone / release the button
 //   run <seconds>                frames of 0.02 s
 //   skip / yes / no / continue / ok   the lesson dialog's button, the skip question's
 //                                answers, the continue button, the try-again box's OK
 //   next                         start the next lesson (what the game screen does in state 5)
 //   expect step=<n> goal=<key> hints=<n> completed=<0|1> boxes=<n> state=<n> index=<n>
-//          paused=<0|1>
+//          paused=<0|1> says=<words>   (the goal contains the words, "_" for a blank)
 //   expect pile=<pile> count=<n> [top=<rank>:<suit>]
 #pragma once
 
