@@ -8,6 +8,7 @@
 #include "foundation/resources.h"
 #include "net/lobby_messages.h"
 #include "screens/screen_internet_menu_impl.h"
+#include "ui/list_box.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "resources/resource_manager.h"
 #include "screens/single_player_start.h"
 #include "ui/combo_box.h"
+#include "ui/control_builders.h"
 #include "ui/label.h"
 #include "ui/menu_button.h"
 #include "ui/picture.h"
@@ -35,11 +36,9 @@ constexpr VariantLook kVariants[] = {
 };
 constexpr int32_t kGolf = 3;
 
-WFLabel* addLabel(WFControl& owner, const char16_t* key) {
-    auto* label = new WFLabel(0);
+WFLabel* addColouredLabel(WFControl& owner, const char16_t* key) {
+    WFLabel* label = addLabel(owner, gResourceManager.getText(key));
     label->textColour = ChooseGameDlg::kLabelColour;
-    owner.addChild(label);
-    label->text = gResourceManager.getText(key);
     return label;
 }
 
@@ -65,25 +64,24 @@ void ChooseGameDlg::oneTimeInit() {
     description = addPanelDescription(*this, kDescriptionColour);
     description->setText(std::u16string(), false);
 
-    playButton = addPanelPlayButton(
-        *this, buttonLabel, new WFMemberCallback<ChooseGameDlg>(this, &ChooseGameDlg::onPlay));
+    playButton = addPanelPlayButton(*this, buttonLabel, memberCall(this, &ChooseGameDlg::onPlay));
 
     auto image = std::make_unique<WFPicture>(false);
     picture = image.get();
     addChild(image.release());
 
-    playersLabel = addLabel(*this, u"chooseGameDlg.numberOfPlayers");
+    playersLabel = addColouredLabel(*this, u"chooseGameDlg.numberOfPlayers");
     playersCombo = addCombo(*this,
                             {{u"chooseGameDlg.one", 1},
                              {u"chooseGameDlg.two", 2},
                              {u"chooseGameDlg.three", 3},
                              {u"chooseGameDlg.four", 4}},
                             3);
-    difficultyLabel = addLabel(*this, u"chooseGameDlg.difficulty");
+    difficultyLabel = addColouredLabel(*this, u"chooseGameDlg.difficulty");
     difficultyCombo = addCombo(
         *this,
         {{u"chooseGameDlg.easy", 1}, {u"chooseGameDlg.medium", 2}, {u"chooseGameDlg.hard", 3}}, 1);
-    durationLabel = addLabel(*this, u"chooseGameDlg.duration");
+    durationLabel = addColouredLabel(*this, u"chooseGameDlg.duration");
     durationCombo = addCombo(*this,
                              {{u"chooseGameDlg.oneGame", 1},
                               {u"chooseGameDlg.firstToTwo", 2},

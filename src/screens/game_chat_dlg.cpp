@@ -7,6 +7,7 @@
 #include "screens/dialog_frame.h"
 #include "screens/message_dlg.h"
 #include "ui/colour_vertex.h"
+#include "ui/control_builders.h"
 #include "ui/label.h"
 #include "ui/menu_button.h"
 #include "ui/text_field.h"
@@ -22,19 +23,11 @@ GameChatDlg::GameChatDlg()
 GameChatDlg::~GameChatDlg() = default;
 
 void GameChatDlg::oneTimeInit() {
-    auto send = std::make_unique<WFMenuButton>(1);
-    sendButton = send.get();
-    send->fontIndex = 1;
-    send->text = sendText;
-    send->setCallback(new WFMemberCallback<GameChatDlg>(this, &GameChatDlg::onSend));
-    addChild(send.release());
+    sendButton = addMenuButton(*this, sendText, memberCall(this, &GameChatDlg::onSend));
+    sendButton->fontIndex = 1;
 
-    auto cancel = std::make_unique<WFMenuButton>(1);
-    cancelButton = cancel.get();
-    cancel->fontIndex = 1;
-    cancel->text = cancelText;
-    cancel->setCallback(new WFMemberCallback<GameChatDlg>(this, &GameChatDlg::onCancel));
-    addChild(cancel.release());
+    cancelButton = addMenuButton(*this, cancelText, memberCall(this, &GameChatDlg::onCancel));
+    cancelButton->fontIndex = 1;
 
     auto message = std::make_unique<WFLabel>(0);
     label = message.get();
@@ -46,8 +39,8 @@ void GameChatDlg::oneTimeInit() {
     field->maxLength = kMaxLength;
     // A refused line stays in the field to be sent again.
     field->clearOnEnter = false;
-    field->setEnterCallback(new WFMemberCallback<GameChatDlg>(this, &GameChatDlg::onSend));
-    field->setEscapeCallback(new WFMemberCallback<GameChatDlg>(this, &GameChatDlg::onCancel));
+    field->setEnterCallback(memberCall(this, &GameChatDlg::onSend));
+    field->setEscapeCallback(memberCall(this, &GameChatDlg::onCancel));
     addChild(field.release());
 }
 

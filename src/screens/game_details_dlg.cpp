@@ -14,6 +14,7 @@
 #include "screens/screen_internet_menu_impl.h"
 #include "ui/colour_vertex.h"
 #include "ui/combo_box.h"
+#include "ui/control_builders.h"
 #include "ui/label.h"
 #include "ui/list_box.h"
 #include "ui/menu_button.h"
@@ -33,25 +34,6 @@ struct Row {
     int32_t value;
     bool literal = false;
 };
-
-WFCallback* call(Self* self, void (Self::*operation)()) {
-    return new WFMemberCallback<Self>(self, operation);
-}
-
-WFMenuButton* addButton(Self& dialog, const char16_t* key, void (Self::*operation)()) {
-    auto* button = new WFMenuButton(1);
-    button->text = gResourceManager.getText(key);
-    button->setCallback(call(&dialog, operation));
-    dialog.addChild(button);
-    return button;
-}
-
-WFLabel* addLabel(WFControl& owner, const char16_t* key) {
-    auto* label = new WFLabel(0);
-    label->text = key != nullptr ? gResourceManager.getText(key) : std::u16string();
-    owner.addChild(label);
-    return label;
-}
 
 WFComboBox* addCombo(WFControl& owner, std::initializer_list<Row> rows, int32_t selected) {
     auto* combo = new WFComboBox(kComboRows);
@@ -90,10 +72,13 @@ void GameDetailsDlg::oneTimeInit() {
     settingsPanel = new WFPanel();
     settingsPanel->filled = false;
     addChild(settingsPanel);
-    statusLabel = addLabel(*this, nullptr);
-    startButton = addButton(*this, u"gameDetailsDlg.start", &Self::onStartButtonPress);
-    cancelButton = addButton(*this, u"button.cancel", &Self::onCancelButtonPress);
-    publishButton = addButton(*this, u"gameDetailsDlg.publish", &Self::onPublishButtonPress);
+    statusLabel = addLabel(*this, std::u16string());
+    startButton = addMenuButton(*this, gResourceManager.getText(u"gameDetailsDlg.start"),
+                                memberCall(this, &Self::onStartButtonPress));
+    cancelButton = addMenuButton(*this, gResourceManager.getText(u"button.cancel"),
+                                 memberCall(this, &Self::onCancelButtonPress));
+    publishButton = addMenuButton(*this, gResourceManager.getText(u"gameDetailsDlg.publish"),
+                                  memberCall(this, &Self::onPublishButtonPress));
 
     chatLog = new WFTextBox();
     chatLog->caretMode = false;
@@ -105,9 +90,10 @@ void GameDetailsDlg::oneTimeInit() {
     chatEntry = new WFTextField();
     chatEntry->maxLength = kChatMaxLength;
     chatEntry->clearOnEnter = false;
-    chatEntry->setEnterCallback(call(this, &Self::sendChat));
+    chatEntry->setEnterCallback(memberCall(this, &Self::sendChat));
     addChild(chatEntry);
-    sendButton = addButton(*this, u"gameDetailsDlg.send", &Self::sendChat);
+    sendButton = addMenuButton(*this, gResourceManager.getText(u"gameDetailsDlg.send"),
+                               memberCall(this, &Self::sendChat));
 
     // Golf is not played over the network.
     gameTypeCombo = addCombo(*this,
@@ -117,20 +103,20 @@ void GameDetailsDlg::oneTimeInit() {
                               {u"quilvarine.speedFrog", 4},
                               {u"Random", kRandomGameType, true}},
                              0);
-    gameTypeLabel = addLabel(*this, u"gameDetailsDlg.gameType");
+    gameTypeLabel = addLabel(*this, gResourceManager.getText(u"gameDetailsDlg.gameType"));
     playersCombo = addCombo(
         *this, {{u"chooseGameDlg.two", 2}, {u"chooseGameDlg.three", 3}, {u"chooseGameDlg.four", 4}},
         3);
-    playersLabel = addLabel(*this, u"gameDetailsDlg.numPlayers");
-    playerListLabel = addLabel(*this, u"gameDetailsDlg.players");
+    playersLabel = addLabel(*this, gResourceManager.getText(u"gameDetailsDlg.numPlayers"));
+    playerListLabel = addLabel(*this, gResourceManager.getText(u"gameDetailsDlg.players"));
     playerList = new WFListBox(kListRows);
     addChild(playerList);
-    chatLabel = addLabel(*this, u"internetMenu.chat");
-    difficultyLabel = addLabel(*this, u"chooseGameDlg.difficulty");
+    chatLabel = addLabel(*this, gResourceManager.getText(u"internetMenu.chat"));
+    difficultyLabel = addLabel(*this, gResourceManager.getText(u"chooseGameDlg.difficulty"));
     difficultyCombo = addCombo(
         *this,
         {{u"chooseGameDlg.easy", 1}, {u"chooseGameDlg.medium", 2}, {u"chooseGameDlg.hard", 3}}, 1);
-    durationLabel = addLabel(*this, u"chooseGameDlg.duration");
+    durationLabel = addLabel(*this, gResourceManager.getText(u"chooseGameDlg.duration"));
     durationCombo =
         addCombo(*this, {{u"chooseGameDlg.oneGame", 1}, {u"chooseGameDlg.firstToTwo", 2}}, 2);
 }
@@ -422,6 +408,7 @@ bool GameDetailsDlg::onBroadcastGameJoined(const CMNGameJoinedMsg& message) {
     if (message.first != gameId) {
         return false;
     }
+    gLog.log(1, u"GameDetailsDlg::onBroadcastGameJoined--> player [%d] joined", message.second);
     const CMNLobbyContentsMsg* state = lobby->getLobbyState();
     const CMNLobbyGame* game = state != nullptr ? state->openGames.find(gameId) : nullptr;
     const CMNLobbyPlayer* member = game != nullptr ? game->findMember(message.second) : nullptr;

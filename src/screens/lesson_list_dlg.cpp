@@ -7,6 +7,7 @@
 #include "screens/lesson_panel.h"
 #include "ui/check_box.h"
 #include "ui/colour_vertex.h"
+#include "ui/control_builders.h"
 #include "ui/control_host.h"
 #include "ui/label.h"
 #include "ui/menu_button.h"
@@ -35,18 +36,10 @@ LessonListDlg::LessonListDlg()
 LessonListDlg::~LessonListDlg() = default;
 
 void LessonListDlg::oneTimeInit() {
-    auto ok = std::make_unique<WFMenuButton>(1);
-    okButton = ok.get();
-    ok->fontIndex = 1;
-    ok->text = okText;
-    ok->setCallback(new WFMemberCallback<LessonListDlg>(this, &LessonListDlg::onOk));
-    addChild(ok.release());
-    auto cancel = std::make_unique<WFMenuButton>(1);
-    cancelButton = cancel.get();
-    cancel->fontIndex = 1;
-    cancel->text = cancelText;
-    cancel->setCallback(new WFMemberCallback<LessonListDlg>(this, &LessonListDlg::onCancel));
-    addChild(cancel.release());
+    okButton = addMenuButton(*this, okText, memberCall(this, &LessonListDlg::onOk));
+    okButton->fontIndex = 1;
+    cancelButton = addMenuButton(*this, cancelText, memberCall(this, &LessonListDlg::onCancel));
+    cancelButton->fontIndex = 1;
 
     for (int32_t i = 0; i < kMaxRows; ++i) {
         auto label = std::make_unique<WFLabel>(0);

@@ -14,6 +14,7 @@
 #include "screens/net_login_dlg.h"
 #include "screens/screen_main_menu_impl.h"
 #include "screens/screen_manager_impl.h"
+#include "ui/control_builders.h"
 
 namespace {
 
@@ -297,9 +298,7 @@ void WFScreenMainMenuImpl::onAccountCreationResult(int32_t code) {
             break;
         case 5:
             showBox(this, text(u"mainMenu.accountCreated"), text(u"mainMenu.accountCreatedLogin"),
-                    kExclamation,
-                    new WFMemberCallback<WFScreenMainMenuImpl>(
-                        this, &WFScreenMainMenuImpl::onAccountCreatedOk));
+                    kExclamation, memberCall(this, &WFScreenMainMenuImpl::onAccountCreatedOk));
             break;
         default:
             gLog.log(1, u"WFScreenMainMenu::onAccountCreationResult--> unknown code %d", code);
@@ -316,9 +315,7 @@ void WFScreenMainMenuImpl::onPasswordReminderResult(int32_t code) {
     switch (code) {
         case 1:
             showBox(this, text(u"netLoginDlg.passwordReminder"), text(u"mainMenu.pwReminderSent"),
-                    kPlain,
-                    new WFMemberCallback<WFScreenMainMenuImpl>(
-                        this, &WFScreenMainMenuImpl::onReminderSentOk));
+                    kPlain, memberCall(this, &WFScreenMainMenuImpl::onReminderSentOk));
             break;
         case 2:
             showBox(this, text(u"mainMenu.unknownEmail"), text(u"mainMenu.unknownEmailVerify"),

@@ -8,6 +8,7 @@
 #include "resources/resource_manager.h"
 #include "scene/d3d_font.h"
 #include "ui/colour_vertex.h"
+#include "ui/control_builders.h"
 #include "ui/menu_button.h"
 #include "ui/picture.h"
 #include "ui/text_box.h"
@@ -71,7 +72,7 @@ void MessageDlg::oneTimeInit() {
         okButton = button.get();
         button->fontIndex = 1;
         button->text = okText;
-        button->setCallback(new WFMemberCallback<MessageDlg>(this, &MessageDlg::onOk));
+        button->setCallback(memberCall(this, &MessageDlg::onOk));
         addChild(button.release());
     }
     if (hasCancel) {
@@ -79,14 +80,14 @@ void MessageDlg::oneTimeInit() {
         cancelButton = button.get();
         button->fontIndex = 1;
         button->text = cancelText;
-        button->setCallback(new WFMemberCallback<MessageDlg>(this, &MessageDlg::onCancel));
+        button->setCallback(memberCall(this, &MessageDlg::onCancel));
         addChild(button.release());
     }
     if (hasLink) {
         auto textLink = std::make_unique<WFTextLink>(true);
         link = textLink.get();
         textLink->text = linkText;
-        textLink->setCallback(new WFMemberCallback<MessageDlg>(this, &MessageDlg::onLink));
+        textLink->setCallback(memberCall(this, &MessageDlg::onLink));
         addChild(textLink.release());
     }
 }

@@ -16,6 +16,7 @@
 #include "screens/text_info_dlg.h"
 #include "ui/check_box.h"
 #include "ui/colour_vertex.h"
+#include "ui/control_builders.h"
 #include "ui/label.h"
 #include "ui/list_box.h"
 #include "ui/menu_button.h"
@@ -72,10 +73,8 @@ void NetLoginDlg::oneTimeInit() {
 
     using Operation = void (NetLoginDlg::*)();
     const auto button = [this](const char16_t* key, Operation operation) {
-        WFMenuButton* made = adopt(*this, std::make_unique<WFMenuButton>(1));
+        WFMenuButton* made = addMenuButton(*this, text(key), memberCall(this, operation));
         made->fontIndex = 1;
-        made->text = text(key);
-        made->setCallback(new WFMemberCallback<NetLoginDlg>(this, operation));
         return made;
     };
     const auto label = [this](const char16_t* key, uint32_t colour) {
@@ -94,7 +93,7 @@ void NetLoginDlg::oneTimeInit() {
     const auto link = [this](const char16_t* key, Operation operation) {
         WFTextLink* made = adopt(*this, std::make_unique<WFTextLink>(false));
         made->text = text(key);
-        made->setCallback(new WFMemberCallback<NetLoginDlg>(this, operation));
+        made->setCallback(memberCall(this, operation));
         return made;
     };
     constexpr uint32_t kWhite = 0xFFFFFFFFu;
@@ -108,9 +107,9 @@ void NetLoginDlg::oneTimeInit() {
     userNameLabel = label(u"netLoginDlg.userName", kBlack);
     passwordLabel = label(u"netLoginDlg.password", kBlack);
     userNameField = field(kUserNameLimit, false);
-    userNameField->setEnterCallback(new WFMemberCallback<NetLoginDlg>(this, &NetLoginDlg::onLogin));
+    userNameField->setEnterCallback(memberCall(this, &NetLoginDlg::onLogin));
     passwordField = field(kPasswordLimit, true);
-    passwordField->setEnterCallback(new WFMemberCallback<NetLoginDlg>(this, &NetLoginDlg::onLogin));
+    passwordField->setEnterCallback(memberCall(this, &NetLoginDlg::onLogin));
     const bool remember = gConfig.getBool(u"rememberPassword", true);
     rememberBox = adopt(*this, std::make_unique<WFCheckBox>(remember));
     rememberBox->oneTimeInitTree();
@@ -146,8 +145,7 @@ void NetLoginDlg::oneTimeInit() {
              lobbyCancelButton});
 
     // Only now, so that setting the first state above calls nothing back.
-    rememberBox->setCallback(
-        new WFMemberCallback<NetLoginDlg>(this, &NetLoginDlg::onRememberPasswordToggled));
+    rememberBox->setCallback(memberCall(this, &NetLoginDlg::onRememberPasswordToggled));
 }
 
 std::vector<WFControl*> NetLoginDlg::loginPageControls() const {

@@ -18,6 +18,7 @@
 #include "ui/check_box.h"
 #include "ui/colour_vertex.h"
 #include "ui/combo_box.h"
+#include "ui/control_builders.h"
 #include "ui/label.h"
 #include "ui/panel.h"
 #include "ui/picture.h"
@@ -192,18 +193,12 @@ void OptionsDlg::oneTimeInit() {
     fullscreenLabel->setText(text(u"optionsDlg.fullscreen"));
 
     // Only now, so that setting the first states above calls nothing back.
-    cardBackList->setCallback(
-        new WFMemberCallback<OptionsDlg>(this, &OptionsDlg::onCardBackChanged));
-    soundSlider->setCallback(
-        new WFMemberCallback<OptionsDlg>(this, &OptionsDlg::onSoundVolumeChanged));
-    musicSlider->setCallback(
-        new WFMemberCallback<OptionsDlg>(this, &OptionsDlg::onMusicVolumeChanged));
-    cardFrontList->setCallback(
-        new WFMemberCallback<OptionsDlg>(this, &OptionsDlg::onCardFrontChanged));
-    characterList->setCallback(
-        new WFMemberCallback<OptionsDlg>(this, &OptionsDlg::onCharacterChanged));
-    fullscreenBox->setCallback(
-        new WFMemberCallback<OptionsDlg>(this, &OptionsDlg::onToggleFullscreen));
+    cardBackList->setCallback(memberCall(this, &OptionsDlg::onCardBackChanged));
+    soundSlider->setCallback(memberCall(this, &OptionsDlg::onSoundVolumeChanged));
+    musicSlider->setCallback(memberCall(this, &OptionsDlg::onMusicVolumeChanged));
+    cardFrontList->setCallback(memberCall(this, &OptionsDlg::onCardFrontChanged));
+    characterList->setCallback(memberCall(this, &OptionsDlg::onCharacterChanged));
+    fullscreenBox->setCallback(memberCall(this, &OptionsDlg::onToggleFullscreen));
 
     // The preview walks in place: no velocity, no acceleration.
     preview = std::make_unique<CLIAvatar>();

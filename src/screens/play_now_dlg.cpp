@@ -2,6 +2,7 @@
 
 #include "foundation/log.h"
 #include "resources/resource_manager.h"
+#include "ui/control_builders.h"
 #include "ui/menu_button.h"
 #include "ui/picture.h"
 #include "ui/text_box.h"
@@ -28,8 +29,7 @@ PlayNowDlg::~PlayNowDlg() = default;
 void PlayNowDlg::oneTimeInit() {
     description = addPanelDescription(*this, kDescriptionColour);
 
-    playButton = addPanelPlayButton(*this, buttonLabel,
-                                    new WFMemberCallback<PlayNowDlg>(this, &PlayNowDlg::onPlay));
+    playButton = addPanelPlayButton(*this, buttonLabel, memberCall(this, &PlayNowDlg::onPlay));
 
     auto image = std::make_unique<WFPicture>(false);
     picture = image.get();

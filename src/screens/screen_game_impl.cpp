@@ -18,6 +18,7 @@
 #include "screens/game_chat_dlg.h"
 #include "screens/message_dlg.h"
 #include "screens/text_entry_dlg.h"
+#include "ui/control_builders.h"
 #include "ui/label.h"
 #include "ui/menu.h"
 #include "ui/menu_button.h"
@@ -30,11 +31,6 @@ constexpr int kLoadWaitMs = 10000;
 
 std::u16string text(const char16_t* key) {
     return gResourceManager.getText(key);
-}
-
-template <typename Operation>
-WFCallback* call(WFScreenGameImpl* screen, Operation operation) {
-    return new WFMemberCallback<WFScreenGameImpl>(screen, operation);
 }
 
 }  // namespace
@@ -59,31 +55,28 @@ void WFScreenGameImpl::oneTimeInit() {
 
     menu = new WFMenu();
     addChild(menu);
-    menu->addItem(text(u"gameScreen.returnToGame"), call(this, &WFScreenGameImpl::onResume),
+    menu->addItem(text(u"gameScreen.returnToGame"), memberCall(this, &WFScreenGameImpl::onResume),
                   kTopEntry);
-    menu->addItem(text(u"gameScreen.startNewGame"), call(this, &WFScreenGameImpl::onStartNewGame),
-                  kTopEntry);
-    menu->addItem(text(u"gameScreen.quitToMainMenu"), call(this, &WFScreenGameImpl::onQuitToMenu),
-                  kTopEntry);
-    menu->addItem(text(u"gameScreen.exitGameEntirely"), call(this, &WFScreenGameImpl::onExitGame),
-                  kTopEntry);
+    menu->addItem(text(u"gameScreen.startNewGame"),
+                  memberCall(this, &WFScreenGameImpl::onStartNewGame), kTopEntry);
+    menu->addItem(text(u"gameScreen.quitToMainMenu"),
+                  memberCall(this, &WFScreenGameImpl::onQuitToMenu), kTopEntry);
+    menu->addItem(text(u"gameScreen.exitGameEntirely"),
+                  memberCall(this, &WFScreenGameImpl::onExitGame), kTopEntry);
     menu->disable();
     menu->hide();
 
     highScoreEntry = new TextEntryDlg(text(u"gameScreen.youHaveHighScore"));
     addChild(highScoreEntry);
     highScoreEntry->setMessage(text(u"gameScreen.enterYourName"));
-    highScoreEntry->setOkCallback(call(this, &WFScreenGameImpl::onHighScoreNameEntered));
+    highScoreEntry->setOkCallback(memberCall(this, &WFScreenGameImpl::onHighScoreNameEntered));
     highScoreEntry->setRect(150, 250, 250, 550);
     highScoreEntry->disable();
     highScoreEntry->hide();
 
     auto button = [this](const char16_t* key, void (WFScreenGameImpl::*operation)()) {
-        auto* made = new WFMenuButton(1);
+        WFMenuButton* made = addMenuButton(*this, text(key), memberCall(this, operation));
         made->fontIndex = 1;
-        made->text = text(key);
-        made->setCallback(call(this, operation));
-        addChild(made);
         return made;
     };
     menuButton = button(u"gameScreen.menu", &WFScreenGameImpl::onPause);
@@ -92,7 +85,7 @@ void WFScreenGameImpl::oneTimeInit() {
 
     chatDlg = new GameChatDlg();
     addChild(chatDlg);
-    chatDlg->setSendCallback(call(this, &WFScreenGameImpl::onChatEntered));
+    chatDlg->setSendCallback(memberCall(this, &WFScreenGameImpl::onChatEntered));
     chatDlg->hide();
 
     if (CLIGameInstance* table = game()) {
@@ -157,10 +150,10 @@ void WFScreenGameImpl::oneTimeInit() {
             box->setCancelText(text(spec.cancelKey));
         }
         if (spec.ok != nullptr) {
-            box->setOkCallback(call(this, spec.ok));
+            box->setOkCallback(memberCall(this, spec.ok));
         }
         if (spec.cancel != nullptr) {
-            box->setCancelCallback(call(this, spec.cancel));
+            box->setCancelCallback(memberCall(this, spec.cancel));
         }
         addChild(box);
         box->hide();

@@ -9,6 +9,7 @@
 #include "screens/tutorial_course.h"
 #include "screens/tutorial_lesson_dlg.h"
 #include "ui/callback.h"
+#include "ui/control_builders.h"
 #include "ui/control_host.h"
 #include "ui/menu_button.h"
 
@@ -32,10 +33,8 @@ void WFScreenGameTutorial::oneTimeInit() {
     lessonList->oneTimeInitTree();
     lessonList->setOkText(gResourceManager.getText(u"gameScreen.startLesson"));
     lessonList->setCancelText(gResourceManager.getText(u"gameScreen.endTutorial"));
-    lessonList->setOkCallback(
-        new WFMemberCallback<WFScreenGameTutorial>(this, &WFScreenGameTutorial::onStartLesson));
-    lessonList->setCancelCallback(
-        new WFMemberCallback<WFScreenGameTutorial>(this, &WFScreenGameTutorial::onEndTutorial));
+    lessonList->setOkCallback(memberCall(this, &WFScreenGameTutorial::onStartLesson));
+    lessonList->setCancelCallback(memberCall(this, &WFScreenGameTutorial::onEndTutorial));
     lessonList->disable();
     lessonList->hide();
     lessonDlg = new TutorialLessonDlg();

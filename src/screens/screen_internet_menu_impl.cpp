@@ -14,6 +14,7 @@
 #include "screens/screen_main_menu.h"
 #include "screens/screen_manager_impl.h"
 #include "screens/text_info_dlg.h"
+#include "ui/control_builders.h"
 #include "ui/label.h"
 #include "ui/list_box.h"
 #include "ui/menu_button.h"
@@ -23,31 +24,6 @@
 namespace {
 
 using Self = WFScreenInternetMenuImpl;
-
-WFCallback* call(Self* self, void (Self::*operation)()) {
-    return new WFMemberCallback<Self>(self, operation);
-}
-
-WFMenuButton* addButton(Self& screen, const char16_t* key, void (Self::*operation)()) {
-    auto* button = new WFMenuButton(1);
-    button->text = gResourceManager.getText(key);
-    button->setCallback(call(&screen, operation));
-    screen.addChild(button);
-    return button;
-}
-
-WFLabel* addLabel(WFControl& owner, const std::u16string& text) {
-    auto* label = new WFLabel(0);
-    label->text = text;
-    owner.addChild(label);
-    return label;
-}
-
-WFListBox* addList(WFControl& owner) {
-    auto* list = new WFListBox(Self::kListRows);
-    owner.addChild(list);
-    return list;
-}
 
 void showAll(std::initializer_list<WFControl*> controls) {
     for (WFControl* control : controls) {
@@ -92,7 +68,8 @@ void WFScreenInternetMenuImpl::oneTimeInit() {
     WFScreen::oneTimeInit();
     fader.showPicture(u"bgdInet.jpg");
 
-    disconnectButton = addButton(*this, u"netMenu.disconnect", &Self::onDisconnectButtonPress);
+    disconnectButton = addMenuButton(*this, gResourceManager.getText(u"netMenu.disconnect"),
+                                     memberCall(this, &Self::onDisconnectButtonPress));
     lobbyNameLabel = addLabel(*this, gResourceManager.getText(u"netMenu.connectedToLobby") + u" ");
     chatLabel = addLabel(*this, gResourceManager.getText(u"internetMenu.chat"));
 
@@ -107,34 +84,37 @@ void WFScreenInternetMenuImpl::oneTimeInit() {
     chatEntry = new WFTextField();
     chatEntry->maxLength = kChatMaxLength;
     chatEntry->clearOnEnter = false;
-    chatEntry->setEnterCallback(call(this, &Self::sendChat));
+    chatEntry->setEnterCallback(memberCall(this, &Self::sendChat));
     addChild(chatEntry);
 
-    sendButton = addButton(*this, u"gameDetailsDlg.send", &Self::sendChat);
+    sendButton = addMenuButton(*this, gResourceManager.getText(u"gameDetailsDlg.send"),
+                               memberCall(this, &Self::sendChat));
     openGamesLabel = addLabel(*this, gResourceManager.getText(u"netMenu.openGames"));
-    openGamesList = addList(*this);
+    openGamesList = addListBox(*this, kListRows);
     openGamesList->autoSelect = true;
-    openGamesList->setSelectCallback(call(this, &Self::onOpenGameSelected));
-    joinButton = addButton(*this, u"netMenu.joinGame", &Self::joinGame);
-    createButton = addButton(*this, u"netMenu.createNewGame", &Self::onCreateGameButtonPress);
+    openGamesList->setSelectCallback(memberCall(this, &Self::onOpenGameSelected));
+    joinButton = addMenuButton(*this, gResourceManager.getText(u"netMenu.joinGame"),
+                               memberCall(this, &Self::joinGame));
+    createButton = addMenuButton(*this, gResourceManager.getText(u"netMenu.createNewGame"),
+                                 memberCall(this, &Self::onCreateGameButtonPress));
     lobbyPlayersLabel = addLabel(*this, gResourceManager.getText(u"netMenu.playersInLobby"));
-    lobbyPlayersList = addList(*this);
+    lobbyPlayersList = addListBox(*this, kListRows);
     gamePlayersLabel = addLabel(*this, gResourceManager.getText(u"netMenu.playersInGames"));
-    gamePlayersList = addList(*this);
+    gamePlayersList = addListBox(*this, kListRows);
 
     detailsDlg = new GameDetailsDlg(this);
     addChild(detailsDlg);
     detailsDlg->hide();
 
     statusBox = new MessageDlg(std::u16string(), false, true, MessageDlg::kPlain, false);
-    statusBox->setCancelCallback(call(this, &Self::onStatusBoxCancel));
+    statusBox->setCancelCallback(memberCall(this, &Self::onStatusBoxCancel));
     addChild(statusBox);
     statusBox->hide();
 
     disconnectPrompt = new MessageDlg(std::u16string(), true, true, MessageDlg::kQuestion, false);
     disconnectPrompt->spinnerShown = false;
-    disconnectPrompt->setOkCallback(call(this, &Self::disconnect));
-    disconnectPrompt->setCancelCallback(call(this, &Self::closeDisconnectPrompt));
+    disconnectPrompt->setOkCallback(memberCall(this, &Self::disconnect));
+    disconnectPrompt->setCancelCallback(memberCall(this, &Self::closeDisconnectPrompt));
     addChild(disconnectPrompt);
     disconnectPrompt->hide();
     disconnectPrompt->disable();
@@ -145,7 +125,7 @@ void WFScreenInternetMenuImpl::oneTimeInit() {
 
     newsLink = new WFTextLink(true);
     newsLink->text = gResourceManager.getText(u"netMenu.newsLink");
-    newsLink->setCallback(call(this, &Self::showNews));
+    newsLink->setCallback(memberCall(this, &Self::showNews));
     addChild(newsLink);
 }
 
@@ -249,8 +229,10 @@ void WFScreenInternetMenuImpl::onEnter() {
     WFScreen::onEnter();
     ownGame = nullptr;
     if (session != nullptr && session->sessionState() == kSessionLoggedIn) {
+        gLog.log(1, u"WFScreenInternetMenu::onEnter--> in the lobby");
         showControls();
     } else {
+        gLog.log(1, u"WFScreenInternetMenu::onEnter--> not logged in; disconnecting");
         hideControls();
         disconnect();
     }

@@ -101,6 +101,10 @@ bool WFScreenInternetMenuImpl::onLobbyState(CMNLobbyContentsMsg* message) {
     if (openGamesList->count() == 0) {
         joinButton->disable();
     }
+    gLog.log(1, u"WFScreenInternetMenu::onLobbyState--> %d open, %d in the lobby, %d running",
+             static_cast<int32_t>(lobbyState->openGames.size()),
+             static_cast<int32_t>(lobbyState->players.size()),
+             static_cast<int32_t>(lobbyState->activeGames.size()));
     const int32_t own = ownPlayerId();
     for (const auto& game : lobbyState->openGames.records) {
         if (game->findMember(own) == nullptr) {

@@ -14,6 +14,7 @@
 #include "screens/play_now_dlg.h"
 #include "screens/screen_manager_impl.h"
 #include "screens/single_player_start.h"
+#include "ui/control_builders.h"
 #include "ui/label.h"
 #include "ui/menu.h"
 #include "ui/picture.h"
@@ -83,9 +84,8 @@ void WFScreenMainMenuImpl::oneTimeInit() {
         {u"mainMenu.exit", kTopEntry, &WFScreenMainMenuImpl::onExit},
     };
     for (const Item& item : items) {
-        const int32_t index =
-            menu->addItem(gResourceManager.getText(item.key),
-                          new WFMemberCallback<WFScreenMainMenuImpl>(this, item.entry), item.style);
+        const int32_t index = menu->addItem(gResourceManager.getText(item.key),
+                                            memberCall(this, item.entry), item.style);
         if (item.entry == &WFScreenMainMenuImpl::onChooseGame) {
             chooseGameIndex = index;
         }
@@ -103,10 +103,9 @@ void WFScreenMainMenuImpl::oneTimeInit() {
     chooseGameDlg->clientGame = dynamic_cast<CLIGameInstance*>(clientGame);
     addChild(chooseGameDlg);
     chooseGameDlg->hide();
-    playNowDlg->setQuilvarineCallback(new WFMemberCallback<WFScreenMainMenuImpl>(
-        this, &WFScreenMainMenuImpl::startGameWithOpponents));
-    playNowDlg->setSolitaireCallback(new WFMemberCallback<WFScreenMainMenuImpl>(
-        this, &WFScreenMainMenuImpl::startSolitaireGame));
+    playNowDlg->setQuilvarineCallback(
+        memberCall(this, &WFScreenMainMenuImpl::startGameWithOpponents));
+    playNowDlg->setSolitaireCallback(memberCall(this, &WFScreenMainMenuImpl::startSolitaireGame));
 
     versionLabel = new WFLabel(0);
     addChild(versionLabel);
@@ -120,8 +119,7 @@ void WFScreenMainMenuImpl::oneTimeInit() {
     progressBox = new MessageDlg(u"", false, true, MessageDlg::kPlain, false);
     addChild(progressBox);
     progressBox->oneTimeInitTree();
-    progressBox->setCancelCallback(new WFMemberCallback<WFScreenMainMenuImpl>(
-        this, &WFScreenMainMenuImpl::onCancelNetRequest));
+    progressBox->setCancelCallback(memberCall(this, &WFScreenMainMenuImpl::onCancelNetRequest));
     progressBox->setRect(200, 200, 300, 450);
     progressBox->hide();
 }

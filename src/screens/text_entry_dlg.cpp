@@ -2,6 +2,7 @@
 
 #include "resources/resource_manager.h"
 #include "ui/colour_vertex.h"
+#include "ui/control_builders.h"
 #include "ui/label.h"
 #include "ui/menu_button.h"
 #include "ui/text_field.h"
@@ -18,14 +19,14 @@ void TextEntryDlg::oneTimeInit() {
     auto field = std::make_unique<WFTextField>();
     entryField = field.get();
     field->maxLength = kMaxLength;
-    field->setEnterCallback(new WFMemberCallback<TextEntryDlg>(this, &TextEntryDlg::onOk));
+    field->setEnterCallback(memberCall(this, &TextEntryDlg::onOk));
     addChild(field.release());
 
     auto button = std::make_unique<WFMenuButton>(1);
     okButton = button.get();
     button->fontIndex = 1;
     button->text = okText;
-    button->setCallback(new WFMemberCallback<TextEntryDlg>(this, &TextEntryDlg::onOk));
+    button->setCallback(memberCall(this, &TextEntryDlg::onOk));
     addChild(button.release());
 
     auto label = std::make_unique<WFLabel>(0);

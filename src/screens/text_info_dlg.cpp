@@ -2,6 +2,7 @@
 
 #include "resources/resource_manager.h"
 #include "ui/colour_vertex.h"
+#include "ui/control_builders.h"
 #include "ui/menu_button.h"
 #include "ui/text_box.h"
 
@@ -26,7 +27,7 @@ void TextInfoDlg::oneTimeInit() {
     closeButton = button.get();
     button->fontIndex = 1;
     button->text = gResourceManager.getText(u"textInfoDlg.close");
-    button->setCallback(new WFMemberCallback<TextInfoDlg>(this, &TextInfoDlg::close));
+    button->setCallback(memberCall(this, &TextInfoDlg::close));
     addChild(button.release());
 }
 

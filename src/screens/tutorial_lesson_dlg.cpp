@@ -7,6 +7,7 @@
 #include "screens/message_dlg.h"
 #include "screens/tutorial_course.h"
 #include "ui/colour_vertex.h"
+#include "ui/control_builders.h"
 #include "ui/control_host.h"
 #include "ui/menu_button.h"
 #include "ui/text_box.h"
@@ -26,17 +27,14 @@ void TutorialLessonDlg::oneTimeInit() {
     button = skip.get();
     addChild(skip.release());
     setSkipMode();
-    button->setCallback(
-        new WFMemberCallback<TutorialLessonDlg>(this, &TutorialLessonDlg::onButton));
+    button->setCallback(memberCall(this, &TutorialLessonDlg::onButton));
 
     auto question = std::make_unique<MessageDlg>(gResourceManager.getText(u"tutorial.tutorial"),
                                                  true, true, MessageDlg::kQuestion, false);
     confirmation = question.get();
     addChild(question.release());
-    confirmation->setOkCallback(
-        new WFMemberCallback<TutorialLessonDlg>(this, &TutorialLessonDlg::confirmSkip));
-    confirmation->setCancelCallback(
-        new WFMemberCallback<TutorialLessonDlg>(this, &TutorialLessonDlg::cancelSkip));
+    confirmation->setOkCallback(memberCall(this, &TutorialLessonDlg::confirmSkip));
+    confirmation->setCancelCallback(memberCall(this, &TutorialLessonDlg::cancelSkip));
     confirmation->setOkText(gResourceManager.getText(u"common.yes"));
     confirmation->setCancelText(gResourceManager.getText(u"common.no"));
     confirmation->spinnerShown = false;

@@ -55,70 +55,69 @@ cfgWindowHeight=690'
 
 # The dialog spans (324, 200) to (774, 450): its buttons sit from 422 to 445 down.
 internet='100 331' new_account='393 433' enter_lobby='660 433'
-# Two runs. The first: the login page, Enter on the empty fields (refused), Enter on the box's
-# OK, then the account page. The second logs in by keyboard, waits through the progress box
-# for the lobby list and enters the first lobby. A press comes a few frames after its move;
-# presses are repeated where a repeat changes nothing, as a press now and then goes astray on
-# the loaded build machine.
-first="loaded 60 move $internet
-loaded 63 click left
-loaded 80 key F11
-loaded 85 key Enter
-loaded 100 key F11
-loaded 105 key Enter
-loaded 110 move $new_account
-loaded 113 click left
-loaded 118 click left
-loaded 130 key F11
-loaded 140 close"
-second="loaded 60 move $internet
-loaded 63 click left
-loaded 70 text slowann
-loaded 72 key Tab
-loaded 74 text Pw4xyz
-loaded 76 key Enter
-loaded 85 key F11
-loaded 230 key F11
-loaded 240 move $enter_lobby
-loaded 243 click left
-loaded 248 click left
-loaded 270 key F11
-loaded 280 close"
+# The runs wait on what they need rather than on the frame rate: "file <home>/shot-<n>" comes
+# once the n-th screenshot was taken away, "file <home>/listed" once the log shows the lobby
+# list, "file <home>/entered" once the lobby screen was entered (see watch below).
+# The first run: the login page, Enter on the empty fields (refused), Enter on the box's OK,
+# then the account page.
+first() {
+    printf '%s\n' "loaded 60 move $internet" "after 3 click left" "after 17 key F11" \
+        "file $1/shot-1 key Enter" "after 15 key F11" "file $1/shot-2 key Enter" \
+        "after 5 move $new_account" "after 3 click left" "after 15 key F11" "file $1/shot-3 close"
+}
+# The second logs in by keyboard; the server holds its answer until the progress box was
+# taken, the lobby list comes, and the first lobby is entered.
+second() {
+    printf '%s\n' "loaded 60 move $internet" "after 3 click left" "after 7 text slowann" \
+        "after 2 key Tab" "after 2 text Pw4xyz" "after 2 key Enter" "after 9 key F11" \
+        "file $1/listed key F11" "file $1/shot-2 move $enter_lobby" \
+        "after 3 click left" "file $1/entered move $enter_lobby" "after 30 key F11" \
+        "file $1/shot-3 close"
+}
 
-# run NAME SCRIPT: one run in its own home; F11 writes the same file each time, so a watcher
-# keeps each new picture as NAME-<n>.bmp. Sets log.
+# watch NAME HOME RELEASE: takes each screenshot away as NAME-<n>.bmp (the program writes it
+# whole under its final name, so a file that is there is complete) and then makes the file
+# shot-<n>; makes "listed" and "entered" from the log; after the first shot it makes RELEASE
+# (when given) to let the server answer.
+watch() {
+    local name=$1 home=$2 release=$3
+    local folder=$home/quilvarine
+    local n=0
+    while :; do
+        if [ -f "$folder/QVScreenShot01.bmp" ]; then
+            n=$((n + 1))
+            mv "$folder/QVScreenShot01.bmp" "$work/$name-$n.bmp"
+            touch "$home/shot-$n"
+            [ "$n" -eq 1 ] && [ -n "$release" ] && touch "$release"
+        fi
+        if [ -f "$folder/QuilvarineLog1.txt" ]; then
+            [ -f "$home/listed" ] || ! grep -q "NetLoginDlg::showLobbyList--> 2 lobbies" \
+                "$folder/QuilvarineLog1.txt" || touch "$home/listed"
+            [ -f "$home/entered" ] || ! grep -q "WFScreenInternetMenu::onEnter--> in the lobby" \
+                "$folder/QuilvarineLog1.txt" || touch "$home/entered"
+        fi
+        sleep 0.05
+    done
+}
+
+# run NAME SCRIPT [RELEASE]: one run in its own home. Sets log.
 run() {
     local name=$1
     local home=$work/$name
     local folder=$home/quilvarine
     mkdir -p "$folder"
     printf '%s\n' "$settings" > "$folder/settings"
-    printf '%s\n' "$2" > "$home/script.txt"
-    (
-        n=0 last=
-        while :; do
-            if [ -f "$folder/QVScreenShot01.bmp" ]; then
-                stamp=$(stat -c %Y.%s "$folder/QVScreenShot01.bmp")
-                if [ "$stamp" != "$last" ]; then
-                    sleep 0.5  # let the write end
-                    n=$((n + 1))
-                    cp "$folder/QVScreenShot01.bmp" "$work/$name-$n.bmp"
-                    last=$(stat -c %Y.%s "$folder/QVScreenShot01.bmp")
-                fi
-            fi
-            sleep 0.1
-        done
-    ) &
+    "$2" "$home" > "$home/script.txt"
+    watch "$name" "$home" "${3:-}" &
     local watcher=$!
     env QUILVARINE_HOME="$home" QUILVARINE_SCRIPT="$home/script.txt" \
         QUILVARINE_MASTER_PORT="$master_port" \
         timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" "$program" > "$home/out" 2>&1
     local code=$?
-    sleep 1
     kill "$watcher" 2>/dev/null
     wait "$watcher" 2>/dev/null
     log=$folder/QuilvarineLog1.txt
-    [ "$code" -eq 0 ] || fail "$name run exit $code"
+    [ "$code" -eq 0 ] || fail "$name run exit $code: $(tail -5 "$home/out")"
     for file in "$log" "$folder/settings" "$home/out"; do
         grep -q "Pw4xyz" "$file" && fail "the password is in $file"
     done
@@ -128,7 +127,7 @@ run() {
     fi
 }
 
-run pages "$first"
+run pages first
 grep -q "selection 9" "$log" || fail "Internet game was not chosen"
 grep -q "NetLoginDlg--> refused: netLoginDlg.enterUsername" "$log" || fail "the empty log-in passed"
 [ -f "$work/pages-3.bmp" ] || fail "no screenshot of the account page"
@@ -137,7 +136,7 @@ shot=$work/pages-1.bmp
 [ "$(pixel "$shot" 700 190)" = 004966 ] || fail "no title band: $(pixel "$shot" 700 190)"
 [ "$(pixel "$shot" 700 380)" = c1c1c1 ] || fail "no dialog body: $(pixel "$shot" 700 380)"
 
-run lobby "$second"
+run lobby second "$work/ports.release"
 grep -q "master: mode 2 user \[slowann\]" "$work/servers.out" || fail "no log-in reached the server"
 grep -q "WFScreenMainMenu--> progress shown" "$log" || fail "no progress box"
 grep -q "NetLoginDlg::showLobbyList--> 2 lobbies" "$log" || fail "no lobby list"

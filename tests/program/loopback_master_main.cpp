@@ -3,8 +3,10 @@
 // what the client typed: a log-in lists two lobbies ("nolobby" lists none, "refuse<code>" is
 // refused with that code); an account creation answers result 5 ("result<n>" as the user name:
 // n); a reminder answers 1 ("result<n>@..." as the address: n); the lobby server takes every
-// log-in; a user name starting with "slow" is answered three seconds late. It prints one line
-// per client (never a password) and ends after the given seconds.
+// log-in; a log-in whose user name starts with "slow" is answered only once the file
+// "<ports file>.release" exists (the run makes it when it has seen the progress box; the file
+// is taken away again). It prints one line per client (never a password) and ends after the
+// given seconds.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,11 +14,17 @@
 #include <string>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "support/loopback_master_peer.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a client that has connected may take to send its log-in: the whole program on a
+// loaded build machine draws a frame or two a second.
+constexpr int kLoginPatienceMs = 60000;
 
 std::string narrow(const std::u16string& text) {
     std::string out;
@@ -45,10 +53,24 @@ void holdUntilClosed(qvtest::LoopbackMasterPeer& server, Clock::time_point end) 
     }
 }
 
-void serveMaster(qvtest::LoopbackMasterPeer& master, int32_t lobbyPort, Clock::time_point end) {
+// Waits for the run to let a held answer go; false when the time is up first.
+bool waitForRelease(const std::string& release, Clock::time_point end) {
+    struct stat info {};
+    while (::stat(release.c_str(), &info) != 0) {
+        if (Clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::remove(release.c_str());
+    return true;
+}
+
+void serveMaster(qvtest::LoopbackMasterPeer& master, int32_t lobbyPort, const std::string& release,
+                 Clock::time_point end) {
     constexpr int32_t kModeLogin = 2, kModeCreateAccount = 3, kModeReminder = 6;
     while (Clock::now() < end) {
-        const qvtest::LoopbackLogin login = master.acceptLogin();
+        const qvtest::LoopbackLogin login = master.acceptLogin(kLoginPatienceMs);
         if (login.connectMode < 0) {
             continue;
         }
@@ -57,8 +79,8 @@ void serveMaster(qvtest::LoopbackMasterPeer& master, int32_t lobbyPort, Clock::t
         std::fflush(stdout);
         // A user name that starts with "slow" keeps the client waiting, so that a run can see
         // its progress box.
-        if (login.userName.rfind(u"slow", 0) == 0) {
-            std::this_thread::sleep_for(std::chrono::seconds(3));
+        if (login.userName.rfind(u"slow", 0) == 0 && !waitForRelease(release, end)) {
+            break;
         }
         if (login.connectMode == kModeLogin) {
             const int32_t refusal = numberAfter(login.userName, u"refuse", -1);
@@ -83,7 +105,7 @@ void serveMaster(qvtest::LoopbackMasterPeer& master, int32_t lobbyPort, Clock::t
 
 void serveLobby(qvtest::LoopbackMasterPeer& lobby, Clock::time_point end) {
     while (Clock::now() < end) {
-        const qvtest::LoopbackLogin login = lobby.acceptLogin();
+        const qvtest::LoopbackLogin login = lobby.acceptLogin(kLoginPatienceMs);
         if (login.connectMode < 0) {
             continue;
         }
@@ -117,7 +139,7 @@ int main(int argc, char** argv) {
         }
     }
     std::thread lobbyThread(serveLobby, std::ref(lobby), end);
-    serveMaster(master, lobby.port(), end);
+    serveMaster(master, lobby.port(), std::string(argv[1]) + ".release", end);
     lobbyThread.join();
     return 0;
 }

@@ -23,9 +23,9 @@ std::unique_ptr<CMNLobbyPlayer> copyOf(const CMNLobbyPlayer& player) {
 
 }  // namespace
 
-LobbyPeer::LobbyPeer() {
-    lobby.ownPlayerId = kOwnId;
-    lobby.players.add(lobbyPlayer(kOwnId, u"ann"));
+LobbyPeer::LobbyPeer(int32_t ownId, int32_t secondId) : ownId_(ownId), secondId_(secondId) {
+    lobby.ownPlayerId = ownId_;
+    lobby.players.add(lobbyPlayer(ownId_, u"ann"));
     lobby.players.add(lobbyPlayer(3, u"cy"));
     auto open = std::make_unique<CMNLobbyGame>();
     open->gameId = 50;
@@ -39,12 +39,9 @@ LobbyPeer::LobbyPeer() {
 }
 
 bool LobbyPeer::send(const CMNNetMsg& message) {
-    WFSerializer out(4096);
+    WFSerializer out;
     message.write(out);
-    if (out.status() != WFSerializer::kOk) {
-        return false;
-    }
-    return peer_.sendFrame(Bytes(out.data(), out.data() + out.used()));
+    return out.status() == WFSerializer::kOk && peer_.sendFrame(out.bytes());
 }
 
 bool LobbyPeer::answerLogin() {
@@ -59,7 +56,7 @@ bool LobbyPeer::answerLogin() {
 
 CMNLobbyGame* LobbyPeer::ownGame() {
     for (const auto& game : lobby.openGames.records) {
-        if (game->findMember(kOwnId) != nullptr) {
+        if (game->findMember(ownId_) != nullptr) {
             return game.get();
         }
     }
@@ -92,28 +89,28 @@ bool LobbyPeer::answer(const Bytes& bytes) {
             const auto& publish = static_cast<const CMNPublishGameMsg&>(*message);
             auto game = std::make_unique<CMNLobbyGame>();
             game->gameId = nextGameId_++;
-            game->creatorId = kOwnId;
+            game->creatorId = ownId_;
             game->settings.assign(publish.settings);
-            game->addMember(copyOf(*lobby.players.find(kOwnId)));
+            game->addMember(copyOf(*lobby.players.find(ownId_)));
             CMNGameAnnouncedMsg announced;
             announced.gameId = game->gameId;
-            announced.creatorId = kOwnId;
+            announced.creatorId = ownId_;
             announced.settings.assign(publish.settings);
             CMNGameJoinedMsg joined;
             joined.first = game->gameId;
-            joined.second = kOwnId;
+            joined.second = ownId_;
             lobby.openGames.add(std::move(game));
             return send(announced) && send(joined);
         }
         case kMsgJoinGame: {
             const auto& join = static_cast<const CMNJoinGameMsg&>(*message);
             CMNLobbyGame* game = lobby.openGames.find(join.gameId);
-            if (game == nullptr || !game->addMember(copyOf(*lobby.players.find(kOwnId)))) {
+            if (game == nullptr || !game->addMember(copyOf(*lobby.players.find(ownId_)))) {
                 return send(CMNJoinGameFailedMsg());
             }
             CMNGameJoinedMsg joined;
             joined.first = game->gameId;
-            joined.second = kOwnId;
+            joined.second = ownId_;
             return send(joined);
         }
         case kMsgStartGame: {
@@ -124,13 +121,21 @@ bool LobbyPeer::answer(const Bytes& bytes) {
             }
             CMNGameStartedMsg started;
             started.value = game->gameId;
-            lobby.activeGames.add(lobby.openGames.detach(game->gameId));
-            return send(started);
+            std::unique_ptr<CMNLobbyGame> running = lobby.openGames.detach(game->gameId);
+            CMNLobbyGame* copy = running.get();
+            lobby.activeGames.add(std::move(running));
+            if (!send(started)) {
+                return false;
+            }
+            if (onGameStarted) {
+                onGameStarted(*copy);
+            }
+            return peer_.connected();
         }
         case kMsgChat: {
             const auto& chat = static_cast<const CMNChatMsg&>(*message);
             CMNChatMsg echo;
-            echo.playerId = kOwnId;
+            echo.playerId = ownId_;
             echo.text = chat.text;
             echo.channel = chat.channel;
             return send(echo);
@@ -143,9 +148,9 @@ bool LobbyPeer::answer(const Bytes& bytes) {
             }
             CMNPlayerStateMsg left;
             left.gameId = game->gameId;
-            left.playerId = kOwnId;
+            left.playerId = ownId_;
             left.state = 3;
-            game->removeMember(kOwnId);
+            game->removeMember(ownId_);
             return send(left);
         }
         default:
@@ -155,7 +160,7 @@ bool LobbyPeer::answer(const Bytes& bytes) {
 
 bool LobbyPeer::secondPlayerEnters() {
     CMNPlayerEnteredLobbyMsg entered;
-    entered.player.playerId = kSecondId;
+    entered.player.playerId = secondId_;
     entered.player.name = u"bob";
     lobby.players.add(copyOf(entered.player));
     return send(entered);
@@ -163,19 +168,19 @@ bool LobbyPeer::secondPlayerEnters() {
 
 bool LobbyPeer::secondPlayerJoins() {
     CMNLobbyGame* game = ownGame();
-    const CMNLobbyPlayer* bob = lobby.players.find(kSecondId);
+    const CMNLobbyPlayer* bob = lobby.players.find(secondId_);
     if (game == nullptr || bob == nullptr || !game->addMember(copyOf(*bob))) {
         return false;
     }
     CMNGameJoinedMsg joined;
     joined.first = game->gameId;
-    joined.second = kSecondId;
+    joined.second = secondId_;
     return send(joined);
 }
 
 bool LobbyPeer::secondPlayerChats(const std::u16string& text, int32_t channel) {
     CMNChatMsg chat;
-    chat.playerId = kSecondId;
+    chat.playerId = secondId_;
     chat.text = text;
     chat.channel = channel;
     return send(chat);
@@ -186,10 +191,10 @@ bool LobbyPeer::secondPlayerLeaves() {
     if (game == nullptr) {
         return false;
     }
-    game->removeMember(kSecondId);
+    game->removeMember(secondId_);
     CMNPlayerStateMsg left;
     left.gameId = game->gameId;
-    left.playerId = kSecondId;
+    left.playerId = secondId_;
     left.state = 3;
     return send(left);
 }

@@ -3,10 +3,12 @@
 // (publish with the game and the creator's own join, join with the join or a refusal, start
 // with the started game or a refusal, chat with its echo, leave with the member's departure).
 // A second player can be scripted in: entering, joining, chatting and leaving. Messages are
-// written with the program's own message classes.
+// written with the program's own message classes. The player ids can be given, so that they
+// match the seats of a game the server sets up when a game starts.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +24,12 @@ public:
     static constexpr int32_t kSecondId = 2;
     static constexpr int32_t kFirstGameId = 100;
 
-    LobbyPeer();
+    explicit LobbyPeer(int32_t ownId = kOwnId, int32_t secondId = kSecondId);
+
+    int32_t ownId() const { return ownId_; }
+    int32_t secondId() const { return secondId_; }
+    // Called after the started game (type 19) was sent, with the game that started.
+    std::function<void(const CMNLobbyGame&)> onGameStarted;
 
     int port() const { return peer_.port(); }
     ScriptedPeer& peer() { return peer_; }
@@ -55,6 +62,8 @@ private:
     CMNLobbyGame* ownGame();
 
     ScriptedPeer peer_;
+    int32_t ownId_;
+    int32_t secondId_;
     std::vector<int32_t> requests_;
     std::vector<int32_t> leaveFlags_;
     int32_t startValue_ = -1;

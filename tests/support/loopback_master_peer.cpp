@@ -10,6 +10,7 @@ constexpr uint8_t kCreateAccountResult = 37;
 constexpr uint8_t kAccountCreationDone = 48;
 constexpr uint8_t kPasswordReminderResult = 51;
 constexpr uint8_t kLogin = 46;
+constexpr int kPatienceStepMs = 100;
 
 // Reads by hand, bounded by the bytes there are.
 class Reader {
@@ -91,10 +92,13 @@ Bytes LoopbackMasterPeer::loginReplyMessage(const std::vector<LoopbackLobby>& lo
     return cat({out, le32(0), le32(0), le32(3)});
 }
 
-LoopbackLogin LoopbackMasterPeer::acceptLogin() {
+LoopbackLogin LoopbackMasterPeer::acceptLogin(int patienceMs) {
     peer_.closeConnection();
     if (!peer_.accept()) {
         return {};
+    }
+    for (int waited = 0; waited < patienceMs && !peer_.hasData(kPatienceStepMs);
+         waited += kPatienceStepMs) {
     }
     const std::optional<Bytes> message = peer_.readFrame();
     return message ? parseLogin(*message) : LoopbackLogin{};

@@ -37,8 +37,9 @@ public:
     int port() const { return peer_.port(); }
     ScriptedPeer& peer() { return peer_; }
 
-    // Waits for the next client connection (dropping any earlier one) and reads its log-in.
-    LoopbackLogin acceptLogin();
+    // Waits for the next client connection (dropping any earlier one) and reads its log-in,
+    // waiting up to patienceMs for it: a program on a loaded machine may send it late.
+    LoopbackLogin acceptLogin(int patienceMs = ScriptedPeer::kWaitMs);
 
     // The answers. Each is the whole conversation after the log-in frame.
     bool sendLobbyList(const std::vector<LoopbackLobby>& lobbies);

@@ -1,5 +1,7 @@
 #include "platform/window/input_script.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <cmath>
 
@@ -127,9 +129,18 @@ bool parseLine(std::string_view line, ScriptEvent& event, std::string& reason) {
     std::string_view rest = line;
     const std::string_view trigger = nextWord(rest);
     const std::string_view when = nextWord(rest);
-    if (trigger == "frame" || trigger == "loaded") {
+    if (trigger == "file") {
+        if (when.empty()) {
+            reason = "file needs a path";
+            return false;
+        }
+        event.byFrame = true;
+        event.afterPrevious = true;
+        event.waitFile = std::string(when);
+    } else if (trigger == "frame" || trigger == "loaded" || trigger == "after") {
         event.byFrame = true;
         event.afterLoad = trigger == "loaded";
+        event.afterPrevious = trigger == "after";
         if (!parseNumber(when, event.frame)) {
             reason = "frame needs a frame number";
             return false;
@@ -143,7 +154,7 @@ bool parseLine(std::string_view line, ScriptEvent& event, std::string& reason) {
             return false;
         }
     } else {
-        reason = "a line starts with frame, loaded, at or playing";
+        reason = "a line starts with frame, loaded, at, playing, file or after";
         return false;
     }
     return parseAction(rest, event, reason);
@@ -179,19 +190,36 @@ bool parseInputScript(std::string_view text, std::vector<ScriptEvent>& events, S
     return true;
 }
 
+bool ScriptPlayer::isDue(const ScriptEvent& event, uint64_t frame, double seconds,
+                         int64_t framesReady, double playSeconds) const {
+    if (!event.waitFile.empty()) {
+        struct stat info {};
+        return ::stat(event.waitFile.c_str(), &info) == 0;
+    }
+    if (event.afterPlay) {
+        return playSeconds >= 0.0 && event.seconds <= playSeconds;
+    }
+    if (!event.byFrame) {
+        return event.seconds <= seconds;
+    }
+    if (event.afterPrevious) {
+        return frame >= lastFired_ && frame - lastFired_ >= event.frame;
+    }
+    if (event.afterLoad) {
+        return framesReady >= 0 && event.frame <= uint64_t(framesReady);
+    }
+    return event.frame <= frame;
+}
+
 void ScriptPlayer::takeDue(uint64_t frame, double seconds, int64_t framesReady,
                            std::vector<ScriptEvent>& out, double playSeconds) {
     while (next_ < events_.size()) {
         const ScriptEvent& event = events_[next_];
-        const bool due = event.afterPlay  ? playSeconds >= 0.0 && event.seconds <= playSeconds
-                         : !event.byFrame ? event.seconds <= seconds
-                         : event.afterLoad
-                             ? framesReady >= 0 && event.frame <= uint64_t(framesReady)
-                             : event.frame <= frame;
-        if (!due) {
+        if (!isDue(event, frame, seconds, framesReady, playSeconds)) {
             return;
         }
         out.push_back(event);
+        lastFired_ = frame;
         ++next_;
     }
 }

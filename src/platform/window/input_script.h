@@ -9,6 +9,9 @@
 //                          (its load finished and the loading screen gone)
 //   playing <seconds> <event>  when the seconds have passed since a game at the table first
 //                          entered play (its count-down over), whatever the frame rate
+//   file <path> <event>    once a file exists at the path (no blanks in it): a run waits on
+//                          something outside the program, such as a server's answer
+//   after <n> <event>      n frames after the event before it fired
 //
 // Events: move <x> <y> | press <button> | release <button> | click <button> | wheel <steps>
 // | keydown <key> | keyup <key> | key <key> | text <the rest of the line> | close | quit [code]
@@ -45,6 +48,8 @@ struct ScriptEvent {
     bool byFrame = true;
     bool afterLoad = false;  // with byFrame: `frame` counts the frames since the program was ready
     bool afterPlay = false;  // without byFrame: `seconds` count from the first play at the table
+    bool afterPrevious = false;  // with byFrame: `frame` counts from the event before it
+    std::string waitFile;        // not empty: due once this file exists
     uint64_t frame = 0;
     double seconds = 0.0;
     ScriptAction action = ScriptAction::Move;
@@ -76,8 +81,12 @@ public:
     bool finished() const { return next_ == events_.size(); }
 
 private:
+    bool isDue(const ScriptEvent& event, uint64_t frame, double seconds, int64_t framesReady,
+               double playSeconds) const;
+
     std::vector<ScriptEvent> events_;
     size_t next_ = 0;
+    uint64_t lastFired_ = 0;  // the frame the event before the next one fired at
 };
 
 }  // namespace qv

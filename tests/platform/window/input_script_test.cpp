@@ -1,6 +1,10 @@
 #include "platform/window/input_script.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -69,6 +73,9 @@ TEST(InputScript, AMalformedLineRefusesTheWholeFileAndIsNamed) {
              Case{"playing x close\n", 1},
              Case{"frame -3 close\n", 1},
              Case{"frame 1 quit soon\n", 1},
+             Case{"file\n", 1},
+             Case{"file /tmp/x\n", 1},
+             Case{"after x close\n", 1},
          }) {
         std::vector<ScriptEvent> events(1);
         qv::ScriptError error;
@@ -134,6 +141,34 @@ TEST(InputScript, PlayingEventsCountSecondsFromTheFirstPlay) {
     ASSERT_EQ(due.size(), 2u);
     EXPECT_EQ(due[0].key, SDLK_a);
     EXPECT_TRUE(player.finished());
+}
+
+TEST(InputScript, FileEventsWaitForTheFileAndAfterEventsCountFromTheLastFired) {
+    const std::filesystem::path marker =
+        std::filesystem::temp_directory_path() / ("qv-script-marker-" + std::to_string(getpid()));
+    std::filesystem::remove(marker);
+    std::vector<ScriptEvent> events;
+    qv::ScriptError error;
+    ASSERT_TRUE(qv::parseInputScript(
+        "frame 0 key a\nfile " + marker.string() + " key b\nafter 3 key c\nafter 0 close\n", events,
+        error));
+    qv::ScriptPlayer player(std::move(events));
+    std::vector<ScriptEvent> due;
+    player.takeDue(10, 1.0, 5, due);
+    ASSERT_EQ(due.size(), 1u);
+    player.takeDue(400, 40.0, 395, due);
+    EXPECT_EQ(due.size(), 1u) << "no file yet, however long the program has run";
+    std::ofstream(marker) << "x";
+    player.takeDue(401, 40.1, 396, due);
+    ASSERT_EQ(due.size(), 2u);
+    EXPECT_EQ(due[1].key, SDLK_b);
+    player.takeDue(403, 40.2, 398, due);
+    EXPECT_EQ(due.size(), 2u) << "two frames after the file's event, not three";
+    player.takeDue(404, 40.3, 399, due);
+    ASSERT_EQ(due.size(), 4u) << "an after line of 0 frames fires with the one before";
+    EXPECT_EQ(due[2].key, SDLK_c);
+    EXPECT_EQ(due[3].action, ScriptAction::Close);
+    std::filesystem::remove(marker);
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#include "ui/control_builders.h"
+
+#include "ui/label.h"
+#include "ui/list_box.h"
+#include "ui/menu_button.h"
+
+WFMenuButton* addMenuButton(WFControl& parent, const std::u16string& text, WFCallback* callback,
+                            int32_t style) {
+    auto* button = new WFMenuButton(style);
+    button->text = text;
+    if (callback != nullptr) {
+        button->setCallback(callback);
+    }
+    parent.addChild(button);
+    return button;
+}
+
+WFLabel* addLabel(WFControl& parent, const std::u16string& text, int32_t sizeIndex) {
+    auto* label = new WFLabel(sizeIndex);
+    label->text = text;
+    parent.addChild(label);
+    return label;
+}
+
+WFListBox* addListBox(WFControl& parent, int32_t visibleRows) {
+    auto* list = new WFListBox(visibleRows);
+    parent.addChild(list);
+    return list;
+}
