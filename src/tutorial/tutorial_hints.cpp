@@ -137,14 +137,21 @@ void CLITutorialManager::showFrogHint(int32_t playerIndex) {
         text = host->text(u"tutorial.playersFrog");
         fillToken(text, u"%*%playerName%*%", player->name);
     }
-    frogHint = host->createHintPointer(text, place.position, place.target);
-    if (frogHint != nullptr) {
-        colour(frogHint, false);
+    CLIHintPointer* made = host->createHintPointer(text, place.position, place.target);
+    if (made != nullptr) {
+        colour(made, false);
     }
+    frogHint = ObjectLink(made);
+}
+
+CLIHintPointer* CLITutorialManager::getFrogHint() const {
+    return static_cast<CLIHintPointer*>(frogHint.get());
 }
 
 void CLITutorialManager::removeHint(int32_t /*unused*/) {
-    markDead(frogHint);
+    CLIHintPointer* hint = getFrogHint();
+    markDead(hint);
+    frogHint.reset();
 }
 
 void CLITutorialManager::showGoal(const std::u16string& goal) {

@@ -212,7 +212,7 @@ void CLITutorialManager::update(float frameSeconds) {
             focusDialogButton();
         }
     }
-    if (frogHint != nullptr && host != nullptr) {
+    if (getFrogHint() != nullptr && host != nullptr) {
         qv::Vec3 now;
         if (host->frogPosition(0, now) &&
             (now.x != frogPosition.x || now.y != frogPosition.y || now.z != frogPosition.z)) {

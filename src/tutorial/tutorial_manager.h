@@ -23,6 +23,7 @@
 #include "client/tutorial_hooks.h"
 #include "model/game_options.h"
 #include "platform/math/vec.h"
+#include "scene/object_3d.h"
 #include "screens/tutorial_course.h"
 
 class CLIHintPointer;
@@ -112,7 +113,7 @@ public:
     void showFrogHint(int32_t playerIndex);
     void removeHint(int32_t unused = 0);
     void showGoal(const std::u16string& goal);
-    CLIHintPointer* getFrogHint() const { return frogHint; }
+    CLIHintPointer* getFrogHint() const;
     bool hasWaitingHints() const { return !waitingHints.empty(); }
 
     // Goal texts (goal_texts.cpp): cards as rank and suit.
@@ -179,7 +180,9 @@ private:
     std::vector<std::unique_ptr<CLILesson>> lessons;
     CMNGameOptions savedOptions{};
     int32_t state = eOff;
-    CLIHintPointer* frogHint = nullptr;
+    // The game owns the hint and drops it with the table (a new game, a cleared scene): a weak
+    // link, never a pointer left dangling.
+    ObjectLink frogHint;
     std::vector<WaitingHint> waitingHints;
     std::atomic<bool> runningAnswer{false};
     std::atomic<bool> scriptedAnswer{true};

@@ -228,6 +228,17 @@ TEST_F(ManagerTest, FrogHintFollowsTheLocalFrog) {
     EXPECT_EQ(fake.liveHints(), 0);
 }
 
+TEST_F(ManagerTest, AFrogHintTheTableDroppedIsForgotten) {
+    manager->showFrogHint(0);
+    ASSERT_NE(manager->getFrogHint(), nullptr);
+    fake.hints.clear();  // a new game clears the scene
+    EXPECT_EQ(manager->getFrogHint(), nullptr);
+    fake.frog = {12, 20, 30};
+    manager->update(0.02f);  // the moved frog makes no new hint for a hint that is gone
+    manager->removeHint();
+    EXPECT_TRUE(fake.hints.empty());
+}
+
 TEST_F(ManagerTest, TheLoadingThreadReadsWhileLessonsStartAndClear) {
     std::atomic<bool> stop{false};
     std::atomic<int> reads{0};
