@@ -34,14 +34,9 @@ void GameChatDlg::oneTimeInit() {
     addChild(message.release());
     label->setText(gResourceManager.getText(u"gameChatDlg.message"));
 
-    auto field = std::make_unique<WFTextField>();
-    entryField = field.get();
-    field->maxLength = kMaxLength;
     // A refused line stays in the field to be sent again.
-    field->clearOnEnter = false;
-    field->setEnterCallback(memberCall(this, &GameChatDlg::onSend));
-    field->setEscapeCallback(memberCall(this, &GameChatDlg::onCancel));
-    addChild(field.release());
+    entryField = addEntryField(*this, kMaxLength, memberCall(this, &GameChatDlg::onSend));
+    entryField->setEscapeCallback(memberCall(this, &GameChatDlg::onCancel));
 }
 
 std::u16string GameChatDlg::getText() const {

@@ -80,18 +80,8 @@ void GameDetailsDlg::oneTimeInit() {
     publishButton = addMenuButton(*this, gResourceManager.getText(u"gameDetailsDlg.publish"),
                                   memberCall(this, &Self::onPublishButtonPress));
 
-    chatLog = new WFTextBox();
-    chatLog->caretMode = false;
-    chatLog->focusable = false;
-    chatLog->focusReceiver = false;
-    chatLog->scrollArrows = true;
-    chatLog->wordWrap = true;
-    addChild(chatLog);
-    chatEntry = new WFTextField();
-    chatEntry->maxLength = kChatMaxLength;
-    chatEntry->clearOnEnter = false;
-    chatEntry->setEnterCallback(memberCall(this, &Self::sendChat));
-    addChild(chatEntry);
+    chatLog = addReadingBox(*this, true);
+    chatEntry = addEntryField(*this, kChatMaxLength, memberCall(this, &Self::sendChat));
     sendButton = addMenuButton(*this, gResourceManager.getText(u"gameDetailsDlg.send"),
                                memberCall(this, &Self::sendChat));
 

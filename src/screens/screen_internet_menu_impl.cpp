@@ -73,19 +73,9 @@ void WFScreenInternetMenuImpl::oneTimeInit() {
     lobbyNameLabel = addLabel(*this, gResourceManager.getText(u"netMenu.connectedToLobby") + u" ");
     chatLabel = addLabel(*this, gResourceManager.getText(u"internetMenu.chat"));
 
-    chatLog = new WFTextBox();
-    chatLog->caretMode = false;
-    chatLog->focusable = false;
-    chatLog->focusReceiver = false;
-    chatLog->scrollArrows = true;
-    chatLog->wordWrap = true;
-    addChild(chatLog);
+    chatLog = addReadingBox(*this, true);
 
-    chatEntry = new WFTextField();
-    chatEntry->maxLength = kChatMaxLength;
-    chatEntry->clearOnEnter = false;
-    chatEntry->setEnterCallback(memberCall(this, &Self::sendChat));
-    addChild(chatEntry);
+    chatEntry = addEntryField(*this, kChatMaxLength, memberCall(this, &Self::sendChat));
 
     sendButton = addMenuButton(*this, gResourceManager.getText(u"gameDetailsDlg.send"),
                                memberCall(this, &Self::sendChat));

@@ -14,14 +14,7 @@ TextInfoDlg::TextInfoDlg(const std::u16string& title) : title(title) {
 TextInfoDlg::~TextInfoDlg() = default;
 
 void TextInfoDlg::oneTimeInit() {
-    auto area = std::make_unique<WFTextBox>();
-    textArea = area.get();
-    area->caretMode = false;
-    area->focusable = false;
-    area->focusReceiver = false;
-    area->scrollArrows = true;
-    area->wordWrap = true;
-    addChild(area.release());
+    textArea = addReadingBox(*this, true);
 
     auto button = std::make_unique<WFMenuButton>(1);
     closeButton = button.get();

@@ -15,13 +15,7 @@
 TutorialLessonDlg::~TutorialLessonDlg() = default;
 
 void TutorialLessonDlg::oneTimeInit() {
-    auto box = std::make_unique<WFTextBox>();
-    textBox = box.get();
-    box->caretMode = false;
-    box->focusable = false;
-    box->focusReceiver = false;
-    box->wordWrap = true;
-    addChild(box.release());
+    textBox = addReadingBox(*this, false);
 
     auto skip = std::make_unique<WFMenuButton>(1);
     button = skip.get();

@@ -3,6 +3,8 @@
 #include "ui/label.h"
 #include "ui/list_box.h"
 #include "ui/menu_button.h"
+#include "ui/text_box.h"
+#include "ui/text_field.h"
 
 WFMenuButton* addMenuButton(WFControl& parent, const std::u16string& text, WFCallback* callback,
                             int32_t style) {
@@ -26,4 +28,24 @@ WFListBox* addListBox(WFControl& parent, int32_t visibleRows) {
     auto* list = new WFListBox(visibleRows);
     parent.addChild(list);
     return list;
+}
+
+WFTextBox* addReadingBox(WFControl& parent, bool scrollArrows) {
+    auto* box = new WFTextBox();
+    box->caretMode = false;
+    box->focusable = false;
+    box->focusReceiver = false;
+    box->scrollArrows = scrollArrows;
+    box->wordWrap = true;
+    parent.addChild(box);
+    return box;
+}
+
+WFTextField* addEntryField(WFControl& parent, int32_t maxLength, WFCallback* onEnter) {
+    auto* field = new WFTextField();
+    field->maxLength = maxLength;
+    field->clearOnEnter = false;
+    field->setEnterCallback(onEnter);
+    parent.addChild(field);
+    return field;
 }

@@ -12,6 +12,8 @@ class WFControl;
 class WFLabel;
 class WFListBox;
 class WFMenuButton;
+class WFTextBox;
+class WFTextField;
 
 // A new callback to target's operation; the control it is handed to owns it.
 template <typename T>
@@ -26,3 +28,8 @@ WFMenuButton* addMenuButton(WFControl& parent, const std::u16string& text, WFCal
 WFLabel* addLabel(WFControl& parent, const std::u16string& text, int32_t sizeIndex = 0);
 // A list box showing that many rows.
 WFListBox* addListBox(WFControl& parent, int32_t visibleRows);
+// A word-wrapped text box that is read, never typed in or focused (logs, documents).
+WFTextBox* addReadingBox(WFControl& parent, bool scrollArrows);
+// A one-line entry of at most maxLength characters that keeps its text on Enter (its owner
+// empties it once the line is taken) and calls onEnter (owned by the field).
+WFTextField* addEntryField(WFControl& parent, int32_t maxLength, WFCallback* onEnter);
