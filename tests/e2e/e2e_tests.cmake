@@ -1,0 +1,13 @@
+# The whole program as a player meets it: every tests/e2e/*_e2e.sh is one CTest entry
+# (label e2e), run under its own Xvfb with its own home, seed and fixed frame step. Each script
+# gets the program, the leak checker's suppressions, the loopback lobby server, the data
+# folder and the source tree.
+file(GLOB qv_e2e_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/*_e2e.sh)
+foreach(script ${qv_e2e_scripts})
+    get_filename_component(stem ${script} NAME_WE)
+    string(REGEX REPLACE "_e2e$" "" name ${stem})
+    add_test(NAME e2e_${name}
+        COMMAND bash ${script} $<TARGET_FILE:quilvarine> ${QV_LSAN_SUPPRESSIONS}
+            $<TARGET_FILE:qv_loopback_lobby> ${QV_DATA_FOLDER} ${CMAKE_SOURCE_DIR})
+    set_tests_properties(e2e_${name} PROPERTIES LABELS "e2e;gl" TIMEOUT 900)
+endforeach()
