@@ -10,6 +10,7 @@
 #include "app/pick_ray.h"
 #include "client/card.h"
 #include "client/card_stack.h"
+#include "foundation/resources.h"
 #include "model/game_types.h"
 #include "model/pile.h"
 #include "support/client_game_fixture.h"
@@ -167,6 +168,8 @@ TEST_F(ScriptWorldTableTest, PilesAndTheGameStateAreAnswered) {
 }
 
 TEST(ScriptWorld, ControlsAreFoundByTheirTextModalFirstAndOnlyWhenShownAndEnabled) {
+    // Controls are named by language keys.
+    openResourceFile(QV_DATA_FOLDER);
     TableHost host;
     FakeScreenManager screens;
     screens.rect = WFRect{0, 0, 1023, 767};
