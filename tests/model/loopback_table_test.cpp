@@ -77,6 +77,7 @@ TEST_F(LoopbackTableTest, StartsOnlyWhenEverySeatIsAMember) {
     ASSERT_TRUE(start());
     EXPECT_TRUE(table_.isPlaying());
     EXPECT_EQ(table_.game().getPlayer(1)->name, u"bob");
+    EXPECT_EQ(table_.game().series.names, (std::vector<std::u16string>{u"ann", u"bob"}));
 }
 
 TEST_F(LoopbackTableTest, ConfirmsALegalMoveAndRefusesItsRepeat) {

@@ -5,11 +5,11 @@
 // enters, joins it and greets in its chat; a start sends the started game and then the game's
 // set-up, a Klondike game dealt from the seed whose seats are the two players. The server keeps
 // the game on its own model: it confirms or refuses each of the player's moves and stock clicks
-// and plays the second player's seat, a move every --pace seconds. Once the player's table has
-// loaded, fresh lobby contents follow (a new open game), which the lobby shows when the player
-// comes back. Before anything else it prints the moves the player's seat can make in its own
-// layout at the start ("lobby: seat 0 can move <pile> <index> <pile>") and the seats' player
-// ids.
+// and plays the second player's seat, a move every --pace seconds (at most --seat-moves). Once the
+// player's table has loaded, fresh lobby contents follow (a new open game), which the lobby shows
+// when the player comes back. Before anything else it prints the moves the player's seat can make
+// in its own layout at the start ("lobby: seat 0 can move <pile> <index> <pile>") and the seats'
+// player ids.
 //
 // The game's end is a list of steps (--mode, comma-separated, one step every --pace seconds)
 // that begins once --moves of the player's moves were answered or --after seconds have passed
@@ -115,6 +115,7 @@ struct GamePlan {
     int32_t moves = 2;
     double after = 90;
     double pace = 1.5;
+    int32_t seatMoves = 1000;  // the most moves the second player makes
     std::string closeRequest;
 };
 
@@ -264,7 +265,11 @@ private:
             runStep();
             return;
         }
+        if (seatMoves_ >= plan_.seatMoves) {
+            return;
+        }
         if (std::unique_ptr<CMNNetMsg> move = table_.playSeat(kServerSeat)) {
+            ++seatMoves_;
             say("lobby: second player plays %s", table_.lastMove().c_str());
             peer_->sendNumbered(*move);
         }
@@ -328,6 +333,7 @@ private:
     double loadedAt_ = -1;
     double nextStepAt_ = 0;
     size_t nextStep_ = 0;
+    int32_t seatMoves_ = 0;
     bool finished_ = false;
     bool endAsked_ = false;
 };
@@ -347,7 +353,8 @@ std::vector<std::string> splitSteps(const std::string& list) {
 
 int main(int argc, char** argv) {
     qvtest::LoopbackArgs args;
-    if (!qvtest::parseLoopbackArgs(argc, argv, {"seed", "mode", "moves", "after", "pace"}, args)) {
+    if (!qvtest::parseLoopbackArgs(
+            argc, argv, {"seed", "mode", "moves", "after", "pace", "seat-moves"}, args)) {
         return 2;
     }
     GamePlan plan;
@@ -356,6 +363,7 @@ int main(int argc, char** argv) {
     plan.moves = static_cast<int32_t>(args.number("moves", plan.moves));
     plan.after = args.number("after", plan.after);
     plan.pace = args.number("pace", plan.pace);
+    plan.seatMoves = static_cast<int32_t>(args.number("seat-moves", plan.seatMoves));
     plan.closeRequest = args.portsFile + ".close";
     const Clock::time_point end = Clock::now() + std::chrono::seconds(args.seconds);
     qvtest::LoopbackMasterPeer master;

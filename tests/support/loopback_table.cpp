@@ -52,6 +52,8 @@ bool LoopbackTable::start(const CMNLobbyGame& lobbyGame, CMNGameSetupMsg& setup)
         CMNPlayer* player = game_->getPlayer(seat);
         player->name = lobbyGame.findMember(player->id)->name;
     }
+    // The series began with the deal's own names: it is begun again with the members'.
+    game_->startSeries(game_->series.seriesMode, game_->getPlayerCount());
     game_->setGameId(lobbyGame.gameId);
     game_->setGameState(eGameStateCountDown);
     game_->setGameState(eGameStatePlay);
