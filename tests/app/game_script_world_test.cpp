@@ -1,0 +1,235 @@
+#include "app/game_script_world.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "app/pick_ray.h"
+#include "client/card.h"
+#include "client/card_stack.h"
+#include "foundation/resources.h"
+#include "model/game_types.h"
+#include "model/pile.h"
+#include "support/client_game_fixture.h"
+#include "support/fake_screen_manager.h"
+#include "ui/label.h"
+#include "ui/menu_button.h"
+
+namespace {
+
+constexpr int kLoadTimeoutMs = 20000;
+constexpr uint32_t kWidth = 1024;
+constexpr uint32_t kHeight = 768;
+
+// The host a running program would be, over the fixture's table and camera.
+class TableHost : public ScriptWorldHost {
+public:
+    CLIGameInstance* scriptGame() override { return game; }
+    WFScreenManager* scriptScreens() override { return screens; }
+    WFControl* scriptModalTop() override { return modal; }
+    bool scriptProject(const qv::Vec3& point, int32_t& x, int32_t& y) override {
+        return projectToPixel(point, kWidth, kHeight, gameProjection(kWidth, kHeight),
+                              camera->current().viewMatrix, x, y);
+    }
+    int32_t scriptWidth() override { return kWidth; }
+    int32_t scriptHeight() override { return kHeight; }
+    bool scriptReady() override { return true; }
+    double scriptClock() override { return 0.0; }
+    void scriptScreenshot(const std::string& path) override { shot = path; }
+
+    CLIGameInstance* game = nullptr;
+    CameraController* camera = nullptr;
+    WFScreenManager* screens = nullptr;
+    WFControl* modal = nullptr;
+    std::string shot;
+};
+
+qv::ScriptTarget target(qv::ScriptTarget::Kind kind, std::vector<std::string> args) {
+    return qv::ScriptTarget{kind, std::move(args)};
+}
+
+qv::ScriptPredicate predicate(qv::ScriptPredicate::Kind kind, std::vector<std::string> args) {
+    return qv::ScriptPredicate{kind, std::move(args)};
+}
+
+class ScriptWorldTableTest : public qvtest::ClientGameFixture<> {
+protected:
+    void SetUp() override {
+        SetUpGame(7);
+        camera.initViews();
+        game->newGame(1, eGameKlondike, 1, 0, false);
+        ASSERT_TRUE(game->waitForLoad(kLoadTimeoutMs));
+        game->update();
+        camera.update();
+        host.game = game.get();
+        host.camera = &camera;
+    }
+
+    PickRay rayAt(int32_t x, int32_t y) {
+        return computePickRay(x, y, kWidth, kHeight, gameProjection(kWidth, kHeight),
+                              camera.current().viewMatrix);
+    }
+    // What the pick ray under the pixel hits first, as a press there finds it.
+    CLIObject3D* pickAt(int32_t x, int32_t y) {
+        const PickRay ray = rayAt(x, y);
+        qv::Vec3 hit;
+        return game->pickObject(ray.origin, ray.direction, hit);
+    }
+    // The card of the pile a press under the pixel takes: the nearest hit, the later on a tie.
+    int32_t cardAt(CMNPile* pile, int32_t x, int32_t y) {
+        const PickRay ray = rayAt(x, y);
+        int32_t picked = -1;
+        float best = std::numeric_limits<float>::max();
+        for (int32_t i = 0; i < pile->getNumCards(); ++i) {
+            qv::Vec3 point;
+            auto* card = static_cast<CLICard*>(pile->getCardAt(i));
+            if (card->intersectRay(ray.origin.x, ray.origin.y, ray.origin.z, ray.direction.x,
+                                   ray.direction.y, ray.direction.z, point)) {
+                const qv::Vec3 d = point - ray.origin;
+                const float distance = d.x * d.x + d.y * d.y + d.z * d.z;
+                if (distance <= best) {
+                    best = distance;
+                    picked = i;
+                }
+            }
+        }
+        return picked;
+    }
+
+    TableHost host;
+    GameScriptWorld world{host};
+};
+
+TEST_F(ScriptWorldTableTest, ACardsPixelPicksThatCardAgain) {
+    CMNPile* column = game->getPile(ePileColumn, 6, game->getPlayer(0));
+    ASSERT_NE(column, nullptr);
+    ASSERT_EQ(column->getNumCards(), 7);
+    struct Case {
+        const char* index;
+        int32_t card;
+    };
+    // The top card, a covered one by its showing strip, the bottom one, and counted from the top.
+    for (const Case& c : {Case{"top", 6}, Case{"3", 3}, Case{"0", 0}, Case{"-2", 5}}) {
+        int32_t x = -1;
+        int32_t y = -1;
+        std::string reason;
+        ASSERT_TRUE(
+            world.locate(target(qv::ScriptTarget::Kind::Card, {"2:6:0", c.index}), x, y, reason))
+            << c.index << ": " << reason;
+        EXPECT_EQ(pickAt(x, y), static_cast<CLIObject3D*>(static_cast<CLICardStack*>(column)))
+            << "card " << c.index;
+        EXPECT_EQ(cardAt(column, x, y), c.card) << "card " << c.index;
+    }
+}
+
+TEST_F(ScriptWorldTableTest, APileTargetIsWhereACardLandsAndBadTargetsSayWhy) {
+    int32_t x = 0;
+    int32_t y = 0;
+    std::string reason;
+    CMNPile* foundation = game->getPile(ePileFoundation, 0, game->getPlayer(0));
+    ASSERT_NE(foundation, nullptr);
+    ASSERT_EQ(foundation->getNumCards(), 0);
+    ASSERT_TRUE(world.locate(target(qv::ScriptTarget::Kind::Pile, {"3:0:0"}), x, y, reason));
+    EXPECT_EQ(pickAt(x, y), static_cast<CLIObject3D*>(static_cast<CLICardStack*>(foundation)))
+        << "an empty pile's base";
+    for (const auto& [bad, why] : std::vector<std::pair<qv::ScriptTarget, std::string>>{
+             {target(qv::ScriptTarget::Kind::Pile, {"3:9:0"}), "no such pile"},
+             {target(qv::ScriptTarget::Kind::Card, {"2:6:0", "7"}), "holds 7 cards"},
+             {target(qv::ScriptTarget::Kind::Card, {"3:0:0", "top"}), "empty"},
+             {target(qv::ScriptTarget::Kind::Ball, {"0"}), "no such bonus ball"},
+             {target(qv::ScriptTarget::Kind::Zone, {"0"}), "no zone"},
+         }) {
+        reason.clear();
+        EXPECT_FALSE(world.locate(bad, x, y, reason)) << qv::describeTarget(bad);
+        EXPECT_NE(reason.find(why), std::string::npos) << reason;
+    }
+}
+
+TEST_F(ScriptWorldTableTest, PilesAndTheGameStateAreAnswered) {
+    CMNPile* column = game->getPile(ePileColumn, 0, game->getPlayer(0));
+    CMNCard* top = column->getCardAt(0);
+    const std::string face = std::to_string(top->rank) + ":" + std::to_string(top->suit);
+    const std::string other = std::to_string(top->rank % 13 + 1) + ":" + std::to_string(top->suit);
+    std::string detail;
+    using Kind = qv::ScriptPredicate::Kind;
+    EXPECT_TRUE(world.evaluate(predicate(Kind::Pile, {"2:0:0", "1"}), detail)) << detail;
+    EXPECT_TRUE(world.evaluate(predicate(Kind::Pile, {"2:0:0", "1", face}), detail)) << detail;
+    EXPECT_FALSE(world.evaluate(predicate(Kind::Pile, {"2:0:0", "1", other}), detail));
+    EXPECT_FALSE(world.evaluate(predicate(Kind::Pile, {"2:0:0", "2"}), detail));
+    EXPECT_EQ(detail, "it holds 1 cards, top " + face);
+    game->setGameState(eGameStatePlay);
+    EXPECT_TRUE(world.evaluate(predicate(Kind::Game, {"play"}), detail));
+    EXPECT_TRUE(world.evaluate(predicate(Kind::Game, {"5"}), detail));
+    EXPECT_FALSE(world.evaluate(predicate(Kind::Game, {"over"}), detail));
+    EXPECT_EQ(detail, "the game state is 5 (play)");
+}
+
+TEST(ScriptWorld, ControlsAreFoundByTheirTextModalFirstAndOnlyWhenShownAndEnabled) {
+    // Controls are named by language keys.
+    openResourceFile(QV_DATA_FOLDER);
+    TableHost host;
+    FakeScreenManager screens;
+    screens.rect = WFRect{0, 0, 1023, 767};
+    host.screens = &screens;
+    auto* button = new WFMenuButton(2);
+    button->text = u"Exit";
+    button->rect = WFRect{10, 20, 110, 60};
+    screens.addChild(button);
+    auto* dialog = new WFControl();
+    screens.addChild(dialog);
+    auto* second = new WFMenuButton(2);
+    second->text = u"Exit";
+    second->rect = WFRect{500, 400, 600, 440};
+    dialog->addChild(second);
+    GameScriptWorld world(host);
+
+    const qv::ScriptTarget exitKey = target(qv::ScriptTarget::Kind::Control, {"mainMenu.exit"});
+    int32_t x = 0;
+    int32_t y = 0;
+    std::string reason;
+    ASSERT_TRUE(world.locate(exitKey, x, y, reason)) << reason;
+    EXPECT_EQ(x, 60);
+    EXPECT_EQ(y, 40);
+    host.modal = dialog;
+    ASSERT_TRUE(world.locate(exitKey, x, y, reason));
+    EXPECT_EQ(x, 550) << "the modal dialog is searched first";
+    dialog->enabled = false;
+    ASSERT_TRUE(world.locate(exitKey, x, y, reason));
+    EXPECT_EQ(x, 60) << "a disabled control is passed over";
+    button->visible = false;
+    EXPECT_FALSE(world.locate(exitKey, x, y, reason));
+    EXPECT_NE(reason.find("[Exit]"), std::string::npos) << reason;
+
+    std::string detail;
+    using Kind = qv::ScriptPredicate::Kind;
+    EXPECT_TRUE(world.evaluate(predicate(Kind::Shows, {"mainMenu.exit"}), detail))
+        << "a disabled control still shows its text";
+    dialog->visible = false;
+    EXPECT_FALSE(world.evaluate(predicate(Kind::Shows, {"mainMenu.exit"}), detail));
+    EXPECT_FALSE(world.evaluate(predicate(Kind::Modal, {"none"}), detail));
+    host.modal = nullptr;
+    EXPECT_TRUE(world.evaluate(predicate(Kind::Modal, {"none"}), detail));
+}
+
+TEST(ScriptWorld, TheLogIsReadAsItGrows) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("qv-script-world-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string log = (folder / "log.txt").string();
+    std::ofstream(log) << "[1] 2 1 first line\n";
+    TableHost host;
+    GameScriptWorld world(host);
+    world.setLogPath(log);
+    std::string detail;
+    using Kind = qv::ScriptPredicate::Kind;
+    EXPECT_TRUE(world.evaluate(predicate(Kind::Log, {"first line"}), detail));
+    EXPECT_FALSE(world.evaluate(predicate(Kind::Log, {"second line"}), detail));
+    std::ofstream(log, std::ios::app) << "[2] 2 1 the second line\n";
+    EXPECT_TRUE(world.evaluate(predicate(Kind::Log, {"second line"}), detail));
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
