@@ -19,3 +19,8 @@ add_executable(qv_course_script ${CMAKE_CURRENT_SOURCE_DIR}/e2e/course_script_ma
 target_include_directories(qv_course_script PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tutorial)
 target_link_libraries(qv_course_script PRIVATE tutorial)
 set_target_properties(qv_course_script PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+
+# Pixel checks on the runs' screenshots, also next to the program.
+add_executable(qv_pixel_probe ${CMAKE_CURRENT_SOURCE_DIR}/e2e/pixel_probe_main.cpp)
+target_link_libraries(qv_pixel_probe PRIVATE image)
+set_target_properties(qv_pixel_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
