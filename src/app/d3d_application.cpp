@@ -111,6 +111,7 @@ int32_t CD3DApplication::Create() {
         }
         pump_ = std::make_unique<qv::MessagePump>(*window_);
         pump_->setProcedure([this](const WindowMessage& message) { return MsgProc(message); });
+        pump_->setScriptWorld(scriptWorld_);
         pump_->loadScriptFromEnvironment();
         cursors_ = std::make_unique<qv::CursorSet>();
         setWindowIcon();
@@ -670,7 +671,22 @@ int32_t CD3DApplication::Cleanup3DEnvironment() {
     return FinalCleanup();
 }
 
+void CD3DApplication::setScriptWorld(qv::ScriptWorld* world) {
+    scriptWorld_ = world;
+    if (pump_) {
+        pump_->setScriptWorld(world);
+    }
+}
+
 bool CD3DApplication::saveScreenshot(const std::string& path) {
+    return saveBackBuffer(path, false);
+}
+
+bool CD3DApplication::saveScreenshotPng(const std::string& path) {
+    return saveBackBuffer(path, true);
+}
+
+bool CD3DApplication::saveBackBuffer(const std::string& path, bool png) {
     if (!device_) {
         return false;
     }
@@ -683,7 +699,7 @@ bool CD3DApplication::saveScreenshot(const std::string& path) {
     image.width = desc.width;
     image.height = desc.height;
     std::string error;
-    if (!qv::saveBmp24(path, image, error)) {
+    if (!(png ? qv::savePng(path, image, error) : qv::saveBmp24(path, image, error))) {
         gLog.log(1, u"CD3DApplication::saveScreenshot--> %s", error);
         return false;
     }

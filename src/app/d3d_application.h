@@ -28,6 +28,7 @@
 namespace qv {
 class Window;
 class MessagePump;
+class ScriptWorld;
 class CursorSet;
 enum class CursorShape : uint8_t;
 namespace gfx {
@@ -67,6 +68,10 @@ public:
     bool updateWindowRects();
     // The back buffer as a 24-bit BMP; false (no file, a log line) when it cannot be read.
     bool saveScreenshot(const std::string& path);
+    // The same as PNG.
+    bool saveScreenshotPng(const std::string& path);
+    // What the input script asks about the program; kept for the pump made by Create.
+    void setScriptWorld(qv::ScriptWorld* world);
     // The full-screen mouse over the window's relative motion (gInputHandler); false with a
     // log line when there is no window yet.
     bool createFullScreenMouse();
@@ -216,6 +221,7 @@ private:
     void handleFailedLoad();
     void showFatalDeviceBox();
     void setWindowIcon();
+    bool saveBackBuffer(const std::string& path, bool png);
     // The nine quads' device objects.
     void setUpQuads();
     void deleteQuadObjects();
@@ -229,6 +235,7 @@ private:
 
     std::unique_ptr<qv::Window> window_;
     std::unique_ptr<qv::MessagePump> pump_;
+    qv::ScriptWorld* scriptWorld_ = nullptr;
     std::unique_ptr<qv::CursorSet> cursors_;
     std::unique_ptr<qv::gfx::GraphicsSystem> system_;
     std::unique_ptr<qv::gfx::Device> device_;

@@ -102,11 +102,18 @@ GameApp::GameApp() {
     clientGame->setCamera(&camera);
     clientGame->setParticles(&particles);
     gClientGame = clientGame.get();
+    // Test hook: the input script's targets and conditions read the running program. Without
+    // a script there is nothing to answer, and nothing is made.
+    if (const char* script = std::getenv("QUILVARINE_SCRIPT"); script != nullptr && *script) {
+        scriptWorld_ = std::make_unique<GameScriptWorld>(*this);
+        setScriptWorld(scriptWorld_.get());
+    }
 }
 
 GameApp::~GameApp() {
     // The load calls into this object; it must be over before any part of it goes.
     stopLoadingThread();
+    setScriptWorld(nullptr);
     attachRoot(nullptr);
     screenManager.reset();
     if (netSession) {
@@ -391,6 +398,12 @@ int32_t GameApp::Render() {
         saveScreenshot(qv::utf16ToUtf8(gResourceManager.getScreenshotsFolder()) +
                        "QVScreenShot01.bmp");
     }
+    if (!scriptShotPath_.empty()) {
+        const std::string path = std::move(scriptShotPath_);
+        scriptShotPath_.clear();
+        gLog.log(1, u"GameApp::Render--> script screenshot %s: %s",
+                 saveScreenshotPng(path) ? u"saved" : u"failed", path);
+    }
     if (!loadingShotFolder_.empty() && lastShotState_ != loadingState) {
         lastShotState_ = loadingState;
         saveScreenshot(loadingShotFolder_ + "/loading-" + std::to_string(loadingState) + ".bmp");
@@ -460,6 +473,27 @@ void GameApp::getPickRay(qv::Vec3& origin, qv::Vec3& direction, qv::Vec3& cursor
     origin = ray.origin;
     direction = ray.direction;
     cursorPoint = ray.cursorPoint;
+}
+
+int32_t GameApp::scriptWidth() {
+    return isWindowed() ? std::max(clientRect.width(), 1)
+                        : static_cast<int32_t>(backBufferDesc.width);
+}
+
+int32_t GameApp::scriptHeight() {
+    return isWindowed() ? std::max(clientRect.bottom - clientRect.top, 1)
+                        : static_cast<int32_t>(backBufferDesc.height);
+}
+
+bool GameApp::scriptProject(const qv::Vec3& point, int32_t& x, int32_t& y) {
+    // The same area and matrices as the pick ray, the other way round.
+    return projectToPixel(point, static_cast<uint32_t>(scriptWidth()),
+                          static_cast<uint32_t>(scriptHeight()), projection,
+                          camera.current().viewMatrix, x, y);
+}
+
+double GameApp::scriptClock() {
+    return fixedFrameStep_ > 0 ? gCurrentTime.load() : WFGetTime();
 }
 
 void GameApp::copyToClipboard(const std::u16string& text) {

@@ -18,6 +18,7 @@
 
 #include "app/chat_flood_limit.h"
 #include "app/d3d_application.h"
+#include "app/game_script_world.h"
 #include "app/loading_screen.h"
 #include "app/master_server_worker.h"
 #include "app/screen_host.h"
@@ -36,7 +37,8 @@ class GameApp : public CD3DApplication,
                 public InputRouter,
                 public ClientHost,
                 public ScreenHost,
-                public WFSessionApp {
+                public WFSessionApp,
+                public ScriptWorldHost {
 public:
     // Makes the root of the control tree; OneTimeSceneInit calls it once. Without one the
     // application runs with no control tree (the loading screen, then its footer).
@@ -58,6 +60,20 @@ public:
 
     // The screenshot the next frame saves (F11).
     void requestScreenshot() { screenshotRequested = true; }
+    // What an input script sees (QUILVARINE_SCRIPT); null when no script is named.
+    GameScriptWorld* scriptWorld() const { return scriptWorld_.get(); }
+
+    // ScriptWorldHost.
+    CLIGameInstance* scriptGame() override { return clientGame.get(); }
+    WFScreenManager* scriptScreens() override { return screenManager.get(); }
+    WFControl* scriptModalTop() override { return modalTop(); }
+    bool scriptProject(const qv::Vec3& point, int32_t& x, int32_t& y) override;
+    int32_t scriptWidth() override;
+    int32_t scriptHeight() override;
+    bool scriptReady() override { return readyForPlay() && uiReady; }
+    double scriptClock() override;
+    // Saved as PNG at the end of the next frame drawn.
+    void scriptScreenshot(const std::string& path) override { scriptShotPath_ = path; }
     const qv::gfx::Matrix4& projectionMatrix() const { return projection; }
     void toggleMusicVariant() override { musicVariant = (musicVariant + 1) % 2; }
     int32_t getMusicVariant() const { return musicVariant; }
@@ -282,6 +298,8 @@ protected:
 
 private:
     ScreenManagerFactory factory_;
+    std::unique_ptr<GameScriptWorld> scriptWorld_;
+    std::string scriptShotPath_;
     std::unique_ptr<MasterServerWorker> worker_;
     std::unique_ptr<LoadingScreen> loadingScreen_;
     // QUILVARINE_LOADING_SHOTS=<folder>: a screenshot at the first frame of each loading state.

@@ -51,6 +51,7 @@
 #include "screens/single_player_start.h"
 #include "tutorial/client_tutorial_host.h"
 #include "tutorial/course_catalog.h"
+#include "tutorial/lesson.h"
 #include "tutorial/tutorial_manager.h"
 
 namespace {
@@ -172,6 +173,13 @@ int runWindowed(const CommandLine& line) {
             gTutorialManager.setHost(nullptr);
         }
     } tutorialUnhook{clientGame};
+    if (GameScriptWorld* world = app.scriptWorld()) {
+        world->setTutorialProbe([](int32_t& state, int32_t& step) {
+            state = gTutorialManager.getState();
+            const CLILesson* lesson = gTutorialManager.getCurrentLesson();
+            step = lesson != nullptr ? lesson->step : -1;
+        });
+    }
     ScreenFactories screens;
     screens.mainMenu = [] { return std::make_unique<WFScreenMainMenuImpl>(); };
     screens.internetMenu = [] { return std::make_unique<WFScreenInternetMenuImpl>(); };

@@ -1,6 +1,7 @@
 // The projection and the picking ray.
 #include "app/pick_ray.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "foundation/log.h"
@@ -31,4 +32,31 @@ PickRay computePickRay(int32_t x, int32_t y, uint32_t width, uint32_t height,
                                            vx * m[0][2] + vy * m[1][2] + m[2][2]});
     ray.origin = qv::Vec3{m[3][0], m[3][1], m[3][2]} + ray.direction;
     return ray;
+}
+
+bool projectToPixel(const qv::Vec3& point, uint32_t width, uint32_t height,
+                    const qv::gfx::Matrix4& projection, const qv::gfx::Matrix4& view, int32_t& x,
+                    int32_t& y) {
+    // Row vectors, as the device draws: the point times the view, then the projection.
+    const float in[4] = {point.x, point.y, point.z, 1.0f};
+    float eye[4] = {};
+    float clip[4] = {};
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            eye[c] += in[r] * view.m[r][c];
+        }
+    }
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            clip[c] += eye[r] * projection.m[r][c];
+        }
+    }
+    if (clip[3] <= 1e-6f) {
+        return false;
+    }
+    const double w = width > 0 ? width : 1;
+    const double h = height > 0 ? height : 1;
+    x = static_cast<int32_t>(std::lround((clip[0] / clip[3] + 1.0) * 0.5 * w));
+    y = static_cast<int32_t>(std::lround((1.0 - clip[1] / clip[3]) * 0.5 * h));
+    return true;
 }

@@ -17,5 +17,10 @@ struct PickRay {
 };
 
 // The ray under the cursor (x, y) in a drawing area of width x height pixels.
+// The other way: the drawing-area pixel a scene point is drawn at, rounded to the nearest;
+// false when the point is behind the eye.
+bool projectToPixel(const qv::Vec3& point, uint32_t width, uint32_t height,
+                    const qv::gfx::Matrix4& projection, const qv::gfx::Matrix4& view, int32_t& x,
+                    int32_t& y);
 PickRay computePickRay(int32_t x, int32_t y, uint32_t width, uint32_t height,
                        const qv::gfx::Matrix4& projection, const qv::gfx::Matrix4& view);

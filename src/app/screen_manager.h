@@ -32,6 +32,9 @@ public:
     // The current screen, or the one about to become current while a switch is under way.
     virtual WFScreen* effectiveScreen() = 0;
     virtual WFScreen* gameScreen() = 0;
+    // The current screen's name for test scripts (start, main-menu, lobby, game), or
+    // "switching" while a change of screen is under way.
+    virtual const char* screenName() { return ""; }
     virtual void pauseScreen() = 0;
     virtual void resumeScreen() = 0;
     // The statistics overlay was toggled: the game screen lays its panels out again.

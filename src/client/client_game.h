@@ -370,6 +370,9 @@ public:
     bool canChat() const;
     bool canUseGameButtons() const;
     bool isMenuOpen() const { return menuOpen; }
+    // Loading, going out, the end running, a menu, the undo prompt or the hint mode: the
+    // table takes no input.
+    bool inputBlocked() const;
     int32_t getUndoHintAllowance() const;
     int32_t getHintsLeft() const { return getUndoHintAllowance() - hintsUsed; }
     int32_t getUndosLeft() const { return getUndoHintAllowance() - undosUsed; }
@@ -540,7 +543,6 @@ private:
     CLICardStack* stackOf(CMNPile* pile) const;
     // Drags (client_game_input.cpp).
     void followDrag();
-    bool inputBlocked() const;
     void onGameOverPress();
     // Flights (client_game_flights.cpp).
     CLIAnimatedMove* buildAnimatedMove(const CLIMoveRequest& request, double duration,

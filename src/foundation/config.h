@@ -29,10 +29,10 @@ public:
     // 0 on success, non-zero when the value could not be stored.
     int32_t saveValue(const std::u16string& key);
     void dumpToLog() const;
-
-private:
+    // The settings file's path.
     std::string path() const;
 
+private:
     mutable std::mutex lock_;
     std::string settingsPath_;
     std::map<std::u16string, std::u16string> values_;

@@ -48,6 +48,7 @@ public:
     WFMenuButton* cancelButton = nullptr;
     WFTextField* entryField = nullptr;
     WFLabel* label = nullptr;
+    std::u16string titleText() const override { return title; }
     std::u16string title;
 
 private:

@@ -77,6 +77,7 @@ public:
     bool flashing = false;
     int32_t flashCount = 0;
     WFScreenInternetMenuImpl* lobby;
+    std::u16string titleText() const override { return title; }
     std::u16string title;
     int32_t gameId = -1;
     int32_t creatorId = -1;

@@ -64,6 +64,7 @@ public:
     std::array<WFCheckBox*, kMaxRows> rowChecks{};
     WFLabel* topLabel = nullptr;
     WFLabel* marker = nullptr;
+    std::u16string titleText() const override { return title; }
     std::u16string title;
     std::u16string okText;
     std::u16string cancelText;

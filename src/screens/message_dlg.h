@@ -75,6 +75,7 @@ public:
     void oneTimeInit() override;
 
     int32_t kind;
+    std::u16string titleText() const override { return title; }
     std::u16string title;
     WFTextBox* messageLabel = nullptr;
     std::u16string messageText = u"Message Here";

@@ -96,6 +96,7 @@ public:
     void oneTimeInit() override;
 
     NetLoginRequests* menu;
+    std::u16string titleText() const override { return title; }
     std::u16string title;
     qv::gfx::VertexBufferId frameVertices = 0;
     // Children, in the tree's (and so the Tab) order; the tree owns them.

@@ -84,6 +84,8 @@ public:
     void deleteDeviceObjects() override;
     void oneTimeInit() override;
 
+    std::u16string titleText() const override { return title; }
+
     std::u16string title;
     qv::gfx::VertexBufferId frameVertices = 0;
     int32_t sweepRight = kLeft + 1;  // the frame's right edge while it sweeps open

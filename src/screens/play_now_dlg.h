@@ -44,6 +44,8 @@ public:
     void deleteDeviceObjects() override;
     void oneTimeInit() override;
 
+    std::u16string titleText() const override { return title; }
+
     std::u16string title;
     std::u16string buttonLabel;
     SweptPanel panel;

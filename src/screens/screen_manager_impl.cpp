@@ -259,6 +259,25 @@ WFScreen* WFScreenManagerImpl::effectiveScreen() {
     return current_;
 }
 
+const char* WFScreenManagerImpl::screenName() {
+    if (state_ != kIdle) {
+        return "switching";
+    }
+    if (current_ != nullptr && current_ == start_) {
+        return "start";
+    }
+    if (current_ != nullptr && current_ == mainMenu_) {
+        return "main-menu";
+    }
+    if (current_ != nullptr && current_ == internetMenu_) {
+        return "lobby";
+    }
+    if (current_ != nullptr && current_ == game_) {
+        return "game";
+    }
+    return "none";
+}
+
 void WFScreenManagerImpl::renderOverlay() {
     if (state_ != kIdle) {
         fader_.render();

@@ -59,6 +59,7 @@ public:
     WFScreen* effectiveScreen() override;
     WFScreen* gameScreen() override { return game_; }
     WFScreen* currentScreen() const { return current_; }
+    const char* screenName() override;
     WFScreenStart* startScreen() const { return start_; }
     WFScreenMainMenu* mainMenu() const { return mainMenu_; }
     WFScreenInternetMenu* internetMenu() const { return internetMenu_; }

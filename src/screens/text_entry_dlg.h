@@ -42,6 +42,8 @@ public:
     void deleteDeviceObjects() override;
     void oneTimeInit() override;
 
+    std::u16string titleText() const override { return title; }
+
     std::u16string title;
     std::u16string messageText = u"Message Here";
     std::u16string okText;

@@ -36,6 +36,8 @@ public:
     void deleteDeviceObjects() override;
     void oneTimeInit() override;
 
+    std::u16string titleText() const override { return title; }
+
     std::u16string title;
     qv::gfx::VertexBufferId frameVertices = 0;
     WFTextBox* textArea = nullptr;

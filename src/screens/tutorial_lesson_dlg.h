@@ -49,6 +49,7 @@ public:
     WFMenuButton* button = nullptr;
     MessageDlg* confirmation = nullptr;
     std::u16string lessonText;
+    std::u16string titleText() const override { return title; }
     std::u16string title;
     qv::gfx::VertexBufferId quadBuffer = 0;
     bool continueMode = false;

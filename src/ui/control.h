@@ -72,6 +72,10 @@ public:
     virtual void invalidateDeviceObjects();
     virtual void deleteDeviceObjects();
     virtual void oneTimeInit();
+    // The text the control shows to the player (a caption, a label, a box's text); a dialog's
+    // title bar. Empty for controls without one. Test scripts find controls by them.
+    virtual std::u16string captionText() const { return {}; }
+    virtual std::u16string titleText() const { return {}; }
 
     // Tree.
     void addChild(WFControl* child);

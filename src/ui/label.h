@@ -25,6 +25,7 @@ public:
     // With a device: right = left + w, bottom = top + h of the text's extent ("s" when empty),
     // without onRectChanged.
     void autoSize();
+    std::u16string captionText() const override { return text; }
 
     std::u16string text;
     int32_t sizeIndex;

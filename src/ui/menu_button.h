@@ -49,6 +49,7 @@ public:
     // The button owns the callback from now on.
     void setCallback(WFCallback* newCallback);
     void fireCallback();
+    std::u16string captionText() const override { return text; }
 
     std::u16string text;
     int32_t state = kNormal;

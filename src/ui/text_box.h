@@ -99,6 +99,10 @@ public:
     // The vertex buffer's size: frame, track, thumb, caret, then the selection rectangles.
     uint32_t vertexCount() const;
     int32_t length() const { return int32_t(text.size()); }
+    // A password shows only its mask.
+    std::u16string captionText() const override {
+        return passwordMode ? std::u16string(text.size(), maskChar) : text;
+    }
     static bool isWordChar(char16_t ch);
     // Width of a text in the small font (0 without one).
     int32_t extentOf(std::u16string_view part) const { return extent(part); }

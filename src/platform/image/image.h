@@ -1,5 +1,6 @@
 // Decoded pictures for textures and screenshots: 32-bit A8R8G8B8 pixels, row 0 on top. Reads
-// PNG, JPEG and BMP files (chosen by their first bytes, not their names) and writes 24-bit BMP.
+// PNG, JPEG and BMP files (chosen by their first bytes, not their names) and writes 24-bit BMP
+// and PNG.
 // Every file is outside input: a bad one gives false and an error text naming the file and the
 // fault, which the caller logs.
 #pragma once
@@ -36,5 +37,8 @@ bool loadImageFile(const std::string& path, Image& out, std::string& error);
 // A 24-bit uncompressed bottom-up BMP of the image; alpha is dropped.
 std::string encodeBmp24(const Image& image);
 bool saveBmp24(const std::string& path, const Image& image, std::string& error);
+// An 8-bit RGB PNG of the image (alpha dropped); false for an empty image.
+bool encodePng(const Image& image, std::string& bytes);
+bool savePng(const std::string& path, const Image& image, std::string& error);
 
 }  // namespace qv

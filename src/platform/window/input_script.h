@@ -12,11 +12,16 @@
 //   file <path> <event>    once a file exists at the path (no blanks in it): a run waits on
 //                          something outside the program, such as a server's answer
 //   after <n> <event>      n frames after the event before it fired
+//   <event>                alone: as `after 0 <event>`
 //
-// Events: move <x> <y> | press <button> | release <button> | click <button> | wheel <steps>
-// | keydown <key> | keyup <key> | key <key> | text <the rest of the line> | close | quit [code]
+// Events: move <x> <y> | move <target> | press <button> | release <button> | click <button>
+// [<target>] | dclick <target> | drag <target> to <target> | wheel <steps> | keydown <key>
+// | keyup <key> | key <key> | text <the rest of the line> | close | quit [code]
+// | wait-until <predicate> <seconds> | expect <predicate> | screenshot <path> | dump game|ui
 // with buttons left, right, middle; wheel steps positive away from the user; keys a letter,
-// a digit or a name (see sdlKeyFromName). Blank lines and lines starting with # are skipped.
+// a digit or a name (see sdlKeyFromName); targets and predicates as in script_world.h, found
+// and checked by the program (ScriptWorld) when the line fires. Blank lines and lines starting
+// with # are skipped.
 #pragma once
 
 #include <SDL_keycode.h>
@@ -25,6 +30,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/window/script_world.h"
 
 namespace qv {
 
@@ -39,7 +46,13 @@ enum class ScriptAction : uint8_t {
     Key,
     Text,
     Close,
-    Quit
+    Quit,
+    DoubleClick,  // left, at the target
+    Drag,         // left, from the target to target2 over a few frames
+    WaitUntil,    // holds the lines after it until the predicate holds
+    Expect,
+    Screenshot,  // the path in text
+    Dump,        // the game (dumpGame) or the controls
 };
 
 enum class ScriptButton : uint8_t { Left, Right, Middle };
@@ -58,7 +71,21 @@ struct ScriptEvent {
     ScriptButton button = ScriptButton::Left;
     int32_t steps = 0;  // wheel; the quit code for Quit
     SDL_Keycode key = SDLK_UNKNOWN;
-    std::string text;  // UTF-8
+    std::string text;      // UTF-8
+    ScriptTarget target;   // Kind::None: the pixels x, y
+    ScriptTarget target2;  // a drag's destination
+    ScriptPredicate predicate;
+    double timeout = 0.0;  // wait-until, in seconds of the world's clock
+    bool dumpGame = false;
+    int line = 0;        // 1-based, in the file
+    std::string source;  // the event's words as written, for failure lines
+};
+
+// What stopped a script: the line, what it asked and what was found.
+struct ScriptFailure {
+    int line = 0;
+    std::string what;
+    std::string detail;
 };
 
 struct ScriptError {
@@ -73,20 +100,47 @@ bool parseInputScript(std::string_view text, std::vector<ScriptEvent>& events, S
 class ScriptPlayer {
 public:
     explicit ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
-    // Appends every event that is due at this frame and time, stopping at the first that is not.
+    // Gates and checks ask this world; without one they fail.
+    void setWorld(ScriptWorld* world) { world_ = world; }
+    // Appends every event that is due at this frame and time, stopping at the first that is not,
+    // at a gate that does not hold yet, and after a drag or a screenshot (what follows them
+    // waits for the next pass). Gates and checks are answered here and never appended.
     // framesReady counts the frames since the program was ready, -1 while it is not;
     // playSeconds the seconds since a game first entered play, negative before.
     void takeDue(uint64_t frame, double seconds, int64_t framesReady, std::vector<ScriptEvent>& out,
                  double playSeconds = -1.0);
     bool finished() const { return next_ == events_.size(); }
+    // A drag holds every line after it until it ends here; the next `after` counts from here.
+    void restartCount(uint64_t frame) {
+        lastFired_ = frame;
+        holding_ = false;
+        inputPending_ = true;
+        inputFrame_ = frame;
+    }
+    // Stops the script; nothing more is handed out.
+    void fail(const ScriptEvent& event, const std::string& detail);
+    bool failed() const { return failed_; }
+    const ScriptFailure& failure() const { return failure_; }
 
 private:
     bool isDue(const ScriptEvent& event, uint64_t frame, double seconds, int64_t framesReady,
                double playSeconds) const;
+    // A gate: true once it holds; false while it waits or when it failed.
+    bool passGate(const ScriptEvent& event);
 
     std::vector<ScriptEvent> events_;
     size_t next_ = 0;
     uint64_t lastFired_ = 0;  // the frame the event before the next one fired at
+    ScriptWorld* world_ = nullptr;
+    bool holding_ = false;  // a drag is under way
+    // Input handed out at inputFrame_ is handled by the program in that frame: a gate or
+    // check after it is first asked in a later frame.
+    bool inputPending_ = false;
+    uint64_t inputFrame_ = 0;
+    bool waiting_ = false;    // the next event is a gate that has been asked before
+    double waitStart_ = 0.0;  // the world's clock when it was first asked
+    bool failed_ = false;
+    ScriptFailure failure_;
 };
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -158,6 +159,7 @@ bool MessagePump::loadScript(const std::string& path) {
         return false;
     }
     script_ = std::make_unique<ScriptPlayer>(std::move(events));
+    script_->setWorld(world_);
     return true;
 }
 
@@ -169,16 +171,103 @@ bool MessagePump::loadScriptFromEnvironment() {
     return loadScript(path);
 }
 
+void MessagePump::setScriptWorld(ScriptWorld* world) {
+    world_ = world;
+    if (script_) {
+        script_->setWorld(world);
+    }
+}
+
 void MessagePump::feedScript(uint64_t frame, double seconds, int64_t framesReady,
                              double playSeconds) {
-    if (!script_) {
+    if (!script_ || failureReported_) {
         return;
+    }
+    if (drag_.active) {
+        stepDrag(frame);
+        if (drag_.active) {
+            return;
+        }
     }
     due_.clear();
     script_->takeDue(frame, seconds, framesReady, due_, playSeconds);
     for (const ScriptEvent& event : due_) {
+        if (script_->failed()) {
+            break;
+        }
         pushScriptEvent(event);
+        if (drag_.active) {
+            drag_.frame = frame;
+        }
     }
+    if (script_->failed()) {
+        reportFailure();
+    }
+}
+
+void MessagePump::reportFailure() {
+    if (failureReported_) {
+        return;
+    }
+    failureReported_ = true;
+    const ScriptFailure& failure = script_->failure();
+    windowLog(1, utf8ToUtf16("Script line " + std::to_string(failure.line) + ": " + failure.what +
+                             " failed: " + failure.detail));
+    drag_.active = false;
+    ScriptEvent quit;
+    quit.action = ScriptAction::Quit;
+    quit.steps = 3;
+    pushScriptEvent(quit);
+}
+
+bool MessagePump::locate(const ScriptEvent& event, const ScriptTarget& target, int32_t& x,
+                         int32_t& y) {
+    if (target.kind == ScriptTarget::Kind::None) {
+        x = event.x;
+        y = event.y;
+        return true;
+    }
+    std::string reason;
+    if (world_ == nullptr) {
+        reason = "nothing finds targets here";
+    } else if (world_->locate(target, x, y, reason)) {
+        return true;
+    }
+    script_->fail(event, describeTarget(target) + ": " + reason);
+    return false;
+}
+
+void MessagePump::stepDrag(uint64_t frame) {
+    if (frame <= drag_.frame) {
+        return;
+    }
+    drag_.frame = frame;
+    ++drag_.step;
+    if (drag_.step <= kDragMoves) {
+        const double t = double(drag_.step) / kDragMoves;
+        pushMove(drag_.fromX + int32_t(std::lround((drag_.toX - drag_.fromX) * t)),
+                 drag_.fromY + int32_t(std::lround((drag_.toY - drag_.fromY) * t)));
+        return;
+    }
+    if (drag_.step == kDragMoves + 2) {
+        pushButton(ScriptButton::Left, false);
+        drag_.active = false;
+        script_->restartCount(frame);
+    }
+}
+
+void MessagePump::pushMove(int32_t x, int32_t y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = window_.id();
+    event.motion.state = scriptButtons_;
+    event.motion.x = x;
+    event.motion.y = y;
+    event.motion.xrel = x - scriptX_;
+    event.motion.yrel = y - scriptY_;
+    scriptX_ = x;
+    scriptY_ = y;
+    SDL_PushEvent(&event);
 }
 
 void MessagePump::pushButton(ScriptButton button, bool down) {
@@ -222,18 +311,44 @@ void MessagePump::pushKey(SDL_Keycode key, bool down) {
 
 void MessagePump::pushScriptEvent(const ScriptEvent& script) {
     SDL_Event event{};
+    int32_t x = 0;
+    int32_t y = 0;
     switch (script.action) {
         case ScriptAction::Move:
-            event.type = SDL_MOUSEMOTION;
-            event.motion.windowID = window_.id();
-            event.motion.state = scriptButtons_;
-            event.motion.x = script.x;
-            event.motion.y = script.y;
-            event.motion.xrel = script.x - scriptX_;
-            event.motion.yrel = script.y - scriptY_;
-            scriptX_ = script.x;
-            scriptY_ = script.y;
-            SDL_PushEvent(&event);
+            if (locate(script, script.target, x, y)) {
+                pushMove(x, y);
+            }
+            return;
+        case ScriptAction::DoubleClick:
+            if (locate(script, script.target, x, y)) {
+                pushMove(x, y);
+                for (int i = 0; i < 2; ++i) {
+                    pushButton(ScriptButton::Left, true);
+                    pushButton(ScriptButton::Left, false);
+                }
+            }
+            return;
+        case ScriptAction::Drag:
+            if (locate(script, script.target, drag_.fromX, drag_.fromY) &&
+                locate(script, script.target2, drag_.toX, drag_.toY)) {
+                pushMove(drag_.fromX, drag_.fromY);
+                pushButton(ScriptButton::Left, true);
+                drag_.active = true;
+                drag_.step = 0;
+            }
+            return;
+        case ScriptAction::WaitUntil:
+        case ScriptAction::Expect:
+            return;  // answered by the player
+        case ScriptAction::Screenshot:
+        case ScriptAction::Dump:
+            if (world_ == nullptr) {
+                script_->fail(script, "nothing takes screenshots or dumps here");
+            } else if (script.action == ScriptAction::Screenshot) {
+                world_->screenshot(script.text);
+            } else {
+                world_->dump(script.dumpGame);
+            }
             return;
         case ScriptAction::Press:
             pushButton(script.button, true);
@@ -242,6 +357,12 @@ void MessagePump::pushScriptEvent(const ScriptEvent& script) {
             pushButton(script.button, false);
             return;
         case ScriptAction::Click:
+            if (script.target.kind != ScriptTarget::Kind::None) {
+                if (!locate(script, script.target, x, y)) {
+                    return;
+                }
+                pushMove(x, y);
+            }
             pushButton(script.button, true);
             pushButton(script.button, false);
             return;

@@ -63,7 +63,12 @@ public:
     // Call once a frame before taking messages.
     void feedScript(uint64_t frame, double seconds, int64_t framesReady = -1,
                     double playSeconds = -1.0);
-    bool scriptFinished() const { return !script_ || script_->finished(); }
+    bool scriptFinished() const { return !script_ || (script_->finished() && !drag_.active); }
+    // Answers the script's targets, gates, checks, screenshots and dumps; null for none (they
+    // then fail). The world outlives the pump or is reset to null first.
+    void setScriptWorld(ScriptWorld* world);
+    // Whether the script stopped on a failure (logged, and the quit with code 3 pushed).
+    bool scriptFailed() const { return script_ && script_->failed(); }
 
 private:
     struct Queued {
@@ -75,6 +80,26 @@ private:
     void pushScriptEvent(const ScriptEvent& event);
     void pushKey(SDL_Keycode key, bool down);
     void pushButton(ScriptButton button, bool down);
+    void pushMove(int32_t x, int32_t y);
+    // The target's pixel into x, y; false (the script failed) when it cannot be found.
+    bool locate(const ScriptEvent& event, const ScriptTarget& target, int32_t& x, int32_t& y);
+    // One more frame of the drag under way.
+    void stepDrag(uint64_t frame);
+    // Logs the failure once and pushes the quit with code 3.
+    void reportFailure();
+
+    // A drag takes this many frames of moves from the press to the target, one frame more on
+    // it, then the release: the table sees the stack follow the pointer as a player drags.
+    static constexpr int32_t kDragMoves = 4;
+    struct Drag {
+        bool active = false;
+        int32_t fromX = 0;
+        int32_t fromY = 0;
+        int32_t toX = 0;
+        int32_t toY = 0;
+        int32_t step = 0;
+        uint64_t frame = 0;  // the frame of the last step
+    };
 
     Window& window_;
     Procedure procedure_;
@@ -96,6 +121,9 @@ private:
     uint32_t scriptButtons_ = 0;  // SDL button mask
     uint16_t scriptMod_ = 0;      // SDL modifiers of the scripted keys held
     std::vector<SDL_Keycode> scriptKeysDown_;
+    ScriptWorld* world_ = nullptr;
+    Drag drag_;
+    bool failureReported_ = false;
 };
 
 }  // namespace qv

@@ -172,3 +172,253 @@ TEST(InputScript, FileEventsWaitForTheFileAndAfterEventsCountFromTheLastFired) {
 }
 
 }  // namespace
+
+namespace {
+
+using qv::ScriptPredicate;
+using qv::ScriptTarget;
+
+std::vector<ScriptEvent> parsed(const std::string& text) {
+    std::vector<ScriptEvent> events;
+    qv::ScriptError error;
+    EXPECT_TRUE(qv::parseInputScript(text, events, error)) << error.line << " " << error.reason;
+    return events;
+}
+
+TEST(InputScript, ReadsTargetsGatesAndChecks) {
+    const std::vector<ScriptEvent> events = parsed(
+        "wait-until screen main-menu 10\n"
+        "click left control menu.playNow\n"
+        "after 5 move card 1:0:0 top\n"
+        "move pile 4:2:1\n"
+        "move zone 2\n"
+        "move ball 0\n"
+        "move 3 4\n"
+        "dclick card 1:3:0 -1\n"
+        "drag card 1:6:0 2 to pile 4:0:0\n"
+        "expect pile 1:6:0 3 13:4\n"
+        "expect tutorial 2\n"
+        "wait-until tutorial 2 5 1.5\n"
+        "wait-until setting playername Anna Maria 3\n"
+        "expect log   the loop  ended\n"
+        "screenshot shots/a.png\n"
+        "dump game\n"
+        "dump ui\n"
+        "wait-until modal none 2\n"
+        "expect idle\n"
+        "expect game 3\n"
+        "expect shows menu.back\n");
+    ASSERT_EQ(events.size(), 21u);
+    for (const ScriptEvent& e : events) {
+        EXPECT_EQ(e.afterPrevious, true) << e.line;
+    }
+    EXPECT_EQ(events[0].action, ScriptAction::WaitUntil);
+    EXPECT_EQ(events[0].predicate.kind, ScriptPredicate::Kind::Screen);
+    EXPECT_EQ(events[0].predicate.args, std::vector<std::string>{"main-menu"});
+    EXPECT_DOUBLE_EQ(events[0].timeout, 10.0);
+    EXPECT_EQ(events[0].frame, 0u) << "a line without a trigger fires with the one before";
+    EXPECT_EQ(events[1].action, ScriptAction::Click);
+    EXPECT_EQ(events[1].target.kind, ScriptTarget::Kind::Control);
+    EXPECT_EQ(events[1].target.args[0], "menu.playNow");
+    EXPECT_EQ(events[1].line, 2);
+    EXPECT_EQ(events[2].frame, 5u);
+    EXPECT_EQ(events[2].target.kind, ScriptTarget::Kind::Card);
+    EXPECT_EQ(events[2].target.args, (std::vector<std::string>{"1:0:0", "top"}));
+    EXPECT_EQ(events[3].target.kind, ScriptTarget::Kind::Pile);
+    EXPECT_EQ(events[4].target.kind, ScriptTarget::Kind::Zone);
+    EXPECT_EQ(events[5].target.kind, ScriptTarget::Kind::Ball);
+    EXPECT_EQ(events[6].target.kind, ScriptTarget::Kind::None);
+    EXPECT_EQ(events[6].x, 3);
+    EXPECT_EQ(events[7].action, ScriptAction::DoubleClick);
+    EXPECT_EQ(events[7].target.args[1], "-1");
+    EXPECT_EQ(events[8].action, ScriptAction::Drag);
+    EXPECT_EQ(events[8].target.args[1], "2");
+    EXPECT_EQ(events[8].target2.kind, ScriptTarget::Kind::Pile);
+    EXPECT_EQ(events[9].predicate.args, (std::vector<std::string>{"1:6:0", "3", "13:4"}));
+    EXPECT_EQ(events[11].predicate.args, (std::vector<std::string>{"2", "5"}));
+    EXPECT_DOUBLE_EQ(events[11].timeout, 1.5);
+    EXPECT_EQ(events[12].predicate.args, (std::vector<std::string>{"playername", "Anna Maria"}));
+    EXPECT_EQ(events[13].predicate.args, std::vector<std::string>{"the loop  ended"})
+        << "a log text is the rest of the line as written";
+    EXPECT_EQ(events[14].text, "shots/a.png");
+    EXPECT_TRUE(events[15].dumpGame);
+    EXPECT_FALSE(events[16].dumpGame);
+    EXPECT_EQ(events[17].predicate.kind, ScriptPredicate::Kind::Modal);
+    EXPECT_EQ(events[18].predicate.kind, ScriptPredicate::Kind::Idle);
+    EXPECT_EQ(events[20].source, "expect shows menu.back");
+}
+
+TEST(InputScript, MalformedTargetsAndPredicatesAreRefusedWithTheirLine) {
+    struct Case {
+        const char* text;
+        int line;
+    };
+    for (const Case& c : {
+             Case{"move card 1:0 top\n", 1},
+             Case{"move card 1:0:0\n", 1},
+             Case{"move card 1:0:0 second\n", 1},
+             Case{"move pile x:0:0\n", 1},
+             Case{"move zone -1\n", 1},
+             Case{"move ball\n", 1},
+             Case{"move control\n", 1},
+             Case{"click left button ok\n", 1},
+             Case{"dclick\n", 1},
+             Case{"drag card 1:0:0 top pile 2:0:0\n", 1},
+             Case{"drag card 1:0:0 top to\n", 1},
+             Case{"key a\nwait-until screen main-menu\n", 2},
+             Case{"wait-until screen 5\n", 1},
+             Case{"wait-until screen options 5\n", 1},
+             Case{"wait-until idle 0\n", 1},
+             Case{"wait-until idle now 5\n", 1},
+             Case{"wait-until weather sunny 5\n", 1},
+             Case{"expect\n", 1},
+             Case{"expect tutorial two\n", 1},
+             Case{"expect pile 1:0:0\n", 1},
+             Case{"expect pile 1:0:0 -1\n", 1},
+             Case{"expect pile 1:0:0 2 14:1\n", 1},
+             Case{"expect pile 1:0:0 2 1:5\n", 1},
+             Case{"expect setting playername\n", 1},
+             Case{"expect log\n", 1},
+             Case{"expect modal\n", 1},
+             Case{"screenshot\n", 1},
+             Case{"dump everything\n", 1},
+             Case{"explode\n", 1},
+         }) {
+        std::vector<ScriptEvent> events;
+        qv::ScriptError error;
+        EXPECT_FALSE(qv::parseInputScript(c.text, events, error)) << c.text;
+        EXPECT_EQ(error.line, c.line) << c.text;
+        EXPECT_FALSE(error.reason.empty()) << c.text;
+    }
+}
+
+// Answers predicates from a table the test fills, on a clock the test moves.
+class FakeWorld : public qv::ScriptWorld {
+public:
+    bool locate(const ScriptTarget& target, int32_t& x, int32_t& y, std::string& reason) override {
+        if (target.kind != ScriptTarget::Kind::Control) {
+            reason = "not here";
+            return false;
+        }
+        x = 1;
+        y = 2;
+        return true;
+    }
+    bool evaluate(const ScriptPredicate& predicate, std::string& detail) override {
+        ++asked;
+        detail = "it is " + state;
+        return predicate.args.empty() || predicate.args[0] == state;
+    }
+    double clock() override { return now; }
+    void screenshot(const std::string& path) override { shots.push_back(path); }
+    void dump(bool) override {}
+
+    std::string state = "start";
+    double now = 0.0;
+    int asked = 0;
+    std::vector<std::string> shots;
+};
+
+TEST(InputScript, AWaitHoldsTheLinesAfterItUntilItsPredicateHolds) {
+    FakeWorld world;
+    qv::ScriptPlayer player(parsed("key a\nwait-until screen game 5\nkey b\nafter 2 key c\n"));
+    player.setWorld(&world);
+    std::vector<ScriptEvent> due;
+    player.takeDue(0, 0.0, 0, due);
+    ASSERT_EQ(due.size(), 1u);
+    world.now = 4.0;
+    player.takeDue(7, 0.0, 0, due);
+    EXPECT_EQ(due.size(), 1u) << "the gate holds back the line after it";
+    world.state = "game";
+    player.takeDue(8, 0.0, 0, due);
+    ASSERT_EQ(due.size(), 2u) << "the line after a gate fires in the frame it held";
+    EXPECT_EQ(due[1].key, SDLK_b);
+    player.takeDue(9, 0.0, 0, due);
+    EXPECT_EQ(due.size(), 2u) << "after counts from the frame the gate held";
+    player.takeDue(10, 0.0, 0, due);
+    EXPECT_EQ(due.size(), 3u);
+    EXPECT_FALSE(player.failed());
+}
+
+TEST(InputScript, AWaitThatTimesOutOrAFalseExpectStopsTheScript) {
+    {
+        FakeWorld world;
+        world.now = 100.0;
+        qv::ScriptPlayer player(parsed("# wait\nwait-until screen game 2\nkey b\n"));
+        player.setWorld(&world);
+        std::vector<ScriptEvent> due;
+        player.takeDue(0, 0.0, 0, due);
+        world.now = 102.0;
+        player.takeDue(1, 0.0, 0, due);
+        EXPECT_FALSE(player.failed()) << "the seconds count from the first time it was asked";
+        world.now = 102.5;
+        player.takeDue(2, 0.0, 0, due);
+        ASSERT_TRUE(player.failed());
+        EXPECT_EQ(player.failure().line, 2);
+        EXPECT_EQ(player.failure().what, "wait-until screen game 2");
+        EXPECT_NE(player.failure().detail.find("it is start"), std::string::npos);
+        world.state = "game";
+        player.takeDue(3, 0.0, 0, due);
+        EXPECT_TRUE(due.empty()) << "nothing after a failure";
+    }
+    {
+        FakeWorld world;
+        qv::ScriptPlayer player(parsed("expect screen start\nexpect screen game\nkey a\n"));
+        player.setWorld(&world);
+        std::vector<ScriptEvent> due;
+        player.takeDue(0, 0.0, 0, due);
+        EXPECT_TRUE(due.empty());
+        ASSERT_TRUE(player.failed());
+        EXPECT_EQ(player.failure().line, 2);
+        EXPECT_EQ(world.asked, 2);
+    }
+    {
+        qv::ScriptPlayer player(parsed("expect idle\n"));
+        std::vector<ScriptEvent> due;
+        player.takeDue(0, 0.0, 0, due);
+        EXPECT_TRUE(player.failed()) << "without a world nothing can be checked";
+    }
+}
+
+TEST(InputScript, ADragOrAScreenshotEndsTheFramesBatch) {
+    FakeWorld world;
+    qv::ScriptPlayer player(
+        parsed("drag control a to control b\nkey a\nscreenshot x.png\nkey b\nafter 1 key c\n"));
+    player.setWorld(&world);
+    std::vector<ScriptEvent> due;
+    player.takeDue(0, 0.0, 0, due);
+    ASSERT_EQ(due.size(), 1u);
+    player.takeDue(0, 0.0, 0, due);
+    EXPECT_EQ(due.size(), 1u) << "the drag's frames come first";
+    player.restartCount(6);
+    player.takeDue(6, 0.0, 0, due);
+    ASSERT_EQ(due.size(), 3u);
+    EXPECT_EQ(due[2].action, ScriptAction::Screenshot);
+    player.takeDue(7, 0.0, 0, due);
+    ASSERT_EQ(due.size(), 4u) << "what follows a screenshot waits for the next frame";
+    player.takeDue(8, 0.0, 0, due);
+    EXPECT_EQ(due.size(), 5u);
+    EXPECT_TRUE(player.finished());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InputScript, AGateAfterInputIsFirstAskedOnceTheProgramHadAFrameForIt) {
+    FakeWorld world;
+    world.state = "game";
+    qv::ScriptPlayer player(parsed("key a\nexpect screen game\nkey b\n"));
+    player.setWorld(&world);
+    std::vector<ScriptEvent> due;
+    player.takeDue(3, 0.0, 0, due);
+    EXPECT_EQ(due.size(), 1u);
+    EXPECT_EQ(world.asked, 0) << "the key is still in the queue";
+    player.takeDue(3, 0.0, 0, due);
+    EXPECT_EQ(world.asked, 0);
+    player.takeDue(4, 0.0, 0, due);
+    EXPECT_EQ(world.asked, 1);
+    EXPECT_EQ(due.size(), 2u);
+}
+
+}  // namespace

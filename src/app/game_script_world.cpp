@@ -1,0 +1,466 @@
+#include "app/game_script_world.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <set>
+
+#include "app/screen_manager.h"
+#include "client/card.h"
+#include "client/card_stack.h"
+#include "client/client_game.h"
+#include "client/client_player.h"
+#include "client/player_zone.h"
+#include "foundation/config.h"
+#include "foundation/log.h"
+#include "model/pile.h"
+#include "platform/folders.h"
+#include "platform/text.h"
+#include "resources/resource_manager.h"
+#include "scene/bonus_ball.h"
+#include "ui/control.h"
+#include "ui/ui_fader.h"
+
+namespace {
+
+// Pile types and indexes the dump walks; the model has fewer of each.
+constexpr int32_t kDumpPileTypes = 16;
+constexpr int32_t kDumpPileIndexes = 16;
+
+bool parseInt(std::string_view text, int32_t& value) {
+    if (text.empty()) {
+        return false;
+    }
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+const char* stateName(int32_t state) {
+    switch (state) {
+        case eGameStateNone:
+            return "none";
+        case eGameStateCountDown:
+            return "countdown";
+        case eGameStatePlay:
+            return "play";
+        case eGameStateOver:
+            return "over";
+        default:
+            return "?";
+    }
+}
+
+std::string narrow(const std::u16string& text) {
+    return qv::utf16ToUtf8(text);
+}
+
+// The language text of a key; empty when the table has none.
+std::u16string textOf(const std::string& key) {
+    return gResourceManager.getText(qv::utf8ToUtf16(key));
+}
+
+// Shown: the control and every control above it.
+bool shown(const WFControl* control) {
+    for (; control != nullptr; control = control->parent) {
+        if (!control->visible) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool enabled(const WFControl* control) {
+    for (; control != nullptr; control = control->parent) {
+        if (!control->enabled) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename Visit>
+void walk(WFControl* control, Visit& visit) {
+    if (control == nullptr || !control->visible) {
+        return;
+    }
+    visit(control);
+    for (const auto& child : control->children) {
+        walk(child.get(), visit);
+    }
+}
+
+std::string cardText(CMNCard* card) {
+    if (card == nullptr) {
+        return "?";
+    }
+    return std::to_string(card->rank) + ":" + std::to_string(card->suit) +
+           (card->faceUp ? "" : "v");
+}
+
+std::string rectText(const WFRect& r) {
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
+           std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+}
+
+void logLine(const std::string& text) {
+    gLog.log(1, u"Script dump: %s", qv::utf8ToUtf16(text));
+}
+
+}  // namespace
+
+qv::Vec3 GameScriptWorld::cardPoint(CMNPile* pile, int32_t index) {
+    auto* stack = static_cast<CLICardStack*>(pile);
+    if (pile->getNumCards() == 0) {
+        return stack->getPosition();
+    }
+    auto* card = static_cast<CLICard*>(pile->getCardAt(index));
+    qv::Vec3 at = card->getPosition();
+    if (index + 1 < pile->getNumCards()) {
+        // Covered by the card above: the middle of the strip it leaves showing.
+        const qv::Vec3 d = static_cast<CLICard*>(pile->getCardAt(index + 1))->getPosition() - at;
+        qv::Vec3 lo;
+        qv::Vec3 hi;
+        card->getWorldBounds(lo, hi);
+        if (std::abs(d.z) >= std::abs(d.x)) {
+            at.z = d.z > 0 ? lo.z + d.z / 2 : hi.z + d.z / 2;
+        } else {
+            at.x = d.x > 0 ? lo.x + d.x / 2 : hi.x + d.x / 2;
+        }
+    }
+    return at;
+}
+
+CMNPile* GameScriptWorld::pileOf(const std::string& ref, std::string& reason) {
+    CLIGameInstance* game = host_.scriptGame();
+    qv::ScriptPileRef p;
+    if (game == nullptr || !game->isBoardLoaded()) {
+        reason = "no table is loaded";
+        return nullptr;
+    }
+    if (!qv::parseScriptPileRef(ref, p)) {
+        reason = "not a pile";
+        return nullptr;
+    }
+    CMNPile* pile = game->getPile(p.type, p.index, game->getPlayer(p.player));
+    if (pile == nullptr) {
+        reason = "no such pile";
+    }
+    return pile;
+}
+
+bool GameScriptWorld::project(const qv::Vec3& point, int32_t& x, int32_t& y, std::string& reason) {
+    if (!host_.scriptProject(point, x, y) || x < 0 || y < 0 || x >= host_.scriptWidth() ||
+        y >= host_.scriptHeight()) {
+        reason = "off the window";
+        return false;
+    }
+    return true;
+}
+
+WFControl* GameScriptWorld::findControl(const std::u16string& text, bool exact) {
+    WFControl* found = nullptr;
+    auto visit = [&](WFControl* control) {
+        if (found != nullptr || !enabled(control)) {
+            return;
+        }
+        const std::u16string caption = control->captionText();
+        if (exact ? caption == text : caption.find(text) != std::u16string::npos) {
+            found = control;
+        }
+    };
+    // The topmost modal dialog first, then the whole tree.
+    WFControl* modal = host_.scriptModalTop();
+    if (modal != nullptr && shown(modal)) {
+        walk(modal, visit);
+    }
+    if (found == nullptr) {
+        walk(host_.scriptScreens(), visit);
+    }
+    return found;
+}
+
+bool GameScriptWorld::locate(const qv::ScriptTarget& target, int32_t& x, int32_t& y,
+                             std::string& reason) {
+    using Kind = qv::ScriptTarget::Kind;
+    switch (target.kind) {
+        case Kind::None:
+            reason = "no target";
+            return false;
+        case Kind::Card:
+        case Kind::Pile: {
+            CMNPile* pile = pileOf(target.args[0], reason);
+            if (pile == nullptr) {
+                return false;
+            }
+            const int32_t count = pile->getNumCards();
+            int32_t index = count - 1;
+            if (target.kind == Kind::Card && target.args[1] != "top") {
+                parseInt(target.args[1], index);
+                if (index < 0) {
+                    index += count;
+                }
+                if (index < 0 || index >= count) {
+                    reason = "the pile holds " + std::to_string(count) + " cards";
+                    return false;
+                }
+            } else if (target.kind == Kind::Card && count == 0) {
+                reason = "the pile is empty";
+                return false;
+            }
+            return project(cardPoint(pile, std::max(index, 0)), x, y, reason);
+        }
+        case Kind::Zone: {
+            CLIGameInstance* game = host_.scriptGame();
+            int32_t n = 0;
+            parseInt(target.args[0], n);
+            auto* player = game != nullptr && game->isBoardLoaded()
+                               ? static_cast<CLIPlayer*>(game->getPlayer(n))
+                               : nullptr;
+            CLIPlayerZone* zone = player != nullptr ? player->getZone() : nullptr;
+            if (zone == nullptr) {
+                reason = "no zone for that player";
+                return false;
+            }
+            qv::Vec3 lo;
+            qv::Vec3 hi;
+            zone->getWorldBounds(lo, hi);
+            return project((lo + hi) * 0.5f, x, y, reason);
+        }
+        case Kind::Ball: {
+            CLIGameInstance* game = host_.scriptGame();
+            int32_t n = 0;
+            parseInt(target.args[0], n);
+            if (game != nullptr) {
+                for (CLIObject3D* object : game->renderList()) {
+                    if (dynamic_cast<CLIBonusBall*>(object) != nullptr && !object->dead &&
+                        n-- == 0) {
+                        return project(object->getPosition(), x, y, reason);
+                    }
+                }
+            }
+            reason = "no such bonus ball";
+            return false;
+        }
+        case Kind::Control: {
+            const std::u16string text = textOf(target.args[0]);
+            if (text.empty()) {
+                reason = "no language text for the key";
+                return false;
+            }
+            WFControl* control = findControl(text, true);
+            if (control == nullptr) {
+                control = findControl(text, false);
+            }
+            if (control == nullptr) {
+                reason = "no visible, enabled control shows [" + narrow(text) + "]";
+                return false;
+            }
+            x = (control->rect.left + control->rect.right) / 2;
+            y = (control->rect.top + control->rect.bottom) / 2;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GameScriptWorld::idle(std::string& detail) {
+    if (!host_.scriptReady()) {
+        detail = "still loading";
+        return false;
+    }
+    WFScreenManager* screens = host_.scriptScreens();
+    if (screens != nullptr) {
+        const int32_t fade = screens->fader().state;
+        if (std::string(screens->screenName()) == "switching" || fade == UIFader::kFadingOut ||
+            fade == UIFader::kFadingIn || fade == UIFader::kFadingInWhite) {
+            detail = "the screen is changing";
+            return false;
+        }
+        WFScreen* game = screens->gameScreen();
+        if (game == nullptr || screens->effectiveScreen() != game) {
+            return true;
+        }
+    }
+    CLIGameInstance* table = host_.scriptGame();
+    if (table == nullptr) {
+        return true;
+    }
+    if (!table->flights().empty()) {
+        detail = std::to_string(table->flights().size()) + " card flights under way";
+        return false;
+    }
+    if (table->inputBlocked()) {
+        detail = "the table takes no input";
+        return false;
+    }
+    return true;
+}
+
+bool GameScriptWorld::logHas(const std::string& text) {
+    if (logPath_.empty()) {
+        logPath_ = qv::stateFolder() + "/QuilvarineLog1.txt";
+    }
+    std::ifstream file(logPath_, std::ios::binary);
+    if (file) {
+        // Only what was written since the last look is read.
+        file.seekg(static_cast<std::streamoff>(logText_.size()));
+        std::string more((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        logText_ += more;
+    }
+    return logText_.find(text) != std::string::npos;
+}
+
+bool GameScriptWorld::evaluate(const qv::ScriptPredicate& predicate, std::string& detail) {
+    using Kind = qv::ScriptPredicate::Kind;
+    const std::vector<std::string>& args = predicate.args;
+    WFScreenManager* screens = host_.scriptScreens();
+    CLIGameInstance* game = host_.scriptGame();
+    switch (predicate.kind) {
+        case Kind::Screen: {
+            const std::string name =
+                screens != nullptr && host_.scriptReady() ? screens->screenName() : "loading";
+            detail = "the screen is " + name;
+            return name == args[0];
+        }
+        case Kind::Modal: {
+            WFControl* modal = host_.scriptModalTop();
+            std::u16string title;
+            for (WFControl* c = modal; c != nullptr && title.empty(); c = c->parent) {
+                title = c->titleText();
+            }
+            detail = modal == nullptr ? "no modal dialog is open"
+                                      : "the modal dialog is [" + narrow(title) + "]";
+            if (args[0] == "none") {
+                return modal == nullptr;
+            }
+            return modal != nullptr && !title.empty() && title == textOf(args[0]);
+        }
+        case Kind::Shows: {
+            const std::u16string text = textOf(args[0]);
+            bool found = false;
+            auto visit = [&](WFControl* control) {
+                found = found || (!text.empty() &&
+                                  (control->captionText().find(text) != std::u16string::npos ||
+                                   control->titleText() == text));
+            };
+            walk(screens, visit);
+            detail = "no visible control shows [" + narrow(text) + "]";
+            return found;
+        }
+        case Kind::Game: {
+            const int32_t state = game != nullptr ? game->getGameState() : -1;
+            detail = "the game state is " + std::to_string(state) + " (" + stateName(state) + ")";
+            int32_t wanted = 0;
+            return parseInt(args[0], wanted) ? wanted == state : args[0] == stateName(state);
+        }
+        case Kind::Idle:
+            return idle(detail);
+        case Kind::Tutorial: {
+            int32_t state = -1;
+            int32_t step = -1;
+            if (tutorial_) {
+                tutorial_(state, step);
+            }
+            detail = "the tutorial is in state " + std::to_string(state) + ", step " +
+                     std::to_string(step);
+            int32_t wantedState = 0;
+            int32_t wantedStep = 0;
+            parseInt(args[0], wantedState);
+            return state == wantedState &&
+                   (args.size() < 2 || (parseInt(args[1], wantedStep) && step == wantedStep));
+        }
+        case Kind::Pile: {
+            CMNPile* pile = pileOf(args[0], detail);
+            if (pile == nullptr) {
+                return false;
+            }
+            const int32_t count = pile->getNumCards();
+            CMNCard* top = count > 0 ? pile->getCardAt(count - 1) : nullptr;
+            detail = "it holds " + std::to_string(count) + " cards" +
+                     (top != nullptr ? ", top " + cardText(top) : "");
+            int32_t wanted = 0;
+            parseInt(args[1], wanted);
+            if (count != wanted) {
+                return false;
+            }
+            if (args.size() < 3) {
+                return true;
+            }
+            return top != nullptr &&
+                   std::to_string(top->rank) + ":" + std::to_string(top->suit) == args[2];
+        }
+        case Kind::Setting: {
+            // The file as written, not the values held in memory.
+            WFConfig file(gConfig.path());
+            file.load();
+            const std::u16string missing = u"\x1f";
+            const std::u16string value = file.getString(qv::utf8ToUtf16(args[0]), missing);
+            detail = value == missing ? "the settings file has no " + args[0]
+                                      : args[0] + " is [" + narrow(value) + "]";
+            return value != missing && narrow(value) == args[1];
+        }
+        case Kind::Log:
+            detail = "no log line holds [" + args[0] + "]";
+            return logHas(args[0]);
+    }
+    return false;
+}
+
+void GameScriptWorld::dump(bool game) {
+    if (game) {
+        dumpGame();
+    } else {
+        dumpUi();
+    }
+}
+
+void GameScriptWorld::dumpGame() {
+    CLIGameInstance* game = host_.scriptGame();
+    if (game == nullptr || !game->isBoardLoaded()) {
+        logLine("game: no table is loaded");
+        return;
+    }
+    const int32_t state = game->getGameState();
+    logLine("game: state " + std::to_string(state) + " (" + stateName(state) + "), " +
+            std::to_string(game->getPlayerCount()) + " players");
+    std::set<CMNPile*> seen;
+    for (int32_t player = 0; player < std::max(game->getPlayerCount(), 1); ++player) {
+        for (int32_t type = 0; type < kDumpPileTypes; ++type) {
+            for (int32_t index = 0; index < kDumpPileIndexes; ++index) {
+                CMNPile* pile = game->getPile(type, index, game->getPlayer(player));
+                if (pile == nullptr || !seen.insert(pile).second) {
+                    continue;
+                }
+                std::string line = "pile " + std::to_string(type) + ":" + std::to_string(index) +
+                                   ":" + std::to_string(player) + " (" +
+                                   std::to_string(pile->getNumCards()) + "):";
+                for (int32_t i = 0; i < pile->getNumCards(); ++i) {
+                    line += " " + cardText(pile->getCardAt(i));
+                }
+                logLine(line);
+            }
+        }
+    }
+}
+
+void GameScriptWorld::dumpUi() {
+    WFScreenManager* screens = host_.scriptScreens();
+    logLine(std::string("ui: screen ") + (screens != nullptr ? screens->screenName() : "none"));
+    for (WFControl* modal = host_.scriptModalTop(); modal != nullptr;
+         modal = modal->previousModal) {
+        logLine("modal [" + narrow(modal->titleText()) + "] " + rectText(modal->rect));
+    }
+    auto visit = [&](WFControl* control) {
+        const std::u16string title = control->titleText();
+        const std::u16string caption = control->captionText();
+        if (title.empty() && caption.empty()) {
+            return;
+        }
+        logLine(std::string(title.empty() ? "control [" : "dialog [") +
+                narrow(title.empty() ? caption : title) + "] " +
+                (enabled(control) ? "enabled " : "disabled ") + rectText(control->rect));
+    };
+    walk(screens, visit);
+}
