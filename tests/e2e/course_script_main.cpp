@@ -33,6 +33,9 @@ namespace {
 // clock.
 constexpr int kActionPatience = 5;
 constexpr int kLessonPatience = 60;
+// The program pairs two clicks within half a second of its clock into a double click wherever
+// they land; a click on a card waits out that time after the click before it.
+constexpr double kDoubleClickSeconds = 0.55;
 
 class Translator {
 public:
@@ -53,6 +56,7 @@ private:
     }
     void gate(const std::string& predicate, int seconds) {
         out += "wait-until " + predicate + " " + std::to_string(seconds) + "\n";
+        ++framesSinceClick;  // at least the frame it is first asked in
     }
     // A check: at its frame after a run; awaited a little after an action, whose input the
     // program takes a frame or more to handle; at once otherwise.
@@ -66,6 +70,15 @@ private:
     void action(const std::string& line) {
         event(line);
         afterAction = true;
+        framesSinceClick = 0;
+    }
+    // A click on the table, kept apart from the click before it.
+    void cardAction(const std::string& line) {
+        const int apart = static_cast<int>(std::ceil(kDoubleClickSeconds * fps));
+        if (framesSinceClick < apart) {
+            pendingFrames += apart - framesSinceClick;
+        }
+        action(line);
     }
     void startLesson() {
         gate("shows gameScreen.startLesson", kLessonPatience);
@@ -77,11 +90,14 @@ private:
         out += "after 2 wait-until idle " + std::to_string(kLessonPatience) + "\n";
         afterAction = false;
     }
+    // A box that a click closes is gone a frame later; the next input must not reach it.
+    void settle() { gate("modal none", kActionPatience); }
     bool expect(const std::vector<std::string>& w, std::string& error);
     static std::string cardTarget(const std::vector<std::string>& w);
 
     double fps;
     int pendingFrames = 0;
+    int framesSinceClick = 1000;
     bool afterAction = false;
     std::string out;
 };
@@ -163,29 +179,35 @@ bool Translator::translate(const CourseFile& course, const std::string& name, st
         if (verb == "start" || verb == "next") {
             startLesson();
         } else if (verb == "drag") {
-            action("drag " + cardTarget(w) + " to pile " + optionOf(w, "to"));
+            cardAction("drag " + cardTarget(w) + " to pile " + optionOf(w, "to"));
         } else if (verb == "dclick") {
-            action("dclick " + cardTarget(w));
+            cardAction("dclick " + cardTarget(w));
         } else if (verb == "press") {
-            action("click left pile " + optionOf(w, "from"));
+            cardAction("click left pile " + optionOf(w, "from"));
         } else if (verb == "zoom") {
             event("move zone " + optionOf(w, "player", "1"));
             action("press left");
         } else if (verb == "unzoom") {
             action("release left");
         } else if (verb == "hit") {
-            action("click left ball 0");
+            cardAction("click left ball 0");
         } else if (verb == "run") {
             const double seconds = w.size() > 1 ? std::stod(w[1]) : 1 / fps;
-            pendingFrames += static_cast<int>(std::lround(seconds * fps));
+            const int frames = static_cast<int>(std::lround(seconds * fps));
+            pendingFrames += frames;
+            framesSinceClick += frames;
             afterAction = false;
         } else if (verb == "skip" || verb == "continue") {
             action(std::string("click left control lesson.") +
                    (verb == "skip" ? "skipLesson" : "continue"));
         } else if (verb == "yes" || verb == "no") {
             action("click left control common." + verb);
+            if (verb == "no") {
+                settle();
+            }
         } else if (verb == "ok") {
             action("click left control button.ok");
+            settle();
         } else if (verb == "expect") {
             if (!expect(w, error)) {
                 error = name + ":" + std::to_string(course.playLines[i]) + ": " + error;
