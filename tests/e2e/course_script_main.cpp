@@ -36,6 +36,7 @@ constexpr int kLessonPatience = 60;
 // The program pairs two clicks within half a second of its clock into a double click wherever
 // they land; a click on a card waits out that time after the click before it.
 constexpr double kDoubleClickSeconds = 0.55;
+constexpr double kZoomBackSeconds = 1.0;
 
 class Translator {
 public:
@@ -73,8 +74,8 @@ private:
         framesSinceClick = 0;
     }
     // A click on the table, kept apart from the click before it.
-    void cardAction(const std::string& line) {
-        const int apart = static_cast<int>(std::ceil(kDoubleClickSeconds * fps));
+    void cardAction(const std::string& line, double seconds = kDoubleClickSeconds) {
+        const int apart = static_cast<int>(std::ceil(seconds * fps));
         if (framesSinceClick < apart) {
             pendingFrames += apart - framesSinceClick;
         }
@@ -185,7 +186,8 @@ bool Translator::translate(const CourseFile& course, const std::string& name, st
         } else if (verb == "press") {
             cardAction("click left pile " + optionOf(w, "from"));
         } else if (verb == "zoom") {
-            event("move zone " + optionOf(w, "player", "1"));
+            // Held after a release only once the camera is back over the table.
+            cardAction("move zone " + optionOf(w, "player", "1"), kZoomBackSeconds);
             action("press left");
         } else if (verb == "unzoom") {
             action("release left");
@@ -200,6 +202,9 @@ bool Translator::translate(const CourseFile& course, const std::string& name, st
         } else if (verb == "skip" || verb == "continue") {
             action(std::string("click left control lesson.") +
                    (verb == "skip" ? "skipLesson" : "continue"));
+            if (verb == "skip") {
+                gate("modal tutorial.tutorial", kActionPatience);  // the skip question is up
+            }
         } else if (verb == "yes" || verb == "no") {
             action("click left control common." + verb);
             if (verb == "no") {
