@@ -16,6 +16,7 @@
 //   solverthread, mark   (the program's computer players think on their own thread anyway)
 // The runner's states 5 and 3 are passing ones in the program: its game screen shows the lesson
 // list (state 1) or the finished box (state 4) in the same frame, so those are what is awaited.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,11 @@ constexpr int kLessonPatience = 60;
 // they land; a click on a card waits out that time after the click before it.
 constexpr double kDoubleClickSeconds = 0.55;
 constexpr double kZoomBackSeconds = 1.0;
+
+// The course files may leave out the player of a pile (player 0); the script names all three.
+std::string pileRef(const std::string& text) {
+    return std::count(text.begin(), text.end(), ':') == 1 ? text + ":0" : text;
+}
 
 class Translator {
 public:
@@ -105,7 +111,7 @@ private:
 
 std::string Translator::cardTarget(const std::vector<std::string>& w) {
     const std::string card = optionOf(w, "card", "top");
-    return "card " + optionOf(w, "from") + " " + (card == "-1" ? "top" : card);
+    return "card " + pileRef(optionOf(w, "from")) + " " + (card == "-1" ? "top" : card);
 }
 
 bool Translator::expect(const std::vector<std::string>& w, std::string& error) {
@@ -134,7 +140,7 @@ bool Translator::expect(const std::vector<std::string>& w, std::string& error) {
             }
         }
         if (!count.empty()) {
-            check("pile " + opt["pile"] + " " + count + (top.empty() ? "" : " " + top));
+            check("pile " + pileRef(opt["pile"]) + " " + count + (top.empty() ? "" : " " + top));
         }
     }
     const std::string step = has("step") ? opt["step"] : opt["lstep"];
@@ -180,11 +186,11 @@ bool Translator::translate(const CourseFile& course, const std::string& name, st
         if (verb == "start" || verb == "next") {
             startLesson();
         } else if (verb == "drag") {
-            cardAction("drag " + cardTarget(w) + " to pile " + optionOf(w, "to"));
+            cardAction("drag " + cardTarget(w) + " to pile " + pileRef(optionOf(w, "to")));
         } else if (verb == "dclick") {
             cardAction("dclick " + cardTarget(w));
         } else if (verb == "press") {
-            cardAction("click left pile " + optionOf(w, "from"));
+            cardAction("click left pile " + pileRef(optionOf(w, "from")));
         } else if (verb == "zoom") {
             // Held after a release only once the camera is back over the table.
             cardAction("move zone " + optionOf(w, "player", "1"), kZoomBackSeconds);
