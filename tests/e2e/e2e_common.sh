@@ -28,9 +28,10 @@ fail() {
     exit 1
 }
 
-# The drawing area the window is asked for; small frames keep the software renderer quick.
-W=${E2E_WIDTH:-800}
-H=${E2E_HEIGHT:-600}
+# The drawing area the window is asked for: the smallest the game allows, which keeps the
+# software renderer's frames cheap.
+W=${E2E_WIDTH:-935}
+H=${E2E_HEIGHT:-690}
 printf '%s\n' "cfgWindowWidth=$W" "cfgWindowHeight=$H" > "$folder/settings"
 
 export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=1 SDL_AUDIODRIVER=dummy QUILVARINE_HEADLESS=1

@@ -5,45 +5,12 @@
 # screen, the player quits back to the lobby (leave flag 0) and the lobby shows the contents the
 # server sent while the game ran.
 # KEEP_SHOTS=<folder> keeps the screenshots as BMP files.
-set -u
-program=$1
-servers=$2
-suppressions=$3
-work=$(mktemp -d)
-server_pid=
-watcher=
-cleanup() {
-    [ -n "$watcher" ] && kill "$watcher" 2>/dev/null && wait "$watcher" 2>/dev/null
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-    [ -n "${KEEP:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/server_run_common.sh"
 home=$work/home
 folder=$home/quilvarine
 log=$folder/QuilvarineLog1.txt
-fail() {
-    echo "FAIL: $*"
-    [ -f "$log" ] && tail -30 "$log"
-    [ -f "$work/servers.out" ] && cat "$work/servers.out"
-    exit 1
-}
-
-export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy QUILVARINE_HEADLESS=1
-export MESA_SHADER_CACHE_DISABLE=true
-export LSAN_OPTIONS=suppressions=$suppressions
-
-"$servers" "$work/ports" 290 > "$work/servers.out" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do
-    [ -f "$work/ports" ] && break
-    sleep 0.1
-done
-[ -f "$work/ports" ] || fail "the loopback servers wrote no ports"
-read -r master_port _ < "$work/ports"
-
-mkdir -p "$folder"
-printf '%s\n' 'masServerIP=127.0.0.1' 'timeMSIPLastUpdated=-1' 'cfgWindowWidth=935' \
-    'cfgWindowHeight=690' > "$folder/settings"
+start_servers
+write_settings "$folder"
 
 # Main menu and login dialog; the lobby screen; the details dialog, centred in the window.
 internet='100 331' enter_lobby='660 433'
@@ -89,12 +56,6 @@ SCRIPT
 # watch: takes each screenshot away as shot-<n>.bmp (the program writes it whole under its
 # final name, so a file that is there is complete), then makes the file shot-<n>; makes the
 # other files from the log and the servers' lines.
-count() {
-    local c
-    c=$(grep -c -F -- "$1" "$2" 2>/dev/null)
-    echo "${c:-0}"
-}
-mark() { [ -f "$home/$1" ] || [ "$(count "$2" "$3")" -lt "$4" ] || touch "$home/$1"; }
 watch() {
     local n=0
     while :; do
@@ -103,20 +64,18 @@ watch() {
             mv "$folder/QVScreenShot01.bmp" "$work/shot-$n.bmp"
             touch "$home/shot-$n"
         fi
-        mark listed "NetLoginDlg::showLobbyList--> 1 lobbies" "$log" 1
-        mark entered "WFScreenInternetMenu::onEnter--> in the lobby" "$log" 1
-        mark joined "GameDetailsDlg::onBroadcastGameJoined--> player" "$log" 2
-        mark contents "lobby: contents sent" "$work/servers.out" 1
-        mark back "WFScreenInternetMenu::onEnter--> in the lobby" "$log" 2
+        mark "$home/listed" "NetLoginDlg::showLobbyList--> 1 lobbies" "$log" 1
+        mark "$home/entered" "WFScreenInternetMenu::onEnter--> in the lobby" "$log" 1
+        mark "$home/joined" "GameDetailsDlg::onBroadcastGameJoined--> player" "$log" 2
+        mark "$home/contents" "lobby: contents sent" "$work/servers.out" 1
+        mark "$home/back" "WFScreenInternetMenu::onEnter--> in the lobby" "$log" 2
         sleep 0.05
     done
 }
 watch &
 watcher=$!
 
-env QUILVARINE_HOME="$home" QUILVARINE_SCRIPT="$home/script.txt" \
-    QUILVARINE_MASTER_PORT="$master_port" \
-    timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" "$program" > "$home/out" 2>&1
+run_program "$home" "$home/script.txt"
 code=$?
 kill "$watcher" 2>/dev/null
 wait "$watcher" 2>/dev/null
@@ -126,20 +85,11 @@ if [ -n "${KEEP_SHOTS:-}" ]; then
     cp "$work"/shot-*.bmp "$KEEP_SHOTS/" 2>/dev/null
 fi
 
-for file in "$log" "$folder/settings" "$home/out"; do
-    grep -q "Pw4xyz" "$file" && fail "the password is in $file"
-done
-last=0
-for text in "master: log-in" "lobby: log-in" "lobby: chat" "lobby: published" \
+no_secret Pw4xyz "$log" "$folder/settings" "$home/out"
+in_order "$work/servers.out" "master: log-in" "lobby: log-in" "lobby: chat" "lobby: published" \
     "lobby: second player joined" "lobby: game 100 started, set-up sent" "lobby: table loaded" \
-    "lobby: contents sent" "lobby: leave flag 0"; do
-    line=$(grep -n -F -- "$text" "$work/servers.out" | cut -d: -f1 | awk -v l="$last" '$1 > l' |
-        head -1)
-    [ -n "$line" ] || fail "no server line [$text] after line $last"
-    last=$line
-done
-last=0
-for text in "WFScreenInternetMenu::onEnter--> in the lobby" \
+    "lobby: contents sent" "lobby: leave flag 0"
+in_order "$log" "WFScreenInternetMenu::onEnter--> in the lobby" \
     "WFScreenInternetMenu::onLobbyState--> 1 open, 2 in the lobby, 0 running" \
     "GameDetailsDlg::onBroadcastGameJoined--> player" \
     "GameDetailsDlg::onBroadcastGameJoined--> player" \
@@ -147,10 +97,6 @@ for text in "WFScreenInternetMenu::onEnter--> in the lobby" \
     "WFScreenGame::onQuitConfirmed--> leaving the game" \
     "WFScreenInternetMenu::onEnter--> in the lobby" \
     "WFScreenInternetMenu::onLobbyState--> 2 open, 2 in the lobby, 1 running" \
-    "the loop ended with 0"; do
-    line=$(grep -n -F -- "$text" "$log" | cut -d: -f1 | awk -v l="$last" '$1 > l' | head -1)
-    [ -n "$line" ] || fail "no log line [$text] after line $last"
-    last=$line
-done
+    "the loop ended with 0"
 [ -f "$work/shot-6.bmp" ] || fail "no screenshot of the lobby after the game"
 echo "lobby run: all checks passed"

@@ -5,36 +5,8 @@
 # progress box, then the lobby list; Enter connects to the lobby server. No browser is opened
 # and the typed password reaches neither the settings, the log nor the screen.
 # KEEP_SHOTS=<folder> keeps the screenshots as BMP files.
-set -u
-program=$1
-servers=$2
-suppressions=$3
-work=$(mktemp -d)
-server_pid=
-cleanup() {
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-    [ -n "${KEEP:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    [ -n "${log:-}" ] && [ -f "$log" ] && tail -30 "$log"
-    [ -f "$work/servers.out" ] && cat "$work/servers.out"
-    exit 1
-}
-
-export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy QUILVARINE_HEADLESS=1
-export MESA_SHADER_CACHE_DISABLE=true
-export LSAN_OPTIONS=suppressions=$suppressions
-
-"$servers" "$work/ports" 290 > "$work/servers.out" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do
-    [ -f "$work/ports" ] && break
-    sleep 0.1
-done
-[ -f "$work/ports" ] || fail "the loopback servers wrote no ports"
-read -r master_port _ < "$work/ports"
+source "$(dirname "$0")/server_run_common.sh"
+start_servers
 
 # pixel FILE X Y: the colour (RRGGBB) of a 24-bit bottom-up BMP's pixel.
 pixel() {
@@ -45,13 +17,6 @@ pixel() {
     off=$(( 54 + (h - 1 - $3) * row + $2 * 3 ))
     od -An -t x1 -j "$off" -N 3 "$1" | awk '{print $3 $2 $1}'
 }
-
-# The master server's address is pinned to the loopback servers; the window has the size a
-# first start gives it.
-settings='masServerIP=127.0.0.1
-timeMSIPLastUpdated=-1
-cfgWindowWidth=935
-cfgWindowHeight=690'
 
 # The dialog spans (324, 200) to (774, 450): its buttons sit from 422 to 445 down.
 internet='100 331' new_account='393 433' enter_lobby='660 433'
@@ -90,12 +55,9 @@ watch() {
             touch "$home/shot-$n"
             [ "$n" -eq 1 ] && [ -n "$release" ] && touch "$release"
         fi
-        if [ -f "$folder/QuilvarineLog1.txt" ]; then
-            [ -f "$home/listed" ] || ! grep -q "NetLoginDlg::showLobbyList--> 2 lobbies" \
-                "$folder/QuilvarineLog1.txt" || touch "$home/listed"
-            [ -f "$home/entered" ] || ! grep -q "WFScreenInternetMenu::onEnter--> in the lobby" \
-                "$folder/QuilvarineLog1.txt" || touch "$home/entered"
-        fi
+        mark "$home/listed" "NetLoginDlg::showLobbyList--> 2 lobbies" "$folder/QuilvarineLog1.txt" 1
+        mark "$home/entered" "WFScreenInternetMenu::onEnter--> in the lobby" \
+            "$folder/QuilvarineLog1.txt" 1
         sleep 0.05
     done
 }
@@ -105,22 +67,18 @@ run() {
     local name=$1
     local home=$work/$name
     local folder=$home/quilvarine
-    mkdir -p "$folder"
-    printf '%s\n' "$settings" > "$folder/settings"
+    write_settings "$folder"
     "$2" "$home" > "$home/script.txt"
     watch "$name" "$home" "${3:-}" &
-    local watcher=$!
-    env QUILVARINE_HOME="$home" QUILVARINE_SCRIPT="$home/script.txt" \
-        QUILVARINE_MASTER_PORT="$master_port" \
-        timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" "$program" > "$home/out" 2>&1
+    watcher=$!
+    run_program "$home" "$home/script.txt"
     local code=$?
     kill "$watcher" 2>/dev/null
     wait "$watcher" 2>/dev/null
+    watcher=
     log=$folder/QuilvarineLog1.txt
     [ "$code" -eq 0 ] || fail "$name run exit $code: $(tail -5 "$home/out")"
-    for file in "$log" "$folder/settings" "$home/out"; do
-        grep -q "Pw4xyz" "$file" && fail "the password is in $file"
-    done
+    no_secret Pw4xyz "$log" "$folder/settings" "$home/out"
     grep -q "openWebPage\|web page" "$log" && fail "a web page was opened"
     if [ -n "${KEEP_SHOTS:-}" ]; then
         cp "$work/$name"-*.bmp "$KEEP_SHOTS/" 2>/dev/null

@@ -1,45 +1,55 @@
-// A master server and a lobby server with a game on 127.0.0.1 for the whole-program run that
-// plays through the lobby. It writes "<master port> <lobby port>" to the file it is given. The
+// A master server and a lobby server with a game on 127.0.0.1 for the whole-program runs that
+// play through the lobby. It writes "<master port> <lobby port>" to the file it is given. The
 // master lists the one lobby; the lobby takes the log-in, sends its contents and answers as a
 // lobby server does (the lobby peer). Once the player's game is published, a second player
 // enters, joins it and greets in its chat; a start sends the started game and then the game's
-// set-up, dealt by a game of the model whose seats are the two players (a Klondike game); once the
+// set-up, a Klondike game dealt from the seed whose seats are the two players. The server keeps
+// the game on its own model: it confirms or refuses each of the player's moves and stock clicks
+// and plays the second player's seat, a move every --pace seconds (at most --seat-moves). Once the
 // player's table has loaded, fresh lobby contents follow (a new open game), which the lobby shows
-// when the player comes back. It prints one line per step (never a password) and ends after the
-// given seconds.
+// when the player comes back. Before anything else it prints the moves the player's seat can make
+// in its own layout at the start ("lobby: seat 0 can move <pile> <index> <pile>") and the seats'
+// player ids.
+//
+// The game's end is a list of steps (--mode, comma-separated, one step every --pace seconds)
+// that begins once --moves of the player's moves were answered or --after seconds have passed
+// since the table loaded: "result" sends the result, "drop" closes the connection, "bad" sends
+// frames that do not decode (a move cut short, a message of no known type), "cut" a frame with a
+// length no frame can have, "reason" the disconnect reason 1 (timed out) and then the close. A
+// player going out, or asking for the end, sends the result at once. The file "<ports file>.close"
+// asks for the reason and the close at any time. It prints one line per step (never a password) and
+// ends after the given seconds.
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "model/basic_game_instance.h"
+#include <sys/stat.h>
+
+#include "foundation/app_clock.h"
 #include "model/game_types.h"
-#include "model/player.h"
 #include "net/game_messages.h"
+#include "net/wire/serializer.h"
 #include "support/lobby_peer.h"
+#include "support/loopback_args.h"
 #include "support/loopback_master_peer.h"
+#include "support/loopback_table.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// How long a client that has connected may take to send its log-in: the whole program on a
-// loaded build machine draws a frame or two a second.
-constexpr int kLoginPatienceMs = 60000;
+using qvtest::say;
 
 constexpr int32_t kNewGameId = 60;
 constexpr int32_t kNewcomerId = 40;
-
-void say(const char* line) {
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
+constexpr int32_t kServerSeat = 1;
+constexpr int32_t kReasonTimedOut = 1;
+constexpr uint8_t kNoSuchType = 200;
 
 void serveMaster(qvtest::LoopbackMasterPeer& master, int32_t lobbyPort, Clock::time_point end) {
     while (Clock::now() < end) {
-        const qvtest::LoopbackLogin login = master.acceptLogin(kLoginPatienceMs);
+        const qvtest::LoopbackLogin login = master.acceptLogin(qvtest::kLoginPatienceMs);
         if (login.connectMode < 0) {
             continue;
         }
@@ -98,14 +108,35 @@ void writeMeanwhile(const CMNLobbyContentsMsg& lobby, CMNLobbyContentsMsg& out) 
     }
 }
 
+// How the game goes, from the command line.
+struct GamePlan {
+    uint32_t seed = 7;
+    std::vector<std::string> steps{"result"};
+    int32_t moves = 2;
+    double after = 90;
+    double pace = 1.5;
+    int32_t seatMoves = 1000;  // the most moves the second player makes
+    std::string closeRequest;
+};
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
 class LobbyServer {
 public:
-    LobbyServer() : table_(std::make_unique<CMNBasicGameInstance>()) {
+    explicit LobbyServer(const GamePlan& plan)
+        : plan_(plan), table_(eGameKlondike, eDifficultyEasy, 2, plan.seed), start_(Clock::now()) {
         // The seats' ids come from the model; the lobby uses the same ones.
-        table_->setupLocalGame(eGameKlondike, 1, 2, 2);
-        peer_ =
-            std::make_unique<qvtest::LobbyPeer>(table_->getPlayer(0)->id, table_->getPlayer(1)->id);
+        peer_ = std::make_unique<qvtest::LobbyPeer>(table_.seatId(0), table_.seatId(kServerSeat));
         peer_->onGameStarted = [this](const CMNLobbyGame& game) { sendSetup(game); };
+        peer_->onGameMessage = [this](CMNNetMsg& message) { return onGameMessage(message); };
+        // Written before the ports, so a run that has the ports can pick its drags.
+        say("lobby: seat ids %d %d", table_.seatId(0), table_.seatId(kServerSeat));
+        for (const std::string& move : table_.ownMoves(0)) {
+            say("lobby: seat 0 can move %s", move.c_str());
+        }
     }
 
     int port() const { return peer_->port(); }
@@ -116,23 +147,27 @@ public:
             if (!peer.accept()) {
                 continue;
             }
-            for (int waited = 0; waited < kLoginPatienceMs && !peer.hasData(100); waited += 100) {
+            for (int waited = 0; waited < qvtest::kLoginPatienceMs && !peer.hasData(100);
+                 waited += 100) {
             }
             if (!peer_->answerLogin()) {
                 continue;
             }
             say("lobby: log-in");
             size_t seen = 0;
-            while (Clock::now() < end && peer_->serve(200)) {
+            while (Clock::now() < end && peer_->serve(100)) {
                 for (; seen < peer_->requests().size(); ++seen) {
                     react(peer_->requests()[seen]);
                 }
+                tick();
             }
             say("lobby: connection closed");
         }
     }
 
 private:
+    double now() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+
     void react(int32_t type) {
         switch (type) {
             case kMsgChat:
@@ -147,6 +182,8 @@ private:
                 break;
             case kMsgGameLoaded: {
                 say("lobby: table loaded");
+                loadedAt_ = now();
+                nextStepAt_ = loadedAt_ + plan_.pace;
                 CMNLobbyContentsMsg meanwhile;
                 writeMeanwhile(peer_->lobby, meanwhile);
                 if (peer_->send(meanwhile)) {
@@ -155,62 +192,184 @@ private:
                 break;
             }
             case kMsgLeaveGame:
-                std::printf("lobby: leave flag %d\n", peer_->leaveFlags().back());
-                std::fflush(stdout);
+                say("lobby: leave flag %d", peer_->leaveFlags().back());
                 break;
             default:
                 break;
         }
     }
 
+    bool onGameMessage(CMNNetMsg& message) {
+        if (message.type == kMsgMove) {
+            std::unique_ptr<CMNNetMsg> answer =
+                table_.answerMove(static_cast<const CMNMoveMsg&>(message));
+            const bool confirmed = answer->type == kMsgMove;
+            say("lobby: move %s %s", table_.lastMove().c_str(),
+                confirmed ? "confirmed" : "refused");
+            return peer_->sendNumbered(*answer);
+        }
+        if (message.type == kMsgEndGameRequest) {
+            say("lobby: end of game asked for");
+            endAsked_ = true;
+            return true;
+        }
+        if (message.type == kMsgStockClick) {
+            std::unique_ptr<CMNNetMsg> answer =
+                table_.answerStockClick(static_cast<const CMNStockClickMsg&>(message));
+            if (!answer) {
+                say("lobby: stock click of no player");
+                return true;
+            }
+            say("lobby: stock click confirmed");
+            return peer_->sendNumbered(*answer);
+        }
+        return true;
+    }
+
     // Sends the game dealt at the start, its seats the members of the started game. Seat ids
     // come from the model's one counter, so the deal is made once, before the lobby opens: it
     // is a Klondike game, the game a fresh details dialog proposes.
     void sendSetup(const CMNLobbyGame& game) {
-        for (int32_t seat = 0; seat < table_->getPlayerCount(); ++seat) {
-            CMNPlayer* player = table_->getPlayer(seat);
-            const CMNLobbyPlayer* member = game.findMember(player->id);
-            if (member == nullptr) {
-                say("lobby: the seats do not match the members");
-                return;
-            }
-            player->name = member->name;
-        }
-        table_->setGameId(game.gameId);
-        table_->setGameState(eGameStateCountDown);
-        table_->setGameState(eGameStatePlay);
+        gCurrentTime = now();
         CMNGameSetupMsg setup;
-        table_->writeSnapshot(setup.snapshot, false);
+        if (!table_.start(game, setup)) {
+            say("lobby: the seats do not match the members");
+            return;
+        }
         if (peer_->send(setup)) {
-            std::printf("lobby: game %d started, set-up sent\n", game.gameId);
-            std::fflush(stdout);
+            say("lobby: game %d started, set-up sent", game.gameId);
         }
     }
 
-    std::unique_ptr<CMNBasicGameInstance> table_;
+    void tick() {
+        gCurrentTime = now();
+        if (!plan_.closeRequest.empty() && fileExists(plan_.closeRequest)) {
+            std::remove(plan_.closeRequest.c_str());
+            sendReasonAndClose();
+            return;
+        }
+        if (loadedAt_ < 0 || finished_) {
+            return;
+        }
+        if (table_.isOver() || endAsked_) {
+            sendResult(eEndVote);
+            return;
+        }
+        const bool endDue =
+            table_.answeredMoves() >= plan_.moves || now() >= loadedAt_ + plan_.after;
+        if (now() < nextStepAt_) {
+            return;
+        }
+        nextStepAt_ = now() + plan_.pace;
+        if (endDue || nextStep_ > 0) {
+            runStep();
+            return;
+        }
+        if (seatMoves_ >= plan_.seatMoves) {
+            return;
+        }
+        if (std::unique_ptr<CMNNetMsg> move = table_.playSeat(kServerSeat)) {
+            ++seatMoves_;
+            say("lobby: second player plays %s", table_.lastMove().c_str());
+            peer_->sendNumbered(*move);
+        }
+    }
+
+    void runStep() {
+        if (nextStep_ >= plan_.steps.size()) {
+            return;
+        }
+        const std::string step = plan_.steps[nextStep_++];
+        if (step == "result") {
+            sendResult(eEndShotClock);
+        } else if (step == "drop") {
+            peer_->peer().closeConnection();
+            finished_ = true;
+            say("lobby: connection dropped");
+        } else if (step == "bad") {
+            sendUndecodable();
+        } else if (step == "cut") {
+            peer_->peer().send({1, 0, kMsgChat});
+            say("lobby: frame of a bad length sent");
+        } else if (step == "reason") {
+            sendReasonAndClose();
+        } else {
+            say("lobby: no such step [%s]", step.c_str());
+        }
+    }
+
+    // The model's result when a player went out, else the game ended for the reason.
+    void sendResult(int32_t reason) {
+        std::unique_ptr<CMNGameResultMsg> result = table_.result(reason);
+        finished_ = true;
+        if (result && peer_->sendNumbered(*result)) {
+            say("lobby: result sent, %zu players", result->playerResults.size());
+        }
+    }
+
+    // A move without its last byte, then a message of a type no peer sends.
+    void sendUndecodable() {
+        CMNMoveMsg move;
+        move.sequenceNumber = 1;
+        WFSerializer out;
+        move.write(out);
+        qvtest::Bytes cut = out.bytes();
+        cut.pop_back();
+        const bool sent = peer_->peer().sendFrame(cut) &&
+                          peer_->peer().sendFrame(qvtest::cat({{kNoSuchType}, qvtest::le32(2)}));
+        say("lobby: undecodable frames %s", sent ? "sent" : "not sent");
+    }
+
+    void sendReasonAndClose() {
+        peer_->dropWithReason(kReasonTimedOut);
+        finished_ = true;
+        say("lobby: disconnect reason sent, connection closed");
+    }
+
+    GamePlan plan_;
+    qvtest::LoopbackTable table_;
     std::unique_ptr<qvtest::LobbyPeer> peer_;
+    Clock::time_point start_;
+    double loadedAt_ = -1;
+    double nextStepAt_ = 0;
+    size_t nextStep_ = 0;
+    int32_t seatMoves_ = 0;
+    bool finished_ = false;
+    bool endAsked_ = false;
 };
+
+std::vector<std::string> splitSteps(const std::string& list) {
+    std::vector<std::string> steps;
+    std::stringstream in(list);
+    for (std::string step; std::getline(in, step, ',');) {
+        if (!step.empty()) {
+            steps.push_back(step);
+        }
+    }
+    return steps;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <ports file> [seconds]\n", argv[0]);
+    qvtest::LoopbackArgs args;
+    if (!qvtest::parseLoopbackArgs(
+            argc, argv, {"seed", "mode", "moves", "after", "pace", "seat-moves"}, args)) {
         return 2;
     }
-    const int seconds = argc > 2 ? std::atoi(argv[2]) : 300;
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+    GamePlan plan;
+    plan.seed = static_cast<uint32_t>(args.number("seed", plan.seed));
+    plan.steps = splitSteps(args.text("mode", "result"));
+    plan.moves = static_cast<int32_t>(args.number("moves", plan.moves));
+    plan.after = args.number("after", plan.after);
+    plan.pace = args.number("pace", plan.pace);
+    plan.seatMoves = static_cast<int32_t>(args.number("seat-moves", plan.seatMoves));
+    plan.closeRequest = args.portsFile + ".close";
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(args.seconds);
     qvtest::LoopbackMasterPeer master;
-    LobbyServer lobby;
-    {
-        const std::string partial = std::string(argv[1]) + ".part";
-        std::ofstream out(partial);
-        out << master.port() << ' ' << lobby.port() << '\n';
-        out.close();
-        if (!out || std::rename(partial.c_str(), argv[1]) != 0) {
-            std::fprintf(stderr, "cannot write %s\n", argv[1]);
-            return 1;
-        }
+    LobbyServer lobby(plan);
+    if (!qvtest::writePortsFile(args.portsFile, master.port(), lobby.port())) {
+        return 1;
     }
     std::thread lobbyThread([&] { lobby.serve(end); });
     serveMaster(master, lobby.port(), end);

@@ -10,21 +10,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include <sys/stat.h>
 
+#include "support/loopback_args.h"
 #include "support/loopback_master_peer.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// How long a client that has connected may take to send its log-in: the whole program on a
-// loaded build machine draws a frame or two a second.
-constexpr int kLoginPatienceMs = 60000;
+using qvtest::kLoginPatienceMs;
+using qvtest::say;
 
 std::string narrow(const std::u16string& text) {
     std::string out;
@@ -74,9 +72,7 @@ void serveMaster(qvtest::LoopbackMasterPeer& master, int32_t lobbyPort, const st
         if (login.connectMode < 0) {
             continue;
         }
-        std::printf("master: mode %d user [%s]\n", login.connectMode,
-                    narrow(login.userName).c_str());
-        std::fflush(stdout);
+        say("master: mode %d user [%s]", login.connectMode, narrow(login.userName).c_str());
         // A user name that starts with "slow" keeps the client waiting, so that a run can see
         // its progress box.
         if (login.userName.rfind(u"slow", 0) == 0 && !waitForRelease(release, end)) {
@@ -109,9 +105,7 @@ void serveLobby(qvtest::LoopbackMasterPeer& lobby, Clock::time_point end) {
         if (login.connectMode < 0) {
             continue;
         }
-        std::printf("lobby: mode %d user [%s]\n", login.connectMode,
-                    narrow(login.userName).c_str());
-        std::fflush(stdout);
+        say("lobby: mode %d user [%s]", login.connectMode, narrow(login.userName).c_str());
         lobby.acceptIntoLobby();
         holdUntilClosed(lobby, end);
     }
@@ -120,26 +114,18 @@ void serveLobby(qvtest::LoopbackMasterPeer& lobby, Clock::time_point end) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <ports file> [seconds]\n", argv[0]);
+    qvtest::LoopbackArgs args;
+    if (!qvtest::parseLoopbackArgs(argc, argv, {}, args)) {
         return 2;
     }
-    const int seconds = argc > 2 ? std::atoi(argv[2]) : 300;
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(args.seconds);
     qvtest::LoopbackMasterPeer master;
     qvtest::LoopbackMasterPeer lobby;
-    {
-        const std::string partial = std::string(argv[1]) + ".part";
-        std::ofstream out(partial);
-        out << master.port() << ' ' << lobby.port() << '\n';
-        out.close();
-        if (!out || std::rename(partial.c_str(), argv[1]) != 0) {
-            std::fprintf(stderr, "cannot write %s\n", argv[1]);
-            return 1;
-        }
+    if (!qvtest::writePortsFile(args.portsFile, master.port(), lobby.port())) {
+        return 1;
     }
     std::thread lobbyThread(serveLobby, std::ref(lobby), end);
-    serveMaster(master, lobby.port(), std::string(argv[1]) + ".release", end);
+    serveMaster(master, lobby.port(), args.portsFile + ".release", end);
     lobbyThread.join();
     return 0;
 }

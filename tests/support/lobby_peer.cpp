@@ -44,6 +44,11 @@ bool LobbyPeer::send(const CMNNetMsg& message) {
     return out.status() == WFSerializer::kOk && peer_.sendFrame(out.bytes());
 }
 
+bool LobbyPeer::sendNumbered(CMNNetMsg& message) {
+    message.sequenceNumber = sequence_++;
+    return send(message);
+}
+
 bool LobbyPeer::answerLogin() {
     std::optional<Bytes> login = peer_.readFrame();
     if (!login || login->empty() || (*login)[0] != kMsgLogin) {
@@ -154,7 +159,7 @@ bool LobbyPeer::answer(const Bytes& bytes) {
             return send(left);
         }
         default:
-            return true;
+            return !onGameMessage || onGameMessage(*message);
     }
 }
 

@@ -2,8 +2,9 @@
 // log-in, sends the lobby contents on entry and answers the lobby's requests as a server does
 // (publish with the game and the creator's own join, join with the join or a refusal, start
 // with the started game or a refusal, chat with its echo, leave with the member's departure).
-// A second player can be scripted in: entering, joining, chatting and leaving. Messages are
-// written with the program's own message classes. The player ids can be given, so that they
+// A second player can be scripted in: entering, joining, chatting and leaving. Messages of a
+// running game go to the handler the server gives. Messages are written with the program's own
+// message classes. The player ids can be given, so that they
 // match the seats of a game the server sets up when a game starts.
 #pragma once
 
@@ -30,6 +31,9 @@ public:
     int32_t secondId() const { return secondId_; }
     // Called after the started game (type 19) was sent, with the game that started.
     std::function<void(const CMNLobbyGame&)> onGameStarted;
+    // Called with every message the lobby does not answer itself (the game's moves, stock
+    // clicks, loaded and received notes, requests); false ends the serving.
+    std::function<bool(CMNNetMsg&)> onGameMessage;
 
     int port() const { return peer_.port(); }
     ScriptedPeer& peer() { return peer_; }
@@ -53,6 +57,8 @@ public:
     bool dropWithReason(int32_t reason);
     bool sendAccountCreationDone();
     bool send(const CMNNetMsg& message);
+    // Numbers the message with the server's next sequence number, then sends it.
+    bool sendNumbered(CMNNetMsg& message);
 
     // The lobby as the server sees it.
     CMNLobbyContentsMsg lobby;

@@ -1,0 +1,80 @@
+#!/bin/bash
+# A lobby game as a player meets it, against the loopback lobby server on 127.0.0.1: the log-in
+# typed (afterwards the password is in neither the settings file nor the log), chat in the
+# lobby, a game created and published, the server's second player joins, Start, two of the
+# player's own moves dragged card to pile and confirmed by the server while its second player
+# plays, the server's result shown, back to the lobby (leave flag 0) and the log-out.
+# E2E_SHOTS=<folder> keeps the lobby and results screenshots.
+source "$(dirname "$0")/e2e_common.sh"
+source "$(dirname "$0")/lobby_server.sh"
+start_lobby_server --seed "$QUILVARINE_SEED" --moves 2 --pace 2 --seat-moves 3
+password=Pw4xyz
+
+pick_opening_moves
+
+cat > "$script" <<SCRIPT
+wait-until screen main-menu 60
+click left control mainMenu.internetGame
+wait-until shows netLoginDlg.login 10
+text ann
+key Tab
+text $password
+key Enter
+wait-until shows netLoginDlg.pleaseChooseLobby 30
+click left control netLoginDlg.enterLobby
+wait-until screen lobby 30
+wait-until log WFScreenInternetMenu::onLobbyState--> 1 open 30
+text hello lobby
+click left control gameDetailsDlg.send
+after 10 screenshot $work/lobby.png
+click left control netMenu.createNewGame
+wait-until shows gameDetailsDlg.publish 10
+click left control gameDetailsDlg.publish
+wait-until log GameDetailsDlg::onBroadcastGameJoined--> player [$second_id] joined 30
+click left control gameDetailsDlg.start
+wait-until screen game 60
+wait-until game play 60
+wait-until idle 30
+drag card $first_from $first_index to pile $first_to
+wait-until idle 30
+drag card $second_from $second_index to pile $second_to
+wait-until game over 60
+after 60 screenshot $work/results.png
+click left control gameScreen.menu
+wait-until shows gameScreen.quitToLobby 5
+click left control gameScreen.quitToLobby
+wait-until modal gameScreen.endGame 10
+click left control button.ok
+wait-until screen lobby 30
+click left control netMenu.disconnect
+wait-until shows button.ok 10
+click left control button.ok
+wait-until screen main-menu 30
+close
+SCRIPT
+
+run_program
+no_password() {
+    local file
+    for file in "$folder/settings" "$log" "$work/out"; do
+        grep -q -F -- "$password" "$file" && fail "the password is in $file"
+    done
+    return 0
+}
+no_password
+server_in_order "master: log-in" "lobby: log-in" "lobby: chat" "lobby: published" \
+    "lobby: second player joined" "lobby: game 100 started, set-up sent" "lobby: table loaded" \
+    "from $first_from to $first_to confirmed" "from $second_from to $second_to confirmed" \
+    "lobby: result sent, 2 players" \
+    "lobby: leave flag 0" "lobby: connection closed"
+grep -q "lobby: second player plays" "$work/servers.out" || fail "the second player never played"
+grep -q "refused" "$work/servers.out" && fail "a move was refused: $(grep refused "$work/servers.out")"
+expect_in_order "WFScreenInternetMenu::onEnter--> in the lobby" \
+    "CLIGameInstance::layoutBoard--> 2 players" \
+    "WFScreenGame::onQuitConfirmed--> leaving the game" \
+    "WFScreenInternetMenu::onEnter--> in the lobby" \
+    "WFScreenMainMenu::onDisconnected--> 3 in state 4" \
+    "the loop ended with 0"
+keep_shot "$work/lobby.png" lobby.png
+keep_shot "$work/results.png" lobby-results.png
+echo "lobby e2e: all checks passed"
