@@ -591,7 +591,9 @@ void CLICardStack::onLeftButtonUp(qv::Vec3, qv::Vec3, qv::Vec3) {
         return;
     }
     host->playSound(kReturnSound);
-    if (target == source && click) {
+    // A click that never moved the cards puts them straight back, wherever it was let go: a
+    // flight back would leave the second press of a double click nothing to land on.
+    if ((target == source || target == nullptr) && click) {
         source->moveAllFrom(*this);
         source->layoutCards(true);
         layoutCards(true);

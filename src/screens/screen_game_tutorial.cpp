@@ -167,6 +167,10 @@ void WFScreenGameTutorial::showTutorialFinished() {
 }
 
 void WFScreenGameTutorial::leaveTutorial() {
+    // The quit question stands over the lesson list; closed first, it lets the list's hiding
+    // take the list's own modal level down too.
+    quitTutorialBox->hide();
+    quitTutorialBox->disable();
     gAudioManager.stopAllMusic();
     if (menuButton != nullptr) {
         menuButton->enable();

@@ -196,6 +196,31 @@ TEST_F(MovesTest, ClickThenDoubleClickSendsTheCardHome) {
     EXPECT_EQ(reporter.reports.size(), 1u);
 }
 
+// The waste is no drop target, so a click there lets go over nothing: the card must still be
+// back at once, or the double click's second press finds the card under it.
+TEST_F(MovesTest, ClickThenDoubleClickOnTheWasteSendsItsTopCardHome) {
+    start(1, eGameKlondike);
+    CMNPile* waste = player(0)->waste.get();
+    press(down(stack(player(0)->stock.get())->position + qv::Vec3{0, 10, 0}));
+    frames(0.6);
+    ASSERT_EQ(waste->getNumCards(), 3);
+    setCard(waste->topCard(), kRankAce, 2, true);
+    const int32_t dealt = static_cast<int32_t>(reporter.reports.size());
+    const Ray on = down(cardAt(waste->topCard()));
+    press(on);
+    release(on);
+    EXPECT_EQ(waste->getNumCards(), 3);
+    EXPECT_TRUE(game->flights().empty());
+    frame();
+    press(on);
+    doubleClick(on);
+    release(on);
+    frame();
+    EXPECT_EQ(game->foundations[0]->getNumCards(), 1);
+    EXPECT_EQ(waste->getNumCards(), 2);
+    EXPECT_EQ(static_cast<int32_t>(reporter.reports.size()), dealt + 1);
+}
+
 TEST_F(MovesTest, DropOnNothingFliesBackAndScoresNothing) {
     start(1, eGameKlondike);
     CMNPile* column = player(0)->getColumn(6);

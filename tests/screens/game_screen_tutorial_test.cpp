@@ -132,4 +132,18 @@ TEST_F(GameScreenTutorialTest, EndingFromTheListAsksAndNoKeepsTheList) {
     EXPECT_EQ(course.clears, 0);
 }
 
+// Yes on the question over the list: the list must not stay behind as an unseen modal level
+// that swallows every click on the restarted game.
+TEST_F(GameScreenTutorialTest, EndingFromTheListWithYesLeavesNoModalLevel) {
+    screen->onTutorialButton();
+    screen->tutorialQuestionBox->onOk();
+    tutorialScreen->lessonList->onCancel();
+    screen->quitTutorialBox->onOk();
+    EXPECT_EQ(course.state, TutorialCourse::eOff);
+    EXPECT_FALSE(tutorialScreen->lessonList->visible);
+    EXPECT_FALSE(screen->quitTutorialBox->visible);
+    EXPECT_EQ(host.modalTop(), nullptr);
+    settleLoad();
+}
+
 }  // namespace
