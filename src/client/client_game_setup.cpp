@@ -180,6 +180,9 @@ void CLIGameInstance::restartGame(bool replay) {
     }
     if (isSinglePlayer()) {
         const CMNGameOptions kept = options;
+        if (uint32_t seed = 0; qv::wfReplaySeed(seed)) {
+            qv::wfSrand(seed + static_cast<uint32_t>(series.gamesPlayed));
+        }
         clear();
         newGame(kept.players, kept.requestedType, kept.difficulty, kept.seriesMode, replay);
     } else {
