@@ -5,7 +5,10 @@
 # settings file at once.
 source "$(dirname "$0")/e2e_common.sh"
 
+# The start screen hands over in its first frame after the load, before a gate could see it
+# (a gate reads "loading" until then): the dump at the load's end names it.
 cat > "$script" <<EOF
+loaded 0 dump ui
 wait-until screen main-menu 120
 wait-until idle 30
 screenshot $work/main-menu.png
@@ -70,8 +73,8 @@ click left control mainMenu.exit
 EOF
 run_program
 
-expect_in_order "WFScreenMainMenu--> selection 1" "WFScreenMainMenu--> selection 2" \
-    "WFScreenMainMenu--> selection 3" "WFScreenMainMenu--> selection 5" \
+expect_in_order "Script dump: ui: screen start" "WFScreenMainMenu--> selection 1" \
+    "WFScreenMainMenu--> selection 2" "WFScreenMainMenu--> selection 3" "WFScreenMainMenu--> selection 5" \
     "WFScreenMainMenu--> selection 6" "WFScreenMainMenu--> selection 7" \
     "WFScreenMainMenu--> selection 8" "WFScreenMainMenu--> selection 4" \
     "WFScreenMainMenu--> selection 10" "the loop ended with 0"

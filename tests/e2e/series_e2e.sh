@@ -6,6 +6,8 @@
 # name; after the second the final display leads back to the main menu. The name is then in
 # the high-score file and in the setting "playername"; where no card lies, the table shows
 # its green.
+# The results tables stand where a 1024-pixel-wide window puts them.
+E2E_WIDTH=1024 E2E_HEIGHT=768
 source "$(dirname "$0")/e2e_common.sh"
 
 # Piles as the course files write them (type:index:player): 1 stock, 2 column, 3 common
