@@ -39,6 +39,7 @@
 #include "platform/gfx/gfx_log.h"
 #include "platform/keyring/keyring_secret_store.h"
 #include "platform/random.h"
+#include "platform/replay_seed.h"
 #include "platform/secret_store.h"
 #include "platform/text.h"
 #include "platform/window/desktop.h"

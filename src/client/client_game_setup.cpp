@@ -15,6 +15,7 @@
 #include "foundation/config.h"
 #include "foundation/log.h"
 #include "platform/random.h"
+#include "platform/replay_seed.h"
 #include "resources/resource_manager.h"
 #include "scene/avatar.h"
 #include "scene/camera_controller.h"

@@ -1,4 +1,5 @@
 #include "platform/random.h"
+#include "platform/replay_seed.h"
 
 #include <mutex>
 
