@@ -39,6 +39,7 @@
 #include "platform/gfx/gfx_log.h"
 #include "platform/keyring/keyring_secret_store.h"
 #include "platform/random.h"
+#include "platform/replay_seed.h"
 #include "platform/secret_store.h"
 #include "platform/text.h"
 #include "platform/window/desktop.h"
@@ -257,6 +258,7 @@ int main(int argc, char** argv) {
     uint32_t seed = line.seeded ? line.seed : static_cast<uint32_t>(qv::unixTimeNow());
     if (const char* value = std::getenv("QUILVARINE_SEED"); value != nullptr && !line.seeded) {
         seed = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
+        qv::wfSetReplaySeed(seed);
     }
     qv::wfSrand(seed);
     gDebugLog.write(u"Random seed: " + qv::utf8ToUtf16(std::to_string(seed)));

@@ -15,6 +15,7 @@
 #include "foundation/config.h"
 #include "foundation/log.h"
 #include "platform/random.h"
+#include "platform/replay_seed.h"
 #include "resources/resource_manager.h"
 #include "scene/avatar.h"
 #include "scene/camera_controller.h"
@@ -180,6 +181,9 @@ void CLIGameInstance::restartGame(bool replay) {
     }
     if (isSinglePlayer()) {
         const CMNGameOptions kept = options;
+        if (uint32_t seed = 0; qv::wfReplaySeed(seed)) {
+            qv::wfSrand(seed + static_cast<uint32_t>(series.gamesPlayed));
+        }
         clear();
         newGame(kept.players, kept.requestedType, kept.difficulty, kept.seriesMode, replay);
     } else {

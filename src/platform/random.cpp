@@ -1,4 +1,5 @@
 #include "platform/random.h"
+#include "platform/replay_seed.h"
 
 #include <mutex>
 
@@ -7,6 +8,8 @@ namespace qv {
 namespace {
 std::mutex gRandomLock;
 uint32_t gRandomState = 1;
+bool gReplaySeedSet = false;
+uint32_t gReplaySeed = 0;
 }  // namespace
 
 int wfRand() {
@@ -18,6 +21,18 @@ int wfRand() {
 void wfSrand(uint32_t seed) {
     std::lock_guard lock(gRandomLock);
     gRandomState = seed;
+}
+
+void wfSetReplaySeed(uint32_t seed) {
+    std::lock_guard lock(gRandomLock);
+    gReplaySeed = seed;
+    gReplaySeedSet = true;
+}
+
+bool wfReplaySeed(uint32_t& seed) {
+    std::lock_guard lock(gRandomLock);
+    seed = gReplaySeed;
+    return gReplaySeedSet;
 }
 
 }  // namespace qv

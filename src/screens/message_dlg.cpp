@@ -158,20 +158,21 @@ void MessageDlg::onFocusGained() {
 }
 
 void MessageDlg::onOk() {
+    if (deleteWhenClosed && !closed) {
+        // This runs inside the OK button's own handler, with the router and the tree walk
+        // still holding the button: hide the box and drop every reference to it now, delete it
+        // later. Closed before its callback runs, so that the focus the callback gives (the
+        // login page's user name after an answer) is not kept inside a box that goes away.
+        closed = true;
+        hide();
+        if (app != nullptr) {
+            app->forgetControl(this);
+        }
+        closedBoxes().push_back(this);
+    }
     if (okCallback) {
         okCallback->invoke();
     }
-    if (!deleteWhenClosed || closed) {
-        return;
-    }
-    // This runs inside the OK button's own handler, with the router and the tree walk still
-    // holding the button: hide the box and drop every reference to it now, delete it later.
-    closed = true;
-    hide();
-    if (app != nullptr) {
-        app->forgetControl(this);
-    }
-    closedBoxes().push_back(this);
 }
 
 void MessageDlg::deleteClosedBoxes() {

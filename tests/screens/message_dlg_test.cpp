@@ -121,6 +121,27 @@ TEST_F(MessageDlgTest, OkRunsTheCallbackAndTheBoxGoesWithNoReferenceLeft) {
     host.releaseLeft(500, 400);
 }
 
+namespace {
+// An OK callback that moves the keyboard focus, as the login page does after a server's answer.
+struct FocusOnOk : WFCallback {
+    FocusOnOk(FakeControlHost& host, WFControl* target) : host(host), target(target) {}
+    void invoke() override { host.setFocus(target, false, false); }
+    FakeControlHost& host;
+    WFControl* target;
+};
+}  // namespace
+
+TEST_F(MessageDlgTest, FocusGivenByTheOkCallbackStaysWhereItWasGiven) {
+    SpyControl::Journal journal;
+    auto* field = add(new SpyControl("field", &journal, WFRect{10, 10, 60, 30}));
+    field->focusable = true;
+    messageBox(u"Sent", u"The reminder is on its way.", &root, new FocusOnOk(host, field),
+               MessageDlg::kPlain, nullptr, u"");
+    clickCentre(lastBox()->okButton);
+    EXPECT_EQ(host.modalTop(), nullptr);
+    EXPECT_EQ(host.focusControl(), field);
+}
+
 TEST_F(MessageDlgTest, OkWithoutCallbackJustCloses) {
     messageBox(u"", u"Done.", &root, nullptr, MessageDlg::kPlain, nullptr, u"");
     const size_t before = root.children.size();
