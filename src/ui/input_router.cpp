@@ -2,6 +2,7 @@
 #include "ui/input_router.h"
 
 #include <cassert>
+#include <cstdlib>
 
 InputRouter::~InputRouter() {
     if (root_) {
@@ -89,6 +90,7 @@ void InputRouter::routeLeftButtonDown() {
     captureSystemMouse();
     WFPoint point;
     getCursorPosition(point);
+    const WFPoint pressPoint = point;  // the hit test below may make it the control's own
     bool missedModal = false;
     WFControl* hit = target(&point, missedModal);
     if (missedModal) {
@@ -101,7 +103,12 @@ void InputRouter::routeLeftButtonDown() {
     }
     const uint32_t elapsed = now - lastPressTime_;
     lastPressTime_ = now;
-    const bool doubleClick = hit == pressed_ && doubleClickInterval() >= elapsed;
+    // As on the desktop, the second press pairs only near the first: the whole table is one
+    // control, and a quick press on another card after a drop is a new drag, not a double click.
+    const bool near = std::abs(pressPoint.x - lastPressPoint_.x) <= kDoubleClickSlop &&
+                      std::abs(pressPoint.y - lastPressPoint_.y) <= kDoubleClickSlop;
+    lastPressPoint_ = pressPoint;
+    const bool doubleClick = hit == pressed_ && near && doubleClickInterval() >= elapsed;
     if (doubleClick) {
         lastPressTime_ = 0;  // a third press does not pair with the second
     }

@@ -78,4 +78,7 @@ private:
     WFControl* modal_ = nullptr;
     WFPoint lastMousePosition_;
     uint32_t lastPressTime_ = 0;
+    WFPoint lastPressPoint_;
+    // How far (pixels, each way) the second press of a double click may stray from the first.
+    static constexpr int32_t kDoubleClickSlop = 4;
 };

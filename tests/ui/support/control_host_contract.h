@@ -88,6 +88,20 @@ TYPED_TEST_P(ControlHostContract, TwoQuickPressesOnOneControlMakeOneDoubleClick)
     EXPECT_EQ(this->host().pressedControl(), this->other);
 }
 
+TYPED_TEST_P(ControlHostContract, AQuickPressAwayFromTheFirstIsNoDoubleClick) {
+    auto& h = this->harness;
+    h.pressLeft(115, 120);
+    h.releaseLeft(115, 120);
+    h.advanceMilliseconds(h.doubleClickMilliseconds() / 4);
+    h.pressLeft(140, 120);  // the same control, but too far from the first press
+    h.releaseLeft(140, 120);
+    h.advanceMilliseconds(h.doubleClickMilliseconds() / 4);
+    h.pressLeft(143, 123);  // near the second one
+    EXPECT_EQ(this->journal,
+              (SpyControl::Journal{"button:focus", "button:down", "button:up", "button:down",
+                                   "button:up", "button:down", "button:dbl"}));
+}
+
 TYPED_TEST_P(ControlHostContract, APressOutsideTheModalDialogReachesOnlyTheDialog) {
     auto& h = this->harness;
     this->dialog->doModal();
@@ -184,7 +198,7 @@ TYPED_TEST_P(ControlHostContract, KeysClipboardAndBackBufferAreReported) {
 
 REGISTER_TYPED_TEST_SUITE_P(
     ControlHostContract, CaptureChangesHandsAndReleaseOnlyByTheHolder, FocusStaysInsideTheModalTop,
-    TwoQuickPressesOnOneControlMakeOneDoubleClick, APressOutsideTheModalDialogReachesOnlyTheDialog,
-    TheCaptureHolderAloneSeesEnterAndLeave, AMoveAnsweredWithNothingClearsTheHoverSilently,
-    RemovingReleasesTheCaptureForgettingDoesNot, DestroyingAControlDropsEveryReferenceIntoIt,
-    KeysClipboardAndBackBufferAreReported);
+    TwoQuickPressesOnOneControlMakeOneDoubleClick, AQuickPressAwayFromTheFirstIsNoDoubleClick,
+    APressOutsideTheModalDialogReachesOnlyTheDialog, TheCaptureHolderAloneSeesEnterAndLeave,
+    AMoveAnsweredWithNothingClearsTheHoverSilently, RemovingReleasesTheCaptureForgettingDoesNot,
+    DestroyingAControlDropsEveryReferenceIntoIt, KeysClipboardAndBackBufferAreReported);
