@@ -12,6 +12,112 @@
 #include "model/game_options.h"
 #include "model/game_types.h"
 
+// The rule book's answers for one Klondike position, read from what each pile shows: its top
+// card and, for a column, its movable run. Noted once per expansion, so a candidate pair costs
+// a few byte compares instead of a visit to both piles. Each test gives exactly the rule
+// book's answer (count and cost included) for the pair in a Klondike game.
+class AIKlondikeMoveTable {
+    // Entries are written before they are read (run entries only for a column with a face-up
+    // top); left uninitialised, as the table is made once per expansion.
+public:
+    static constexpr int kMaxPiles = 16;
+
+    // Notes a pile that moves (the waste, a column, a foundation) at the index given.
+    void noteSource(uint8_t i, const AISnapShotPile& pile) {
+        const uint8_t len = pile.length;
+        const AICardByte top = len > 0 ? pile.top() : 0;
+        top_[i] = top;  // 0, never face up, for an empty pile
+        if (pile.type == ePileColumn && aiCardIsFaceUp(top)) {
+            const uint8_t runStart = movableRunStart(pile);
+            runStart_[i] = runStart;
+            runBottom_[i] = pile.cards[runStart];
+            cards_[i] = pile.cards.get();
+            length_[i] = len;
+        }
+    }
+    // Notes a foundation as a target: the one card it takes, or any ace when empty.
+    void noteFoundationTarget(uint8_t f, const AISnapShotPile& pile) {
+        anyAce_[f] = pile.empty();
+        const AICardByte top = pile.empty() ? 0 : pile.top();
+        foundationWants_[f] = aiCardIsFaceUp(top) && aiCardRank(top) != kAIRankKing
+                                  ? aiMakeCard(static_cast<uint8_t>(aiCardRank(top) + 1),
+                                               aiCardSuit(top), true)
+                                  : 0;  // closed, topped by a king, or empty
+    }
+    // Notes a column as a target.
+    void noteColumnTarget(uint8_t c, const AISnapShotPile& pile) {
+        columnEmpty_[c] = pile.empty();
+        const AICardByte top = pile.empty() ? 0 : pile.top();
+        columnTop_[c] = top;
+        columnOpen_[c] = pile.empty() || aiCardIsFaceUp(top);
+    }
+
+    // Source i onto foundation f: one card.
+    bool toFoundation(uint8_t i, uint8_t f, int32_t sourceCost, AIMoveCheck& result) const {
+        const AICardByte card = top_[i];
+        const bool accepted = anyAce_[f] ? (card & 0xf1) == ((kAIRankAce << 4) | 1)
+                                         : card == foundationWants_[f] && card != 0;
+        return accept(accepted, 1, sourceCost, result);
+    }
+    // The top card of source i (the waste or a foundation) onto column c.
+    bool cardToColumn(uint8_t i, uint8_t c, int32_t sourceCost, AIMoveCheck& result) const {
+        const AICardByte card = top_[i];
+        bool accepted = false;
+        if (aiCardIsFaceUp(card) && columnOpen_[c]) {
+            accepted = columnEmpty_[c] ? aiCardRank(card) == kAIRankKing
+                                       : aiCardRank(card) + 1 == aiCardRank(columnTop_[c]) &&
+                                             aiCardsAlternateColour(card, columnTop_[c]);
+        }
+        return accept(accepted, 1, sourceCost, result);
+    }
+    // Column source i onto column c (another pile): the part of its movable run that fits.
+    bool runToColumn(uint8_t i, uint8_t c, AIMoveCheck& result) const {
+        if (!aiCardIsFaceUp(top_[i]) || !columnOpen_[c]) {
+            return accept(false, 0, 1, result);
+        }
+        const uint8_t runStart = runStart_[i];
+        if (columnEmpty_[c]) {
+            return accept(aiCardRank(runBottom_[i]) == kAIRankKing,
+                          static_cast<uint8_t>(length_[i] - runStart), 1, result);
+        }
+        // The run descends by one rank from its bottom card: the card that fits, if any,
+        // stands at a known place.
+        const AICardByte onto = columnTop_[c];
+        const int wanted = aiCardRank(onto) - 1;
+        const int bottomRank = aiCardRank(runBottom_[i]);
+        const int topRank = aiCardRank(top_[i]);
+        if (wanted > bottomRank || wanted < topRank) {
+            return accept(false, 0, 1, result);
+        }
+        const uint8_t at = static_cast<uint8_t>(runStart + (bottomRank - wanted));
+        return accept(aiCardsAlternateColour(cards_[i][at], onto),
+                      static_cast<uint8_t>(length_[i] - at), 1, result);
+    }
+
+private:
+    static bool accept(bool accepted, uint8_t count, int32_t cost, AIMoveCheck& result) {
+        if (!accepted) {
+            result = AIMoveCheck{};
+            return false;
+        }
+        result.count = count;
+        result.cost = cost;
+        result.toEmptyColumn = false;
+        return true;
+    }
+
+    AICardByte top_[kMaxPiles];
+    uint8_t runStart_[kMaxPiles];
+    AICardByte runBottom_[kMaxPiles];
+    uint8_t length_[kMaxPiles];
+    const AICardByte* cards_[kMaxPiles];
+    AICardByte foundationWants_[kMaxPiles];
+    bool anyAce_[kMaxPiles];
+    AICardByte columnTop_[kMaxPiles];
+    bool columnEmpty_[kMaxPiles];
+    bool columnOpen_[kMaxPiles];
+};
+
 class AIGameSnapShotKlondike : public AIGameSnapShotFrame {
 public:
     static constexpr CMNGameType kGameType = eGameKlondike;
@@ -36,6 +142,17 @@ public:
     // 40 x (stock + waste + 3 x (buried - lone runs) - run cards - foundation score); may be
     // negative. The node is not read.
     int32_t calculateCostToEnd(const AINode& node) const;
+    // The estimate is a sum over the piles (pileWork, times 40), so a child's is its
+    // parent's with the two replaced piles' shares exchanged: the same value as
+    // calculateCostToEnd of the child, without visiting its other piles.
+    static constexpr bool kCostIsSumOverPiles = true;
+    static int32_t pileWork(const AISnapShotPile& pile);
+    static int32_t childCostToEnd(int32_t parentCost, const AISnapShotPile& source,
+                                  const AISnapShotPile& target, const AISnapShotPile& newSource,
+                                  const AISnapShotPile& newTarget) {
+        return parentCost + kEstimateScale * (pileWork(newSource) + pileWork(newTarget) -
+                                              pileWork(source) - pileWork(target));
+    }
     // Offers every legal move of this position to solver.makeMove, in the fixed order: waste
     // and columns to each foundation; to each column the waste, the other columns and the
     // foundations; then the stock click. True as soon as a move onto a foundation or from the
@@ -54,6 +171,32 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
     AISnapShotPile* wastePile = waste();
     AIMoveCheck check;
 
+    // What every pile shows, noted once: sources 0 the waste, 1 to 7 the columns, 8 on the
+    // foundations. A layout beyond the table's room takes the rule book for every pair.
+    AIKlondikeMoveTable table;
+    const bool noted = 1 + columnCount + foundationCount <= AIKlondikeMoveTable::kMaxPiles &&
+                       rules.gameType() == eGameKlondike;
+    constexpr uint8_t kWaste = 0;
+    const uint8_t firstColumn = 1;
+    const uint8_t firstFoundation = static_cast<uint8_t>(1 + columnCount);
+    if (noted) {
+        table.noteSource(kWaste, *wastePile);
+        for (uint8_t c = 0; c < columnCount; ++c) {
+            table.noteSource(static_cast<uint8_t>(firstColumn + c), *columns[c]);
+            table.noteColumnTarget(c, *columns[c]);
+        }
+        for (uint8_t f = 0; f < foundationCount; ++f) {
+            table.noteSource(static_cast<uint8_t>(firstFoundation + f), *foundations[f]);
+            table.noteFoundationTarget(f, *foundations[f]);
+        }
+    }
+    // Each pair is asked of the rule book's counter; the table answers unless the profiler
+    // times this very check, which the rule book then makes itself (with the same answer).
+    auto ask = [&](const AISnapShotPile& source, const AISnapShotPile& target, auto&& fast) {
+        return noted ? rules.canMakeMove(source, target, check, fast)
+                     : rules.canMakeMove(source, target, check);
+    };
+
     // Equal piles stand side by side in canonical order: a position holding the same pile as
     // its left neighbour would only repeat the neighbour's moves.
     for (uint8_t f = 0; f < foundationCount; ++f) {
@@ -61,7 +204,8 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
         if (f > 0 && foundation == foundations[f - 1]) {
             continue;
         }
-        if (rules.canMakeMove(*wastePile, *foundation, check) &&
+        if (ask(*wastePile, *foundation,
+                [&] { return table.toFoundation(kWaste, f, 1, check); }) &&
             solver.makeMove(node, wastePile, foundation, check.count, check.cost, nullptr)) {
             return true;
         }
@@ -69,7 +213,11 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
             if (c > 0 && columns[c] == columns[c - 1]) {
                 continue;
             }
-            if (rules.canMakeMove(*columns[c], *foundation, check) &&
+            if (ask(*columns[c], *foundation,
+                    [&] {
+                        return table.toFoundation(static_cast<uint8_t>(firstColumn + c), f, 1,
+                                                  check);
+                    }) &&
                 solver.makeMove(node, columns[c], foundation, check.count, check.cost, nullptr)) {
                 return true;
             }
@@ -80,7 +228,8 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
         if (c > 0 && column == columns[c - 1]) {
             continue;
         }
-        if (rules.canMakeMove(*wastePile, *column, check) &&
+        if (ask(*wastePile, *column,
+                [&] { return table.cardToColumn(kWaste, c, 1, check); }) &&
             solver.makeMove(node, wastePile, column, check.count, check.cost, nullptr)) {
             return true;
         }
@@ -91,7 +240,10 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
                 continue;
             }
             examined = columns[o];
-            if (rules.canMakeMove(*columns[o], *column, check)) {
+            if (ask(*columns[o], *column, [&] {
+                    return columns[o] != column &&
+                           table.runToColumn(static_cast<uint8_t>(firstColumn + o), c, check);
+                })) {
                 solver.makeMove(node, columns[o], column, check.count, check.cost, nullptr);
             }
         }
@@ -99,7 +251,10 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
             if (f > 0 && foundations[f] == foundations[f - 1]) {
                 continue;
             }
-            if (rules.canMakeMove(*foundations[f], *column, check)) {
+            if (ask(*foundations[f], *column, [&] {
+                    return table.cardToColumn(static_cast<uint8_t>(firstFoundation + f), c,
+                                              ai_rules_detail::kCostFromFoundation, check);
+                })) {
                 solver.makeMove(node, foundations[f], column, check.count, check.cost, nullptr);
             }
         }

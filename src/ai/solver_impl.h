@@ -428,21 +428,23 @@ bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnap
     Position* child = takeSnapShot();
     child->copy(parentPosition);
 
-    AISnapShotPile* newSource = store_.takePile(source->type);
-    newSource->copyFrom(*source);
-    AISnapShotPile* newTarget = store_.takePile(target->type);
-    newTarget->copyFrom(*target);
+    // The move is played on scratch copies; a resulting pile already interned (most are) is
+    // then used without a pile taken from the pools.
+    AISnapShotPile& movedSource = store_.scratchPile(0, source->type);
+    movedSource.copyFrom(*source);
+    AISnapShotPile& movedTarget = store_.scratchPile(1, target->type);
+    movedTarget.copyFrom(*target);
     if (isStockClick(source->type, target->type)) {
         if (source->type == ePileStock) {
-            clickStock(*newSource, *newTarget, count);
+            clickStock(movedSource, movedTarget, count);
         } else {
-            clickStock(*newTarget, *newSource, count);
+            clickStock(movedTarget, movedSource, count);
         }
     } else {
-        moveCards(*newSource, *newTarget, count);
+        moveCards(movedSource, movedTarget, count);
     }
-    store_.internPile(newSource);
-    store_.internPile(newTarget);
+    AISnapShotPile* newSource = store_.internContents(movedSource);
+    AISnapShotPile* newTarget = store_.internContents(movedTarget);
 
     const AIOrderTuple& parentTuple = *parent->orderTuple;
     const uint8_t sourceIndex = child->replacePile(source, newSource, parentTuple, kNoSkip);
@@ -469,7 +471,16 @@ bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnap
     fresh->counter = counter;
     fresh->snapshot = child;
     fresh->g = g;
-    fresh->h = child->calculateCostToEnd(*fresh);
+    if constexpr (requires { Position::kCostIsSumOverPiles; }) {
+        // The rule book never moves a pile onto itself, so each replaced pile held its own slot
+        // of the parent's position.
+        fresh->h = source != target
+                       ? Position::childCostToEnd(parent->h, *source, *target, *newSource,
+                                                  *newTarget)
+                       : child->calculateCostToEnd(*fresh);
+    } else {
+        fresh->h = child->calculateCostToEnd(*fresh);
+    }
 
     AINode* node = fresh;
     if (existing != nullptr) {
