@@ -14,11 +14,11 @@
 
 // The rule book's answers for one Klondike position, read from what each pile shows: its top
 // card and, for a column, its movable run. Noted once per expansion, so a candidate pair costs
-// a few byte compares instead of a visit to both piles. Each test gives exactly the rule
-// book's answer (count and cost included) for the pair in a Klondike game.
+// a few byte compares instead of a visit to both piles. Each test gives the rule book's answer
+// for the pair in a Klondike game, and on acceptance its count and cost. Entries are written
+// before they are read (run entries only for a column with a face-up top) and otherwise left
+// uninitialised, as a table is made for every expansion.
 class AIKlondikeMoveTable {
-    // Entries are written before they are read (run entries only for a column with a face-up
-    // top); left uninitialised, as the table is made once per expansion.
 public:
     static constexpr int kMaxPiles = 16;
 
@@ -39,10 +39,10 @@ public:
     void noteFoundationTarget(uint8_t f, const AISnapShotPile& pile) {
         anyAce_[f] = pile.empty();
         const AICardByte top = pile.empty() ? 0 : pile.top();
-        foundationWants_[f] = aiCardIsFaceUp(top) && aiCardRank(top) != kAIRankKing
-                                  ? aiMakeCard(static_cast<uint8_t>(aiCardRank(top) + 1),
-                                               aiCardSuit(top), true)
-                                  : 0;  // closed, topped by a king, or empty
+        foundationWants_[f] =
+            aiCardIsFaceUp(top) && aiCardRank(top) != kAIRankKing
+                ? aiMakeCard(static_cast<uint8_t>(aiCardRank(top) + 1), aiCardSuit(top), true)
+                : 0;  // closed, topped by a king, or empty
     }
     // Notes a column as a target.
     void noteColumnTarget(uint8_t c, const AISnapShotPile& pile) {
@@ -95,9 +95,10 @@ public:
     }
 
 private:
+    // A refused check leaves the result as it was: the move generator reads it only after
+    // an accepted one.
     static bool accept(bool accepted, uint8_t count, int32_t cost, AIMoveCheck& result) {
         if (!accepted) {
-            result = AIMoveCheck{};
             return false;
         }
         result.count = count;
@@ -204,8 +205,7 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
         if (f > 0 && foundation == foundations[f - 1]) {
             continue;
         }
-        if (ask(*wastePile, *foundation,
-                [&] { return table.toFoundation(kWaste, f, 1, check); }) &&
+        if (ask(*wastePile, *foundation, [&] { return table.toFoundation(kWaste, f, 1, check); }) &&
             solver.makeMove(node, wastePile, foundation, check.count, check.cost, nullptr)) {
             return true;
         }
@@ -228,8 +228,7 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
         if (c > 0 && column == columns[c - 1]) {
             continue;
         }
-        if (ask(*wastePile, *column,
-                [&] { return table.cardToColumn(kWaste, c, 1, check); }) &&
+        if (ask(*wastePile, *column, [&] { return table.cardToColumn(kWaste, c, 1, check); }) &&
             solver.makeMove(node, wastePile, column, check.count, check.cost, nullptr)) {
             return true;
         }

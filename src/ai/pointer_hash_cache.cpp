@@ -58,10 +58,16 @@ void AIPointerHashCache::prime(const void* key, const void* const* pointers, siz
 
 void AIPointerHashCache::pairOf(const void* const* pointers, uint32_t& primary,
                                 uint32_t& secondary) const {
+    uint8_t bytes[kMaxBytes];
+    aiPointerIdentities(pointers, count_, bytes);
     size_t first = count_;
     uint32_t sum = sum_;
     for (size_t i = count_; i-- > 0;) {
-        const uint32_t id = aiPointerIdentity(pointers[i]);
+        uint32_t id;
+        std::memcpy(&id, bytes + kIdentityBytes * i, sizeof id);
+#if __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+        id = __builtin_bswap32(id);
+#endif
         if (id != ids_[i]) {
             first = i;
             sum += (identitySum(id) - identitySum(ids_[i])) * kWeights[count_ - 1 - i];
@@ -75,10 +81,6 @@ void AIPointerHashCache::pairOf(const void* const* pointers, uint32_t& primary,
         block = blocks_;
     }
     AILookup2State state{state_[block].a, state_[block].b, state_[block].c};
-    // Only the identities from the block of the first change on are read.
-    uint8_t bytes[kMaxBytes];
-    const size_t from = block * 12 / kIdentityBytes;
-    aiPointerIdentities(pointers + from, count_ - from, bytes + from * kIdentityBytes);
     for (; block < blocks_; ++block) {
         aiLookup2Block(state, bytes + 12 * block);
     }

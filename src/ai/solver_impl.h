@@ -474,10 +474,9 @@ bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnap
     if constexpr (requires { Position::kCostIsSumOverPiles; }) {
         // The rule book never moves a pile onto itself, so each replaced pile held its own slot
         // of the parent's position.
-        fresh->h = source != target
-                       ? Position::childCostToEnd(parent->h, *source, *target, *newSource,
-                                                  *newTarget)
-                       : child->calculateCostToEnd(*fresh);
+        fresh->h = source != target ? Position::childCostToEnd(parent->h, *source, *target,
+                                                               *newSource, *newTarget)
+                                    : child->calculateCostToEnd(*fresh);
     } else {
         fresh->h = child->calculateCostToEnd(*fresh);
     }

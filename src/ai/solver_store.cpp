@@ -130,9 +130,8 @@ AISnapShotPile* AISolverStore::internContents(const AISnapShotPile& contents) {
     uint32_t primary, secondary;
     contents.hashPair(primary, secondary);
     AISnapShotPile* pile = pileTable.findItem(
-        primary, secondary, [&contents](const AISnapShotPile& stored) {
-            return contents.equals(stored);
-        });
+        primary, secondary,
+        [&contents](const AISnapShotPile& stored) { return contents.equals(stored); });
     if (pile != nullptr) {
         return pile;
     }
