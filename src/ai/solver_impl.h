@@ -44,6 +44,7 @@ AISolver<Position>::AISolver(AISolverHost& host)
     for (auto& position : basePositions_) {
         position = std::make_unique<Position>(layout_);
     }
+    scratchChild_ = std::make_unique<Position>(layout_);
 }
 
 template <typename Position>
@@ -425,15 +426,17 @@ bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnap
     static WFTraceSite sampleSite(u"AISolver::makeMove");
     AIHotPathSample sample(sampleSite);
     const Position& parentPosition = *static_cast<const Position*>(parent->snapshot);
-    Position* child = takeSnapShot();
+    // The child is made in the scratch position; only a position not yet interned (about
+    // half of them) takes one from the pool.
+    Position* child = scratchChild_.get();
     child->copy(parentPosition);
 
     // The move is played on scratch copies; a resulting pile already interned (most are) is
     // then used without a pile taken from the pools.
     AISnapShotPile& movedSource = store_.scratchPile(0, source->type);
-    movedSource.copyFrom(*source);
+    movedSource.copyFromSameType(*source);
     AISnapShotPile& movedTarget = store_.scratchPile(1, target->type);
-    movedTarget.copyFrom(*target);
+    movedTarget.copyFromSameType(*target);
     if (isStockClick(source->type, target->type)) {
         if (source->type == ePileStock) {
             clickStock(movedSource, movedTarget, count);
@@ -459,7 +462,16 @@ bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnap
                           parentPosition.pileCount());
     }
     parentHash_.pairOf(child->pileAddresses(), primary, secondary);
-    snapShotTable_.insertItem(child, primary, secondary);
+    if (Position* known = snapShotTable_.findItem(
+            primary, secondary,
+            [child](const Position& stored) { return child->equals(stored); })) {
+        child = known;
+    } else {
+        Position* made = takeSnapShot();
+        made->copy(*child);
+        snapShotTable_.insertItem(made, primary, secondary);
+        child = made;
+    }
 
     const int32_t g = parent->g + cost;
     AINode* existing = nodeTable_.getFirstItemWithPrimaryHashValue(
