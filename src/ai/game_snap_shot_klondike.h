@@ -20,7 +20,7 @@
 // uninitialised, as a table is made for every expansion.
 class AIKlondikeMoveTable {
 public:
-    static constexpr int kMaxPiles = 16;
+    static constexpr int kMaxPiles = 40;
 
     // Notes a pile that moves (the waste, a column, a foundation) at the index given.
     void noteSource(uint8_t i, const AISnapShotPile& pile) {
@@ -94,6 +94,28 @@ public:
                       static_cast<uint8_t>(length_[i] - at), 1, result);
     }
 
+    AICardByte sourceTop(uint8_t i) const { return top_[i]; }
+    // The card a column takes from a card source (waste or foundation), face up, by rank
+    // alone: a king when empty, one rank below its top otherwise; 0 when it takes none. The
+    // colour is left to cardToColumn.
+    AICardByte columnTakesRank(uint8_t c) const {
+        if (!columnOpen_[c]) {
+            return 0;
+        }
+        if (columnEmpty_[c]) {
+            return static_cast<AICardByte>((kAIRankKing << 4) | 1);
+        }
+        const uint8_t rank = aiCardRank(columnTop_[c]);
+        return rank > 1 ? static_cast<AICardByte>(((rank - 1) << 4) | 1) : 0;
+    }
+    // The foundation's card test as a byte to look for among source tops (after masking with
+    // kRankFaceMask when it takes any ace), or 0 when it takes nothing.
+    AICardByte foundationTakes(uint8_t f, bool& anyAce) const {
+        anyAce = anyAce_[f];
+        return anyAce ? static_cast<AICardByte>((kAIRankAce << 4) | 1) : foundationWants_[f];
+    }
+    static constexpr AICardByte kRankFaceMask = 0xf1;
+
 private:
     // A refused check leaves the result as it was: the move generator reads it only after
     // an accepted one.
@@ -160,6 +182,13 @@ public:
     // waste reports a solved child.
     template <typename Solver>
     bool evaluateChildren(Solver& solver, AINode* node) const;
+
+private:
+    // evaluateChildren when no check is counted: the same moves in the same order, found by
+    // looking for the cards each target takes among the sources' top cards instead of asking
+    // about every pair. At most seven columns.
+    template <typename Solver>
+    bool evaluateFromTable(Solver& solver, AINode* node, const AIKlondikeMoveTable& table) const;
 };
 
 template <typename Solver>
@@ -190,6 +219,9 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
             table.noteSource(static_cast<uint8_t>(firstFoundation + f), *foundations[f]);
             table.noteFoundationTarget(f, *foundations[f]);
         }
+    }
+    if (noted && !rules.counting() && columnCount <= 7) {
+        return evaluateFromTable(solver, node, table);
     }
     // Each pair is asked of the rule book's counter; the table answers unless the profiler
     // times this very check, which the rule book then makes itself (with the same answer).
@@ -256,6 +288,142 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
                 })) {
                 solver.makeMove(node, foundations[f], column, check.count, check.cost, nullptr);
             }
+        }
+    }
+    // The stock click deals the draw count or turns the waste back; it never solves.
+    if (!stock()->empty() || !wastePile->empty()) {
+        solver.makeMove(node, stock(), wastePile,
+                        static_cast<uint8_t>(solver.host().gameOptions.drawCount), kStockMoveCost,
+                        nullptr);
+    }
+    return false;
+}
+
+namespace ai_klondike_detail {
+
+// 0x80 in every byte of `bytes` that equals `value`, 0 in the others.
+inline uint64_t bytesEqual(uint64_t bytes, uint8_t value) {
+    constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
+    const uint64_t x = bytes ^ (0x0101010101010101ull * value);
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// Visits the set bytes of a bytesEqual mask in ascending byte order.
+template <typename F>
+inline bool forEachByte(uint64_t mask, F&& f) {
+    while (mask != 0) {
+        const int byte = __builtin_ctzll(mask) / 8;
+        mask &= mask - 1;
+        if (f(static_cast<uint8_t>(byte))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace ai_klondike_detail
+
+template <typename Solver>
+bool AIGameSnapShotKlondike::evaluateFromTable(Solver& solver, AINode* node,
+                                               const AIKlondikeMoveTable& table) const {
+    using namespace ai_klondike_detail;
+    AISnapShotPile* const* foundations = groupPiles(foundationGroup());
+    AISnapShotPile* const* columns = groupPiles(columnGroup());
+    const uint8_t foundationCount = foundationGroup().count;
+    const uint8_t columnCount = columnGroup().count;
+    const uint8_t firstFoundation = static_cast<uint8_t>(1 + columnCount);
+    AISnapShotPile* wastePile = waste();
+    AIMoveCheck check;
+
+    // The top cards of the waste and the columns in one word (byte 0 the waste, byte 1 + c
+    // column c), and of the foundations in words of eight.
+    uint64_t sourceTops = 0;
+    for (uint8_t i = 0; i < firstFoundation; ++i) {
+        sourceTops |= static_cast<uint64_t>(table.sourceTop(i)) << (8 * i);
+    }
+    constexpr uint64_t kRankFace = 0x0101010101010101ull * AIKlondikeMoveTable::kRankFaceMask;
+    uint64_t foundationTops[AIKlondikeMoveTable::kMaxPiles / 8 + 1] = {};
+    for (uint8_t f = 0; f < foundationCount; ++f) {
+        foundationTops[f / 8] |=
+            static_cast<uint64_t>(table.sourceTop(static_cast<uint8_t>(firstFoundation + f)))
+            << (8 * (f % 8));
+    }
+    // Equal piles stand side by side in canonical order; the generator passes over a pile equal
+    // to its left neighbour (bit i: pile i of its group).
+    uint32_t repeatedColumns = 0;
+    for (uint8_t c = 1; c < columnCount; ++c) {
+        repeatedColumns |= static_cast<uint32_t>(columns[c] == columns[c - 1]) << c;
+    }
+    uint32_t repeatedFoundations = 0;
+    for (uint8_t f = 1; f < foundationCount; ++f) {
+        repeatedFoundations |= static_cast<uint32_t>(foundations[f] == foundations[f - 1]) << f;
+    }
+
+    // To the foundations: the waste, then the columns.
+    for (uint8_t f = 0; f < foundationCount; ++f) {
+        if ((repeatedFoundations >> f) & 1) {
+            continue;
+        }
+        bool anyAce = false;
+        const AICardByte takes = table.foundationTakes(f, anyAce);
+        if (takes == 0) {
+            continue;
+        }
+        const uint64_t candidates =
+            anyAce ? bytesEqual(sourceTops & kRankFace, takes) : bytesEqual(sourceTops, takes);
+        AISnapShotPile* foundation = foundations[f];
+        const bool solved = forEachByte(candidates, [&](uint8_t i) {
+            if (i == 0) {
+                return table.toFoundation(0, f, 1, check) &&
+                       solver.makeMove(node, wastePile, foundation, check.count, check.cost,
+                                       nullptr);
+            }
+            const uint8_t c = static_cast<uint8_t>(i - 1);
+            return ((repeatedColumns >> c) & 1) == 0 && table.toFoundation(i, f, 1, check) &&
+                   solver.makeMove(node, columns[c], foundation, check.count, check.cost, nullptr);
+        });
+        if (solved) {
+            return true;
+        }
+    }
+    // To each column: the waste, the other columns, the foundations.
+    for (uint8_t c = 0; c < columnCount; ++c) {
+        if ((repeatedColumns >> c) & 1) {
+            continue;
+        }
+        AISnapShotPile* column = columns[c];
+        if (table.cardToColumn(0, c, 1, check) &&
+            solver.makeMove(node, wastePile, column, check.count, check.cost, nullptr)) {
+            return true;
+        }
+        for (uint8_t o = 0; o < columnCount; ++o) {
+            if (o == c || columns[o] == column ||
+                !table.runToColumn(static_cast<uint8_t>(1 + o), c, check)) {
+                continue;
+            }
+            // The generator passes over a column equal to the one it examined last (the
+            // nearest to the left other than the target).
+            const int previous = o - 1 == c ? o - 2 : o - 1;
+            if (previous >= 0 && columns[o] == columns[previous]) {
+                continue;
+            }
+            solver.makeMove(node, columns[o], column, check.count, check.cost, nullptr);
+        }
+        const AICardByte takes = table.columnTakesRank(c);
+        if (takes == 0) {
+            continue;
+        }
+        for (uint8_t w = 0; w * 8 < foundationCount; ++w) {
+            const uint64_t candidates = bytesEqual(foundationTops[w] & kRankFace, takes);
+            forEachByte(candidates, [&](uint8_t i) {
+                const uint8_t f = static_cast<uint8_t>(8 * w + i);
+                if (f < foundationCount && ((repeatedFoundations >> f) & 1) == 0 &&
+                    table.cardToColumn(static_cast<uint8_t>(firstFoundation + f), c,
+                                       ai_rules_detail::kCostFromFoundation, check)) {
+                    solver.makeMove(node, foundations[f], column, check.count, check.cost, nullptr);
+                }
+                return false;
+            });
         }
     }
     // The stock click deals the draw count or turns the waste back; it never solves.

@@ -236,6 +236,8 @@ public:
     }
 
     CMNGameType gameType() const { return gameType_; }
+    // Whether each check is counted for the profiler (see AIHotPathBatch::counting).
+    bool counting() const { return batch_.counting(); }
 
 private:
     CMNGameType gameType_;
