@@ -95,6 +95,11 @@ public:
     }
 
     AICardByte sourceTop(uint8_t i) const { return top_[i]; }
+    // The rank of the bottom card of column source i's run (its top must be face up).
+    uint8_t runBottomRank(uint8_t i) const { return aiCardRank(runBottom_[i]); }
+    bool columnOpen(uint8_t c) const { return columnOpen_[c]; }
+    bool columnEmpty(uint8_t c) const { return columnEmpty_[c]; }
+    uint8_t columnTopRank(uint8_t c) const { return aiCardRank(columnTop_[c]); }
     // The card a column takes from a card source (waste or foundation), face up, by rank
     // alone: a king when empty, one rank below its top otherwise; 0 when it takes none. The
     // colour is left to cardToColumn.
@@ -359,6 +364,22 @@ bool AIGameSnapShotKlondike::evaluateFromTable(Solver& solver, AINode* node,
         repeatedFoundations |= static_cast<uint32_t>(foundations[f] == foundations[f - 1]) << f;
     }
 
+    // For each rank, the columns whose movable run holds a card of it (bit o: column o), and
+    // the columns whose run starts with a king.
+    uint32_t runsByRank[16] = {};  // every rank a card byte can hold
+    uint32_t kingRuns = 0;
+    for (uint8_t o = 0; o < columnCount; ++o) {
+        const uint8_t i = static_cast<uint8_t>(1 + o);
+        if (!aiCardIsFaceUp(table.sourceTop(i))) {
+            continue;
+        }
+        const uint8_t bottom = table.runBottomRank(i);
+        for (uint8_t rank = aiCardRank(table.sourceTop(i)); rank <= bottom; ++rank) {
+            runsByRank[rank] |= 1u << o;
+        }
+        kingRuns |= static_cast<uint32_t>(bottom == kAIRankKing) << o;
+    }
+
     // To the foundations: the waste, then the columns.
     for (uint8_t f = 0; f < foundationCount; ++f) {
         if ((repeatedFoundations >> f) & 1) {
@@ -396,7 +417,13 @@ bool AIGameSnapShotKlondike::evaluateFromTable(Solver& solver, AINode* node,
             solver.makeMove(node, wastePile, column, check.count, check.cost, nullptr)) {
             return true;
         }
-        for (uint8_t o = 0; o < columnCount; ++o) {
+        // Only a column whose run holds the rank the target takes can move onto it.
+        uint32_t runSources = 0;
+        if (table.columnOpen(c)) {
+            runSources = table.columnEmpty(c) ? kingRuns : runsByRank[table.columnTopRank(c) - 1];
+        }
+        for (; runSources != 0; runSources &= runSources - 1) {
+            const uint8_t o = static_cast<uint8_t>(__builtin_ctz(runSources));
             if (o == c || columns[o] == column ||
                 !table.runToColumn(static_cast<uint8_t>(1 + o), c, check)) {
                 continue;
