@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tutorial/scripted_lesson.h"
+#include "tutorial/spy_lesson.h"
 
 class CLITutorialManager;
 
@@ -51,36 +52,12 @@ public:
     explicit CLILessonFreecellPlayingAgainstMultiPlayers(CLITutorialManager& manager);
 };
 
-// No step script: the solver plays the computer players and the lesson watches the zoom. The
+// No step script: the solver plays the computer players on the table lesson 5 left while the
 // player zooms onto player 1's area and holds the button five seconds, then player 2's.
-class CLILessonFreecellSpyingOnOthers : public FreecellLesson {
+class CLILessonFreecellSpyingOnOthers : public SpyLesson {
 public:
-    static constexpr double kHoldSeconds = 5.0;
-
     explicit CLILessonFreecellSpyingOnOthers(CLITutorialManager& manager);
-
-    void start() override;
-    void update(float frameSeconds) override;
-    bool allowMove(CMNPlayer*, CMNPile*, CMNPile*, CMNPile*) override { return true; }
-    bool allowStockClick(CMNPlayer*) override { return true; }
-    bool allowZoomIn(int32_t playerIndex) override;
-    void onZoomOut() override;
-    void pause() override {}
-    void resume() override {}
-
-    // 1 waiting for player 1's area, 2 holding on it, 3 and 4 the same for player 2, 5 done.
-    int32_t getSpyStage() const { return spyStage; }
-    bool isWrongPlayer() const { return wrongPlayer; }
-
-private:
-    double holdLeft() const;
-    std::u16string holdText() const;
-    void askForPlayer(int32_t playerIndex);
-    void startHold(int32_t nextStage);
-
-    int32_t spyStage = 0;
-    bool wrongPlayer = false;
-    double holdDeadline = 0;
+    void setupDeal() override;
 };
 
 class CLILessonFreecellWinningTheGame : public FreecellLesson {

@@ -1,10 +1,6 @@
 // The Freecell course's last three lessons: computer players who play onto the same foundation
 // on a timed script, spying on their areas while the solver plays them, and a rebuilt table the
 // player wins with four cards. None of them plays its remaining moves when left early.
-#include <algorithm>
-#include <cmath>
-
-#include "foundation/app_clock.h"
 #include "model/game_types.h"
 #include "tutorial/freecell_lessons.h"
 #include "tutorial/tutorial_host.h"
@@ -83,13 +79,6 @@ LessonScript multiPlayersScript(CLITutorialManager& manager) {
     return s;
 }
 
-LessonScript spyingScript() {
-    LessonScript s = scriptOf(u"lesson.spyingOnOthers");
-    s.setup = LessonSetup::kStartSolver;
-    s.opponentsScripted = false;
-    return s;
-}
-
 CatchUp reopen(int32_t foundationIndex) {
     CatchUp c;
     c.kind = CatchUp::kReopen;
@@ -146,87 +135,11 @@ CLILessonFreecellWinningTheGame::CLILessonFreecellWinningTheGame(CLITutorialMana
 
 // Spying.
 
-CLILessonFreecellSpyingOnOthers::CLILessonFreecellSpyingOnOthers(CLITutorialManager& manager)
-    : FreecellLesson(manager, spyingScript()) {}
-
-double CLILessonFreecellSpyingOnOthers::holdLeft() const {
-    return holdDeadline - gCurrentTime.load();
+CLILessonFreecellSpyingOnOthers::CLILessonFreecellSpyingOnOthers(CLITutorialManager& manager) {
+    TutorialHost* h = manager.getHost();
+    setTitle(h != nullptr ? h->text(u"lesson.spyingOnOthers") : std::u16string());
 }
 
-std::u16string CLILessonFreecellSpyingOnOthers::holdText() const {
-    const double left = holdLeft();
-    if (left > 0) {
-        const int32_t seconds = std::max(1, static_cast<int32_t>(std::floor(left + 0.5)));
-        return manager->getHoldForSecondsText(seconds);
-    }
-    return host->text(u"lesson.releaseToZoomOut");
-}
-
-void CLILessonFreecellSpyingOnOthers::askForPlayer(int32_t playerIndex) {
-    std::u16string text =
-        manager->getClickOverPlayerText(freecellPlayerName(*manager, playerIndex));
-    // The deadline first: the hold text counts down from it.
-    holdDeadline = gCurrentTime.load() + kHoldSeconds;
-    text += u"  " + holdText();
-    setGoal(text);
-    showHint(u"tutorial.clickAreaAndHold", &spyHint, nullptr, -1, playerIndex, -1);
-}
-
-void CLILessonFreecellSpyingOnOthers::start() {
-    // The base of the scripted lessons would complete a lesson without steps at once.
-    CLILesson::start();
-    scriptPaused = false;
-    step = 0;
-    wrongPlayer = false;
-    spyStage = 1;
-    askForPlayer(1);
-}
-
-void CLILessonFreecellSpyingOnOthers::startHold(int32_t nextStage) {
-    removeHint(&spyHint);
-    wrongPlayer = false;
-    spyStage = nextStage;
-    holdDeadline = gCurrentTime.load() + kHoldSeconds;
-    setGoal(holdText());
-    host->showHoldButtonPrompt(holdLeft());
-}
-
-bool CLILessonFreecellSpyingOnOthers::allowZoomIn(int32_t playerIndex) {
-    if (spyStage == 1 || spyStage == 3) {
-        const int32_t wanted = spyStage == 1 ? 1 : 2;
-        if (playerIndex == wanted) {
-            startHold(spyStage + 1);
-        } else {
-            wrongPlayer = true;
-        }
-    }
-    return true;
-}
-
-void CLILessonFreecellSpyingOnOthers::update(float /*frameSeconds*/) {
-    if (spyStage == 2 || spyStage == 4) {
-        setGoal(holdText());
-        host->showHoldButtonPrompt(holdLeft());
-    }
-}
-
-void CLILessonFreecellSpyingOnOthers::onZoomOut() {
-    host->hideHoldButtonPrompt();
-    if (!wrongPlayer && holdLeft() <= 0) {
-        if (spyStage == 2) {
-            spyStage = 3;
-            askForPlayer(2);
-        } else if (spyStage == 4) {
-            spyStage = 5;
-            completed = true;
-        }
-        return;
-    }
-    if (spyStage == 1 || spyStage == 2) {
-        spyStage = 1;
-        askForPlayer(1);
-    } else if (spyStage == 3 || spyStage == 4) {
-        spyStage = 3;
-        askForPlayer(2);
-    }
+void CLILessonFreecellSpyingOnOthers::setupDeal() {
+    host->startSolver();
 }

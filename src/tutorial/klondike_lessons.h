@@ -1,6 +1,6 @@
 // The Klondike course's lessons (private to the course's files). Lessons 1 to 5 and 7 are
 // step tables run by the lesson engine, with the tests and the catch-ups the engine's rows do
-// not state kept beside them; lesson 6 is its own spy script over the base lesson.
+// not state kept beside them; lesson 6 is the shared spying lesson on the table lesson 5 left.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tutorial/scripted_lesson.h"
+#include "tutorial/spy_lesson.h"
 
 class CLITutorialManager;
 
@@ -163,38 +164,12 @@ public:
     explicit CLILessonKlondikePlayingAgainstMultiPlayers(CLITutorialManager& manager);
 };
 
-// Zooming in on an opponent: press over a player's area and hold the button five seconds.
-class CLILessonKlondikeSpyingOnOthers : public CLILesson {
+// Zooming in on an opponent: press over a player's area and hold the button five seconds,
+// player 1 first, then player 2, while the solver plays the computer players.
+class CLILessonKlondikeSpyingOnOthers : public SpyLesson {
 public:
     explicit CLILessonKlondikeSpyingOnOthers(CLITutorialManager& manager);
-
-    void start() override;
-    void finish() override { finishRemovingSpyHint(); }
-    void update(float frameSeconds) override;
-    bool allowMove(CMNPlayer*, CMNPile*, CMNPile*, CMNPile*) override { return true; }
-    bool allowStockClick(CMNPlayer*) override { return true; }
-    bool allowZoomIn(int32_t playerIndex) override;
-    void onZoomOut() override;
-    bool isGamePaused() override { return false; }
-    bool opponentsScripted() const override { return false; }
     void setupDeal() override;
-
-    int32_t getSpyStage() const { return spyStage; }
-    bool isWrongPlayer() const { return wrongPlayer; }
-    double getHoldDeadline() const { return holdDeadline; }
-
-    static constexpr double kHoldSeconds = 5.0;
-
-private:
-    double secondsLeft() const;
-    std::u16string holdText() const;
-    // Points at the area of player 1 (stages 1 and 2) or player 2 (stages 3 and 4).
-    void enterSpyStage(int32_t stage);
-
-    CLITutorialManager& course;
-    double holdDeadline = 0;
-    bool wrongPlayer = false;
-    int32_t spyStage = 0;
 };
 
 class CLILessonKlondikeWinningTheGame : public KlondikeLesson {

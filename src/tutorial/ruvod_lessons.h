@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tutorial/scripted_lesson.h"
+#include "tutorial/spy_lesson.h"
 
 using RuvodGoal = std::function<std::u16string(CLITutorialManager&, TutorialHost&)>;
 
@@ -83,31 +84,13 @@ public:
 };
 
 // A new shuffled game that the computer players play freely: the player looks at player 1's
-// area, then player 2's, holding the button down five seconds each time. Stages: 1 waiting
-// for the zoom on player 1, 2 holding it, 3 and 4 the same for player 2, 5 done.
-class CLILessonSpeedFrogSpyingOnOthers : public CLILesson {
+// area, then player 2's, holding the button down five seconds each time. The shot clock's
+// count shows, and the table is not timed.
+class CLILessonSpeedFrogSpyingOnOthers : public SpyLesson {
 public:
-    static constexpr double kHoldSeconds = 5.0;
-
     explicit CLILessonSpeedFrogSpyingOnOthers(std::u16string titleText);
 
-    void start() override;
-    void finish() override { finishRemovingSpyHint(); }
-    void update(float frameSeconds) override;
-    bool allowZoomIn(int32_t playerIndex) override;
-    void onZoomOut() override;
-    bool isGamePaused() override { return false; }
     bool isTimedPlay() override { return false; }
-    bool opponentsScripted() const override { return false; }
     bool showShotClockCount() override { return true; }
     void setupDeal() override;
-
-    int32_t spyStage = 0;
-    bool wrongPlayer = false;
-    double holdDeadline = 0;
-
-private:
-    double holdLeft() const;
-    std::u16string holdText();
-    void aimAt(int32_t playerIndex);
 };

@@ -11,6 +11,7 @@
 
 #include "tutorial/lesson.h"
 #include "tutorial/scripted_lesson.h"
+#include "tutorial/spy_lesson.h"
 
 class CLITutorialManager;
 
@@ -137,29 +138,8 @@ public:
 // Lesson 8: a shuffled game the computer players play; the player zooms in on player 1, holds
 // for five seconds, then on player 2. Zooming is never refused: a wrong player or an early
 // release asks for the same player again.
-class CLILessonThirteenInMiddleSpyingOnOthers : public CLILesson {
+class CLILessonThirteenInMiddleSpyingOnOthers : public SpyLesson {
 public:
-    static constexpr double kHoldSeconds = 5.0;
-
     explicit CLILessonThirteenInMiddleSpyingOnOthers(CLITutorialManager& manager);
-
-    void start() override;
-    void finish() override { finishRemovingSpyHint(); }
-    void update(float frameSeconds) override;
-    bool allowZoomIn(int32_t playerIndex) override;
-    void onZoomOut() override;
-    bool isGamePaused() override { return false; }
-    bool opponentsScripted() const override { return false; }
     void setupDeal() override;
-
-    double holdDeadline = 0;
-    bool wrongPlayer = false;
-    int32_t spyStage = 0;
-
-private:
-    double timeLeft() const;
-    std::u16string holdText();
-    // Spy stage 1 (player 1) or 3 (player 2): the goal names the player, the hint its area.
-    void askFor(int32_t playerIndex);
-    void showHolding();
 };

@@ -1,9 +1,6 @@
 // The 13 Do Daz Uzavud course's last three lessons: playing against the computer players (their
 // cards played by the script after a wait), going out, and spying on an opponent's cards in a
 // shuffled game the computer players play themselves.
-#include <algorithm>
-
-#include "foundation/app_clock.h"
 #include "model/game_types.h"
 #include "model/player.h"
 #include "tutorial/thirteen_lessons.h"
@@ -175,71 +172,4 @@ void CLILessonThirteenInMiddleSpyingOnOthers::setupDeal() {
     host->settleTable();
     host->stopSolver();
     host->newPresetGame(kPlayers, eGameThirteen, [] {});
-}
-
-void CLILessonThirteenInMiddleSpyingOnOthers::start() {
-    CLILesson::start();
-    askFor(1);
-}
-
-double CLILessonThirteenInMiddleSpyingOnOthers::timeLeft() const {
-    return holdDeadline - gCurrentTime.load();
-}
-
-std::u16string CLILessonThirteenInMiddleSpyingOnOthers::holdText() {
-    const double left = timeLeft();
-    if (left > 0) {
-        return manager->getHoldForSecondsText(std::max(1, static_cast<int32_t>(left + 0.5)));
-    }
-    return host->text(u"lesson.releaseToZoomOut");
-}
-
-void CLILessonThirteenInMiddleSpyingOnOthers::askFor(int32_t playerIndex) {
-    spyStage = playerIndex == 1 ? 1 : 3;
-    CMNPlayer* p = host->player(playerIndex);
-    holdDeadline = gCurrentTime.load() + kHoldSeconds;
-    setGoal(manager->getClickOverPlayerText(p != nullptr ? p->name : std::u16string()) + u"  " +
-            holdText());
-    showHint(u"tutorial.clickAreaAndHold", &spyHint, nullptr, -1, playerIndex, -1);
-}
-
-void CLILessonThirteenInMiddleSpyingOnOthers::showHolding() {
-    setGoal(holdText());
-    host->showHoldButtonPrompt(timeLeft());
-}
-
-bool CLILessonThirteenInMiddleSpyingOnOthers::allowZoomIn(int32_t playerIndex) {
-    if ((spyStage == 1 && playerIndex == 1) || (spyStage == 3 && playerIndex == 2)) {
-        removeHint(&spyHint);
-        wrongPlayer = false;
-        holdDeadline = gCurrentTime.load() + kHoldSeconds;
-        ++spyStage;
-        showHolding();
-    } else if (spyStage == 1 || spyStage == 3) {
-        wrongPlayer = true;
-    }
-    return true;
-}
-
-void CLILessonThirteenInMiddleSpyingOnOthers::update(float /*frameSeconds*/) {
-    if (spyStage == 2 || spyStage == 4) {
-        showHolding();
-    }
-}
-
-void CLILessonThirteenInMiddleSpyingOnOthers::onZoomOut() {
-    host->hideHoldButtonPrompt();
-    if (spyStage == 5) {
-        return;
-    }
-    if (!wrongPlayer && timeLeft() <= 0) {
-        if (spyStage == 2) {
-            askFor(2);
-        } else if (spyStage == 4) {
-            spyStage = 5;
-            completed = true;
-        }
-        return;
-    }
-    askFor(spyStage <= 2 ? 1 : 2);
 }

@@ -1,8 +1,6 @@
 // The dialogs drawn for real under Xvfb: the message box's title band, body and shadows on
 // their pixels; and a gallery of a message box, a text entry and a text info dialog over the
 // white menu background, kept as a picture for a look by eye (QV_GALLERY_PNG names the file).
-#include <SDL.h>
-
 #include <cstdlib>
 #include <memory>
 
@@ -17,6 +15,7 @@
 #include "screens/text_info_dlg.h"
 #include "screens/tutorial_lesson_dlg.h"
 #include "support/fake_control_host.h"
+#include "support/screen_pixel_test.h"
 #include "ui/menu_button.h"
 #include "ui/text_box.h"
 
@@ -77,64 +76,26 @@ TEST_F(DialogPixels, BandBodyAndShadowsLightTheirPixels) {
     expectPixel(27, 52, kBlack);
 }
 
-class DialogGallery : public ::testing::Test {
+class DialogGallery : public ScreenPixelTest {
 protected:
-    static constexpr uint32_t kWidth = 1024;
-    static constexpr uint32_t kHeight = 768;
-
     void SetUp() override {
-        static const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        ASSERT_TRUE(videoUp) << SDL_GetError();
-        window = SDL_CreateWindow("dialogs", 0, 0, kWidth, kHeight,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        system = std::make_unique<GlSystem>(window);
-        ASSERT_TRUE(system->ok());
-        PresentParams params;
-        params.backBufferWidth = kWidth;
-        params.backBufferHeight = kHeight;
-        device = system->createDevice(params);
-        ASSERT_NE(device, nullptr);
-        gResourceManager.setDevice(device.get(), &device->caps());
-        gResourceManager.setTexturesFolder(qv::utf8ToUtf16(QV_DATA_FOLDER "/"));
-        for (CD3DFont* font : fonts()) {
-            font->InitDeviceObjects(device.get());
-            font->RestoreDeviceObjects();
+        ScreenPixelTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
         }
         root.rect = WFRect{0, 0, int32_t(kWidth) - 1, int32_t(kHeight) - 1};
         host.width = kWidth;
         host.height = kHeight;
         host.attachRoot(&root);
-        root.setDevice(device.get());
-        root.setSmallBoldFont(&smallBold);
-        root.setSmallFont(&small);
-        root.setMediumBoldFont(&mediumBold);
-        root.setLargeFont(&large);
+        root.setDevice(device_.get());
+        giveFonts(root);
     }
     void TearDown() override {
         MessageDlg::deleteClosedBoxes();
         root.deleteDeviceObjectsTree();
-        for (CD3DFont* font : fonts()) {
-            font->InvalidateDeviceObjects();
-            font->DeleteDeviceObjects();
-        }
-        gResourceManager.releaseAll();
-        gResourceManager.setDevice(nullptr, nullptr);
-        device.reset();
-        system.reset();
-        if (window != nullptr) {
-            SDL_DestroyWindow(window);
-        }
+        ScreenPixelTest::TearDown();
     }
-    std::vector<CD3DFont*> fonts() { return {&smallBold, &small, &mediumBold, &large}; }
 
-    SDL_Window* window = nullptr;
-    std::unique_ptr<GlSystem> system;
-    std::unique_ptr<Device> device;
-    CD3DFont smallBold{u"Arial", 9, CD3DFont::kBold | CD3DFont::kDepthTest};
-    CD3DFont small{u"Arial", 9, CD3DFont::kDepthTest};
-    CD3DFont mediumBold{u"Arial", 10, CD3DFont::kBold | CD3DFont::kDepthTest};
-    CD3DFont large{u"Arial", 48, CD3DFont::kBold | CD3DFont::kDepthTest};
     WFControl root;
     FakeControlHost host;
 };
@@ -171,18 +132,15 @@ TEST_F(DialogGallery, MessageBoxTextEntryAndTextInfo) {
     if (auto* box = dynamic_cast<MessageDlg*>(root.children.back().get())) {
         box->setOkText(u"OK");
     }
-    device->clear(clearflag::kTarget, 0xffffffffu, 1, 0);
+    device_->clear(clearflag::kTarget, 0xffffffffu, 1, 0);
     root.renderTree();
-    std::vector<uint32_t> pixels;
-    SurfaceDesc desc;
-    ASSERT_TRUE(device->readBackBuffer(pixels, desc));
+    readBack();
     if (const char* path = std::getenv("QV_GALLERY_PNG")) {
-        writePng(path, pixels, desc.width, desc.height);
+        writePng(path, pixels_, kWidth, kHeight);
     }
     auto* box = dynamic_cast<MessageDlg*>(root.children.back().get());
     ASSERT_NE(box, nullptr);
-    const uint32_t band =
-        pixels[uint32_t(box->rect.top - 3) * desc.width + uint32_t(box->rect.right - 3)];
+    const uint32_t band = pixel(uint32_t(box->rect.right - 3), uint32_t(box->rect.top - 3));
     EXPECT_EQ(band & 0xffffffu, MessageDlg::kTitleBlue & 0xffffffu);
 }
 
@@ -216,17 +174,14 @@ TEST_F(DialogGallery, LessonPanelAndLessonList) {
     list->advance();
     list->advance();
 
-    device->clear(clearflag::kTarget, 0xff306030u, 1, 0);
+    device_->clear(clearflag::kTarget, 0xff306030u, 1, 0);
     root.renderTree();
-    std::vector<uint32_t> pixels;
-    SurfaceDesc desc;
-    ASSERT_TRUE(device->readBackBuffer(pixels, desc));
+    readBack();
     if (const char* path = std::getenv("QV_LESSON_GALLERY_PNG")) {
-        writePng(path, pixels, desc.width, desc.height);
+        writePng(path, pixels_, kWidth, kHeight);
     }
-    auto at = [&](int32_t x, int32_t y) { return pixels[uint32_t(y) * desc.width + uint32_t(x)]; };
-    EXPECT_EQ(at(250, 10) & 0xffffffu, 0x004966u);   // the panel's title band
-    EXPECT_EQ(at(700, 190) & 0xffffffu, 0x004966u);  // the list's
+    EXPECT_EQ(pixel(250, 10) & 0xffffffu, 0x004966u);   // the panel's title band
+    EXPECT_EQ(pixel(700, 190) & 0xffffffu, 0x004966u);  // the list's
 }
 
 }  // namespace

@@ -2,48 +2,29 @@
 // labels over the background picture, then the game details dialog of a joined game over it.
 // Both are kept as pictures for a look by eye (QV_LOBBY_PNG and QV_LOBBY_DIALOG_PNG name
 // them); the probes check that the dialog's title bar and body are where its frame says.
-#include <SDL.h>
-
 #include <cstdlib>
 #include <memory>
 
 #include "foundation/config.h"
 #include "foundation/log.h"
-#include "pixel_probe.h"
 #include "resources/resource_manager.h"
 #include "scene/d3d_font.h"
 #include "support/lobby_fixture.h"
+#include "support/screen_pixel_test.h"
 
 namespace qv::gfx::testing {
 namespace {
 
-constexpr uint32_t kWidth = 1024;
-constexpr uint32_t kHeight = 768;
-
-class LobbyPixels : public ::testing::Test {
+class LobbyPixels : public ScreenPixelTest {
 protected:
     void SetUp() override {
-        static const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        ASSERT_TRUE(videoUp) << SDL_GetError();
         ASSERT_TRUE(gLog.openAt(home.file("Log")));
         ASSERT_TRUE(openResourceFile(QV_DATA_FOLDER));
         gConfig.clear();
         gConfig.setSettingsPath(home.file("settings"));
-        window = SDL_CreateWindow("lobby", 0, 0, kWidth, kHeight,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        system = std::make_unique<GlSystem>(window);
-        ASSERT_TRUE(system->ok());
-        PresentParams params;
-        params.backBufferWidth = kWidth;
-        params.backBufferHeight = kHeight;
-        device = system->createDevice(params);
-        ASSERT_NE(device, nullptr);
-        gResourceManager.setDevice(device.get(), &device->caps());
-        gResourceManager.setTexturesFolder(qv::utf8ToUtf16(QV_DATA_FOLDER "/"));
-        for (CD3DFont* font : fonts()) {
-            font->InitDeviceObjects(device.get());
-            font->RestoreDeviceObjects();
+        ScreenPixelTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
         }
         gCurrentTime = 40.0;
         news.setFolder(qv::utf8ToUtf16(home.path()));
@@ -70,11 +51,8 @@ protected:
         };
         manager = std::make_unique<WFScreenManagerImpl>(std::move(factories));
         host.attachRoot(manager.get());
-        manager->setDevice(device.get());
-        manager->setSmallBoldFont(&smallBold);
-        manager->setSmallFont(&small);
-        manager->setMediumBoldFont(&mediumBold);
-        manager->setLargeFont(&large);
+        manager->setDevice(device_.get());
+        giveFonts(*manager);
         manager->setSession(&session);
         manager->setClientGame(&game);
         manager->oneTimeInitTree();
@@ -91,45 +69,25 @@ protected:
             manager->deleteDeviceObjectsTree();
             manager.reset();
         }
-        for (CD3DFont* font : fonts()) {
-            font->InvalidateDeviceObjects();
-            font->DeleteDeviceObjects();
-        }
-        gResourceManager.releaseAll();
-        gResourceManager.setDevice(nullptr, nullptr);
+        ScreenPixelTest::TearDown();
         gConfig.clear();
         gConfig.setSettingsPath({});
-        device.reset();
-        system.reset();
-        if (window != nullptr) {
-            SDL_DestroyWindow(window);
-        }
     }
-    std::vector<CD3DFont*> fonts() { return {&smallBold, &small, &mediumBold, &large}; }
     void advance(double seconds) {
         gCurrentTime = gCurrentTime.load() + seconds;
         manager->frameMoveTree(static_cast<float>(seconds));
     }
     std::vector<uint32_t> draw() {
-        device->clear(clearflag::kTarget | clearflag::kDepth, 0xffffffffu, 1, 0);
+        device_->clear(clearflag::kTarget | clearflag::kDepth, 0xffffffffu, 1, 0);
         manager->renderTree();
-        std::vector<uint32_t> pixels;
-        SurfaceDesc desc;
-        EXPECT_TRUE(device->readBackBuffer(pixels, desc));
-        return pixels;
+        readBack();
+        return pixels_;
     }
     static uint32_t at(const std::vector<uint32_t>& pixels, int32_t x, int32_t y) {
         return pixels[size_t(y) * kWidth + size_t(x)] & 0xffffffu;
     }
 
     qvtest::TempHome home;
-    SDL_Window* window = nullptr;
-    std::unique_ptr<GlSystem> system;
-    std::unique_ptr<Device> device;
-    CD3DFont smallBold{u"Arial", 9, CD3DFont::kBold | CD3DFont::kDepthTest};
-    CD3DFont small{u"Arial", 9, CD3DFont::kDepthTest};
-    CD3DFont mediumBold{u"Arial", 10, CD3DFont::kBold | CD3DFont::kDepthTest};
-    CD3DFont large{u"Arial", 48, CD3DFont::kBold | CD3DFont::kDepthTest};
     FakeScreenHost host;
     NewsManager news;
     CLINetSession session;

@@ -1,8 +1,6 @@
 // The options dialog drawn for real under Xvfb on a 1024 x 768 back buffer with the menu
 // camera: its preview character lights pixels of the dialog only once the opening sweep has
 // ended. The open dialog is kept as a picture for a look by eye (QV_OPTIONS_PNG names it).
-#include <SDL.h>
-
 #include <cstdlib>
 #include <memory>
 
@@ -11,7 +9,6 @@
 #include "foundation/config.h"
 #include "foundation/log.h"
 #include "foundation/resources.h"
-#include "pixel_probe.h"
 #include "platform/text.h"
 #include "resources/resource_manager.h"
 #include "scene/avatar.h"
@@ -20,14 +17,13 @@
 #include "scene/skinned_mesh_model.h"
 #include "screens/options_dlg.h"
 #include "support/fake_screen_host.h"
+#include "support/screen_pixel_test.h"
 #include "support/temp_home.h"
 #include "ui/panel.h"
 
 namespace qv::gfx::testing {
 namespace {
 
-constexpr uint32_t kWidth = 1024;
-constexpr uint32_t kHeight = 768;
 constexpr int32_t kMenuCameraView = 8;
 
 struct Silence : OptionsAudio {
@@ -37,42 +33,28 @@ struct Silence : OptionsAudio {
     void playSound(int32_t) override {}
 };
 
-class OptionsPixels : public ::testing::Test {
+class OptionsPixels : public ScreenPixelTest {
 protected:
     void SetUp() override {
-        static const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        ASSERT_TRUE(videoUp) << SDL_GetError();
         ASSERT_TRUE(gLog.openAt(home.file("Log")));
         ASSERT_TRUE(openResourceFile(QV_DATA_FOLDER));
         gConfig.clear();
         gConfig.setSettingsPath(home.file("settings"));
-        window = SDL_CreateWindow("options", 0, 0, kWidth, kHeight,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        system = std::make_unique<GlSystem>(window);
-        ASSERT_TRUE(system->ok());
-        PresentParams params;
-        params.backBufferWidth = kWidth;
-        params.backBufferHeight = kHeight;
-        device = system->createDevice(params);
-        ASSERT_NE(device, nullptr);
-        gResourceManager.setDevice(device.get(), &device->caps());
-        gResourceManager.setTexturesFolder(qv::utf8ToUtf16(QV_DATA_FOLDER "/"));
+        ScreenPixelTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         gResourceManager.setXFilesFolder(qv::utf8ToUtf16(QV_DATA_FOLDER "/"));
         gResourceManager.setModelFactory(qv::scene::makeSkinnedModelFactory(gResourceManager));
         // Models pooled by an earlier test were made on its device: made again on this one.
         gResourceManager.restoreModels();
-        for (CD3DFont* font : fonts()) {
-            font->InitDeviceObjects(device.get());
-            font->RestoreDeviceObjects();
-        }
         // The application's device state and the main menu's camera.
         const Matrix4 projection = gameProjection(kWidth, kHeight);
-        device->setTransform(TransformKind::Projection, projection);
-        device->setRenderState(RenderState::ZEnable, 1);
-        device->setRenderState(RenderState::Lighting, 1);
-        device->setRenderState(RenderState::Ambient, 0xff000000);
-        camera.device = device.get();
+        device_->setTransform(TransformKind::Projection, projection);
+        device_->setRenderState(RenderState::ZEnable, 1);
+        device_->setRenderState(RenderState::Lighting, 1);
+        device_->setRenderState(RenderState::Ambient, 0xff000000);
+        camera.device = device_.get();
         camera.currentView = kMenuCameraView;
         camera.update();
 
@@ -80,39 +62,25 @@ protected:
         host.width = kWidth;
         host.height = kHeight;
         host.attachRoot(&root);
-        root.setDevice(device.get());
+        root.setDevice(device_.get());
         root.setCamera(&camera);
-        root.setSmallBoldFont(&smallBold);
-        root.setSmallFont(&small);
-        root.setMediumBoldFont(&mediumBold);
-        root.setLargeFont(&large);
+        giveFonts(root);
     }
     void TearDown() override {
         root.deleteDeviceObjectsTree();
-        for (CD3DFont* font : fonts()) {
-            font->InvalidateDeviceObjects();
-            font->DeleteDeviceObjects();
-        }
-        gResourceManager.invalidateModels();
-        gResourceManager.setDevice(nullptr, nullptr);
+        ScreenPixelTest::TearDown();
         gConfig.clear();
         gConfig.setSettingsPath({});
-        device.reset();
-        system.reset();
-        if (window != nullptr) {
-            SDL_DestroyWindow(window);
-        }
     }
-    std::vector<CD3DFont*> fonts() { return {&smallBold, &small, &mediumBold, &large}; }
+    // The pooled characters keep their meshes' places: made again on the next test's device.
+    void releaseResources() override { gResourceManager.invalidateModels(); }
 
     // One frame of the menu: white, then the tree.
     std::vector<uint32_t> draw() {
-        device->clear(clearflag::kTarget | clearflag::kDepth, 0xffffffffu, 1, 0);
+        device_->clear(clearflag::kTarget | clearflag::kDepth, 0xffffffffu, 1, 0);
         root.renderTree();
-        std::vector<uint32_t> pixels;
-        SurfaceDesc desc;
-        EXPECT_TRUE(device->readBackBuffer(pixels, desc));
-        return pixels;
+        readBack();
+        return pixels_;
     }
     // The pixels inside the dialog that differ between two frames.
     int32_t differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
@@ -133,13 +101,6 @@ protected:
     }
 
     qvtest::TempHome home;
-    SDL_Window* window = nullptr;
-    std::unique_ptr<GlSystem> system;
-    std::unique_ptr<Device> device;
-    CD3DFont smallBold{u"Arial", 9, CD3DFont::kBold | CD3DFont::kDepthTest};
-    CD3DFont small{u"Arial", 9, CD3DFont::kDepthTest};
-    CD3DFont mediumBold{u"Arial", 10, CD3DFont::kBold | CD3DFont::kDepthTest};
-    CD3DFont large{u"Arial", 48, CD3DFont::kBold | CD3DFont::kDepthTest};
     CameraController camera;
     WFControl root;
     FakeScreenHost host;

@@ -47,14 +47,14 @@ void GlPixelTest::SetUp() {
     // would then be reported without a module to suppress them by.
     static const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     ASSERT_TRUE(videoUp) << SDL_GetError();
-    window_ =
-        SDL_CreateWindow("gfx probe", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow("gfx probe", 0, 0, int(width_), int(height_),
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(window_, nullptr) << SDL_GetError();
     system_ = std::make_unique<GlSystem>(window_);
     ASSERT_TRUE(system_->ok());
     PresentParams params;
-    params.backBufferWidth = kSize;
-    params.backBufferHeight = kSize;
+    params.backBufferWidth = width_;
+    params.backBufferHeight = height_;
     device_ = system_->createDevice(params);
     ASSERT_NE(device_, nullptr);
 }

@@ -1,6 +1,6 @@
-// Real-pixel checks for the OpenGL backend: a small hidden window with its own device, the
-// back buffer read back, probes at chosen pixels with a tolerance, and on a failed probe the
-// whole image written as a PNG beside the test output (gfx_probe_failures/<test>.png).
+// Real-pixel checks for the OpenGL backend: a hidden window of the test's size with its own
+// device, the back buffer read back, probes at chosen pixels with a tolerance, and on a failed
+// probe the whole image written as a PNG beside the test output (gfx_probe_failures/<test>.png).
 #pragma once
 
 #include <SDL.h>
@@ -23,6 +23,11 @@ class GlPixelTest : public ::testing::Test {
 protected:
     static constexpr uint32_t kSize = 64;
 
+    // The window's and back buffer's size in pixels: small for probes of the device's rules,
+    // a screen's size for screens laid out in its coordinates.
+    explicit GlPixelTest(uint32_t width = kSize, uint32_t height = kSize)
+        : width_(width), height_(height) {}
+
     void SetUp() override;
     void TearDown() override;
 
@@ -35,6 +40,8 @@ protected:
                      bool checkAlpha = false);
     void saveFailureImage();
 
+    const uint32_t width_;
+    const uint32_t height_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<GlSystem> system_;
     std::unique_ptr<Device> device_;
