@@ -97,11 +97,12 @@ uint32_t aiSecondarySum(const uint8_t* bytes, size_t length) {
 
 void aiPointerHashPair(const void* const* pointers, size_t count, uint32_t& primary,
                        uint32_t& secondary) {
-    // At most 63 piles in a position. The pointers are hashed where they lie.
+    // At most 63 piles in a position.
     constexpr size_t kMaxPointers = 64;
     if (count > kMaxPointers) {
         count = kMaxPointers;
     }
-    aiHashPair(reinterpret_cast<const uint8_t*>(pointers), count * sizeof(void*), primary,
-               secondary);
+    uint8_t bytes[kMaxPointers * 4];
+    aiPointerIdentities(pointers, count, bytes);
+    aiHashPair(bytes, count * 4, primary, secondary);
 }

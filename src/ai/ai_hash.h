@@ -39,11 +39,27 @@ inline void aiHashPair(const uint8_t* bytes, size_t length, uint32_t& primary,
     secondary = aiSecondaryHash(bytes, length);
 }
 
-// The hash pair over the addresses of interned objects as they lie in memory, at the
-// pointer's full width (order tuples over their keys, positions over their piles): the pair
-// depends only on which interned objects are held.
+// The hash pair over the identities of interned objects (order tuples over their keys,
+// positions over their piles): the low 32 bits of each address, four bytes each,
+// little-endian. The pair depends only on which interned objects are held; two objects whose
+// addresses share their low half only share a bucket, as the tables compare the objects.
 void aiPointerHashPair(const void* const* pointers, size_t count, uint32_t& primary,
                        uint32_t& secondary);
+
+// The four-byte identity of an interned object in those hashes.
+inline uint32_t aiPointerIdentity(const void* pointer) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
+}
+// The identities of `count` pointers laid out as the hashes read them (at most 64).
+inline void aiPointerIdentities(const void* const* pointers, size_t count, uint8_t* out) {
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t id = aiPointerIdentity(pointers[i]);
+#if __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+        id = __builtin_bswap32(id);
+#endif
+        std::memcpy(out + 4 * i, &id, sizeof id);
+    }
+}
 
 // The key of a table filed by object address: the low 32 bits. Such tables must also compare
 // the address itself, since two 64-bit addresses can share their low half.

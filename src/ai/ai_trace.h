@@ -85,9 +85,13 @@ public:
         return true;
     }
     static constexpr void afterTimedCall() {}
+    static constexpr bool counting() {
+        return false;
+    }
 #else
     explicit AIHotPathBatch(WFTraceSite& site, int32_t warmUp = 20) : site_(site), warmUp_(warmUp) {
         if (gAIHotPathSamples.load(std::memory_order_relaxed)) {
+            counting_ = true;
             sync();
         }
     }
@@ -111,6 +115,11 @@ public:
         span_ = left_ = 1;
         pendingSync_ = true;
         return false;
+    }
+    // Whether the calls are counted (the samples were on when the scope began): a caller that
+    // knows the answer of many calls at once may skip making them only when they are not.
+    bool counting() const {
+        return counting_;
     }
     // After a call untimedCall refused: picks the countdown up from the record.
     void afterTimedCall() {
@@ -144,6 +153,7 @@ private:
     WFTraceSite& site_;
     int32_t warmUp_;
     bool pendingSync_ = false;
+    bool counting_ = false;
     WFTrace::Stats* stats_ = nullptr;
     // Calls until the next timed one, counting it (span_ when the countdown started); with
     // the samples off it never runs out.

@@ -173,23 +173,20 @@ AIOrderTuple* AIGameSnapShotFrame::canonicalizeOrder(AIOrderTuple* parent, AISol
         if (!sortGroup(&piles_[group.offset], order, parentKey.length())) {
             continue;
         }
-        AIOrderKey* key = store.takeOrderKey(group.count);
-        key->assign(parentKey);
-        std::memcpy(key->bytes(), order, parentKey.length());
-        store.internOrderKey(key);
+        // Keys and tuples already interned (most are) are found without taking one.
+        AIOrderKey* key = store.internOrderBytes(order, parentKey.length());
         keys[k] = key;
         changed = changed || key != parent->keys[k];
     }
     if (!changed) {
         return parent;
     }
-    AIOrderTuple* tuple = store.takeOrderTuple();
-    tuple->keys = parent->keys;
+    AIOrderTuple tuple;
+    tuple.keys = parent->keys;
     for (uint8_t k = 0; k < layout_->groupCount; ++k) {
-        tuple->keys[k] = keys[k];
+        tuple.keys[k] = keys[k];
     }
-    store.internOrderTuple(tuple);
-    return tuple;
+    return store.internTupleOf(tuple);
 }
 
 uint8_t AIGameSnapShotFrame::replacePile(const AISnapShotPile* old, AISnapShotPile* replacement,

@@ -1,6 +1,7 @@
 #include "ai/game_snap_shot_klondike.h"
 
 #include "ai/card_byte.h"
+#include "model/game_types.h"
 
 namespace {
 
@@ -72,4 +73,29 @@ int32_t AIGameSnapShotKlondike::calculateCostToEnd(const AINode&) const {
                          kBuriedWeight * (static_cast<int32_t>(buried) - loneRuns) - runCards -
                          foundationScore;
     return kEstimateScale * work;
+}
+
+int32_t AIGameSnapShotKlondike::pileWork(const AISnapShotPile& pile) {
+    // Each pile's share of calculateCostToEnd's sum: its sums stay far below 256 (a deck's 52
+    // cards at most), so the 8-bit sums there add up exactly as these shares do.
+    if (pile.empty()) {
+        return 0;
+    }
+    switch (pile.type) {
+        case ePileStock:
+        case ePileWaste:
+            return pile.length;
+        case ePileColumn: {
+            const uint8_t runStart = movableRunStart(pile);
+            return runStart > 0 ? kBuriedWeight * runStart - (pile.length - runStart)
+                                : -kBuriedWeight * pile.length;
+        }
+        case ePileFoundation: {
+            const AICardByte top = pile.top();
+            return aiCardIsFaceUp(top) ? -kFoundationRankWeight * aiCardRank(top)
+                                       : -kClosedFoundationScore;
+        }
+        default:
+            return 0;
+    }
 }

@@ -12,6 +12,140 @@
 #include "model/game_options.h"
 #include "model/game_types.h"
 
+// The rule book's answers for one Klondike position, read from what each pile shows: its top
+// card and, for a column, its movable run. Noted once per expansion, so a candidate pair costs
+// a few byte compares instead of a visit to both piles. Each test gives the rule book's answer
+// for the pair in a Klondike game, and on acceptance its count and cost. Entries are written
+// before they are read (run entries only for a column with a face-up top) and otherwise left
+// uninitialised, as a table is made for every expansion.
+class AIKlondikeMoveTable {
+public:
+    static constexpr int kMaxPiles = 40;
+
+    // Notes a pile that moves (the waste, a column, a foundation) at the index given.
+    void noteSource(uint8_t i, const AISnapShotPile& pile) {
+        const uint8_t len = pile.length;
+        const AICardByte top = len > 0 ? pile.top() : 0;
+        top_[i] = top;  // 0, never face up, for an empty pile
+        if (pile.type == ePileColumn && aiCardIsFaceUp(top)) {
+            const uint8_t runStart = movableRunStart(pile);
+            runStart_[i] = runStart;
+            runBottom_[i] = pile.cards[runStart];
+            cards_[i] = pile.cards.get();
+            length_[i] = len;
+        }
+    }
+    // Notes a foundation as a target: the one card it takes, or any ace when empty.
+    void noteFoundationTarget(uint8_t f, const AISnapShotPile& pile) {
+        anyAce_[f] = pile.empty();
+        const AICardByte top = pile.empty() ? 0 : pile.top();
+        foundationWants_[f] =
+            aiCardIsFaceUp(top) && aiCardRank(top) != kAIRankKing
+                ? aiMakeCard(static_cast<uint8_t>(aiCardRank(top) + 1), aiCardSuit(top), true)
+                : 0;  // closed, topped by a king, or empty
+    }
+    // Notes a column as a target.
+    void noteColumnTarget(uint8_t c, const AISnapShotPile& pile) {
+        columnEmpty_[c] = pile.empty();
+        const AICardByte top = pile.empty() ? 0 : pile.top();
+        columnTop_[c] = top;
+        columnOpen_[c] = pile.empty() || aiCardIsFaceUp(top);
+    }
+
+    // Source i onto foundation f: one card.
+    bool toFoundation(uint8_t i, uint8_t f, int32_t sourceCost, AIMoveCheck& result) const {
+        const AICardByte card = top_[i];
+        const bool accepted = anyAce_[f] ? (card & 0xf1) == ((kAIRankAce << 4) | 1)
+                                         : card == foundationWants_[f] && card != 0;
+        return accept(accepted, 1, sourceCost, result);
+    }
+    // The top card of source i (the waste or a foundation) onto column c.
+    bool cardToColumn(uint8_t i, uint8_t c, int32_t sourceCost, AIMoveCheck& result) const {
+        const AICardByte card = top_[i];
+        bool accepted = false;
+        if (aiCardIsFaceUp(card) && columnOpen_[c]) {
+            accepted = columnEmpty_[c] ? aiCardRank(card) == kAIRankKing
+                                       : aiCardRank(card) + 1 == aiCardRank(columnTop_[c]) &&
+                                             aiCardsAlternateColour(card, columnTop_[c]);
+        }
+        return accept(accepted, 1, sourceCost, result);
+    }
+    // Column source i onto column c (another pile): the part of its movable run that fits.
+    bool runToColumn(uint8_t i, uint8_t c, AIMoveCheck& result) const {
+        if (!aiCardIsFaceUp(top_[i]) || !columnOpen_[c]) {
+            return accept(false, 0, 1, result);
+        }
+        const uint8_t runStart = runStart_[i];
+        if (columnEmpty_[c]) {
+            return accept(aiCardRank(runBottom_[i]) == kAIRankKing,
+                          static_cast<uint8_t>(length_[i] - runStart), 1, result);
+        }
+        // The run descends by one rank from its bottom card: the card that fits, if any,
+        // stands at a known place.
+        const AICardByte onto = columnTop_[c];
+        const int wanted = aiCardRank(onto) - 1;
+        const int bottomRank = aiCardRank(runBottom_[i]);
+        const int topRank = aiCardRank(top_[i]);
+        if (wanted > bottomRank || wanted < topRank) {
+            return accept(false, 0, 1, result);
+        }
+        const uint8_t at = static_cast<uint8_t>(runStart + (bottomRank - wanted));
+        return accept(aiCardsAlternateColour(cards_[i][at], onto),
+                      static_cast<uint8_t>(length_[i] - at), 1, result);
+    }
+
+    AICardByte sourceTop(uint8_t i) const { return top_[i]; }
+    // The rank of the bottom card of column source i's run (its top must be face up).
+    uint8_t runBottomRank(uint8_t i) const { return aiCardRank(runBottom_[i]); }
+    bool columnOpen(uint8_t c) const { return columnOpen_[c]; }
+    bool columnEmpty(uint8_t c) const { return columnEmpty_[c]; }
+    uint8_t columnTopRank(uint8_t c) const { return aiCardRank(columnTop_[c]); }
+    // The card a column takes from a card source (waste or foundation), face up, by rank
+    // alone: a king when empty, one rank below its top otherwise; 0 when it takes none. The
+    // colour is left to cardToColumn.
+    AICardByte columnTakesRank(uint8_t c) const {
+        if (!columnOpen_[c]) {
+            return 0;
+        }
+        if (columnEmpty_[c]) {
+            return static_cast<AICardByte>((kAIRankKing << 4) | 1);
+        }
+        const uint8_t rank = aiCardRank(columnTop_[c]);
+        return rank > 1 ? static_cast<AICardByte>(((rank - 1) << 4) | 1) : 0;
+    }
+    // The foundation's card test as a byte to look for among source tops (after masking with
+    // kRankFaceMask when it takes any ace), or 0 when it takes nothing.
+    AICardByte foundationTakes(uint8_t f, bool& anyAce) const {
+        anyAce = anyAce_[f];
+        return anyAce ? static_cast<AICardByte>((kAIRankAce << 4) | 1) : foundationWants_[f];
+    }
+    static constexpr AICardByte kRankFaceMask = 0xf1;
+
+private:
+    // A refused check leaves the result as it was: the move generator reads it only after
+    // an accepted one.
+    static bool accept(bool accepted, uint8_t count, int32_t cost, AIMoveCheck& result) {
+        if (!accepted) {
+            return false;
+        }
+        result.count = count;
+        result.cost = cost;
+        result.toEmptyColumn = false;
+        return true;
+    }
+
+    AICardByte top_[kMaxPiles];
+    uint8_t runStart_[kMaxPiles];
+    AICardByte runBottom_[kMaxPiles];
+    uint8_t length_[kMaxPiles];
+    const AICardByte* cards_[kMaxPiles];
+    AICardByte foundationWants_[kMaxPiles];
+    bool anyAce_[kMaxPiles];
+    AICardByte columnTop_[kMaxPiles];
+    bool columnEmpty_[kMaxPiles];
+    bool columnOpen_[kMaxPiles];
+};
+
 class AIGameSnapShotKlondike : public AIGameSnapShotFrame {
 public:
     static constexpr CMNGameType kGameType = eGameKlondike;
@@ -36,12 +170,30 @@ public:
     // 40 x (stock + waste + 3 x (buried - lone runs) - run cards - foundation score); may be
     // negative. The node is not read.
     int32_t calculateCostToEnd(const AINode& node) const;
+    // The estimate is a sum over the piles (pileWork, times 40), so a child's is its
+    // parent's with the two replaced piles' shares exchanged: the same value as
+    // calculateCostToEnd of the child, without visiting its other piles.
+    static constexpr bool kCostIsSumOverPiles = true;
+    static int32_t pileWork(const AISnapShotPile& pile);
+    static int32_t childCostToEnd(int32_t parentCost, const AISnapShotPile& source,
+                                  const AISnapShotPile& target, const AISnapShotPile& newSource,
+                                  const AISnapShotPile& newTarget) {
+        return parentCost + kEstimateScale * (pileWork(newSource) + pileWork(newTarget) -
+                                              pileWork(source) - pileWork(target));
+    }
     // Offers every legal move of this position to solver.makeMove, in the fixed order: waste
     // and columns to each foundation; to each column the waste, the other columns and the
     // foundations; then the stock click. True as soon as a move onto a foundation or from the
     // waste reports a solved child.
     template <typename Solver>
     bool evaluateChildren(Solver& solver, AINode* node) const;
+
+private:
+    // evaluateChildren when no check is counted: the same moves in the same order, found by
+    // looking for the cards each target takes among the sources' top cards instead of asking
+    // about every pair. At most seven columns.
+    template <typename Solver>
+    bool evaluateFromTable(Solver& solver, AINode* node, const AIKlondikeMoveTable& table) const;
 };
 
 template <typename Solver>
@@ -54,6 +206,35 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
     AISnapShotPile* wastePile = waste();
     AIMoveCheck check;
 
+    // What every pile shows, noted once: sources 0 the waste, 1 to 7 the columns, 8 on the
+    // foundations. A layout beyond the table's room takes the rule book for every pair.
+    AIKlondikeMoveTable table;
+    const bool noted = 1 + columnCount + foundationCount <= AIKlondikeMoveTable::kMaxPiles &&
+                       rules.gameType() == eGameKlondike;
+    constexpr uint8_t kWaste = 0;
+    const uint8_t firstColumn = 1;
+    const uint8_t firstFoundation = static_cast<uint8_t>(1 + columnCount);
+    if (noted) {
+        table.noteSource(kWaste, *wastePile);
+        for (uint8_t c = 0; c < columnCount; ++c) {
+            table.noteSource(static_cast<uint8_t>(firstColumn + c), *columns[c]);
+            table.noteColumnTarget(c, *columns[c]);
+        }
+        for (uint8_t f = 0; f < foundationCount; ++f) {
+            table.noteSource(static_cast<uint8_t>(firstFoundation + f), *foundations[f]);
+            table.noteFoundationTarget(f, *foundations[f]);
+        }
+    }
+    if (noted && !rules.counting() && columnCount <= 7) {
+        return evaluateFromTable(solver, node, table);
+    }
+    // Each pair is asked of the rule book's counter; the table answers unless the profiler
+    // times this very check, which the rule book then makes itself (with the same answer).
+    auto ask = [&](const AISnapShotPile& source, const AISnapShotPile& target, auto&& fast) {
+        return noted ? rules.canMakeMove(source, target, check, fast)
+                     : rules.canMakeMove(source, target, check);
+    };
+
     // Equal piles stand side by side in canonical order: a position holding the same pile as
     // its left neighbour would only repeat the neighbour's moves.
     for (uint8_t f = 0; f < foundationCount; ++f) {
@@ -61,7 +242,7 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
         if (f > 0 && foundation == foundations[f - 1]) {
             continue;
         }
-        if (rules.canMakeMove(*wastePile, *foundation, check) &&
+        if (ask(*wastePile, *foundation, [&] { return table.toFoundation(kWaste, f, 1, check); }) &&
             solver.makeMove(node, wastePile, foundation, check.count, check.cost, nullptr)) {
             return true;
         }
@@ -69,7 +250,11 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
             if (c > 0 && columns[c] == columns[c - 1]) {
                 continue;
             }
-            if (rules.canMakeMove(*columns[c], *foundation, check) &&
+            if (ask(*columns[c], *foundation,
+                    [&] {
+                        return table.toFoundation(static_cast<uint8_t>(firstColumn + c), f, 1,
+                                                  check);
+                    }) &&
                 solver.makeMove(node, columns[c], foundation, check.count, check.cost, nullptr)) {
                 return true;
             }
@@ -80,7 +265,7 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
         if (c > 0 && column == columns[c - 1]) {
             continue;
         }
-        if (rules.canMakeMove(*wastePile, *column, check) &&
+        if (ask(*wastePile, *column, [&] { return table.cardToColumn(kWaste, c, 1, check); }) &&
             solver.makeMove(node, wastePile, column, check.count, check.cost, nullptr)) {
             return true;
         }
@@ -91,7 +276,10 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
                 continue;
             }
             examined = columns[o];
-            if (rules.canMakeMove(*columns[o], *column, check)) {
+            if (ask(*columns[o], *column, [&] {
+                    return columns[o] != column &&
+                           table.runToColumn(static_cast<uint8_t>(firstColumn + o), c, check);
+                })) {
                 solver.makeMove(node, columns[o], column, check.count, check.cost, nullptr);
             }
         }
@@ -99,9 +287,170 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
             if (f > 0 && foundations[f] == foundations[f - 1]) {
                 continue;
             }
-            if (rules.canMakeMove(*foundations[f], *column, check)) {
+            if (ask(*foundations[f], *column, [&] {
+                    return table.cardToColumn(static_cast<uint8_t>(firstFoundation + f), c,
+                                              ai_rules_detail::kCostFromFoundation, check);
+                })) {
                 solver.makeMove(node, foundations[f], column, check.count, check.cost, nullptr);
             }
+        }
+    }
+    // The stock click deals the draw count or turns the waste back; it never solves.
+    if (!stock()->empty() || !wastePile->empty()) {
+        solver.makeMove(node, stock(), wastePile,
+                        static_cast<uint8_t>(solver.host().gameOptions.drawCount), kStockMoveCost,
+                        nullptr);
+    }
+    return false;
+}
+
+namespace ai_klondike_detail {
+
+// 0x80 in every byte of `bytes` that equals `value`, 0 in the others.
+inline uint64_t bytesEqual(uint64_t bytes, uint8_t value) {
+    constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
+    const uint64_t x = bytes ^ (0x0101010101010101ull * value);
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// Visits the set bytes of a bytesEqual mask in ascending byte order.
+template <typename F>
+inline bool forEachByte(uint64_t mask, F&& f) {
+    while (mask != 0) {
+        const int byte = __builtin_ctzll(mask) / 8;
+        mask &= mask - 1;
+        if (f(static_cast<uint8_t>(byte))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace ai_klondike_detail
+
+template <typename Solver>
+bool AIGameSnapShotKlondike::evaluateFromTable(Solver& solver, AINode* node,
+                                               const AIKlondikeMoveTable& table) const {
+    using namespace ai_klondike_detail;
+    AISnapShotPile* const* foundations = groupPiles(foundationGroup());
+    AISnapShotPile* const* columns = groupPiles(columnGroup());
+    const uint8_t foundationCount = foundationGroup().count;
+    const uint8_t columnCount = columnGroup().count;
+    const uint8_t firstFoundation = static_cast<uint8_t>(1 + columnCount);
+    AISnapShotPile* wastePile = waste();
+    AIMoveCheck check;
+
+    // The top cards of the waste and the columns in one word (byte 0 the waste, byte 1 + c
+    // column c), and of the foundations in words of eight.
+    uint64_t sourceTops = 0;
+    for (uint8_t i = 0; i < firstFoundation; ++i) {
+        sourceTops |= static_cast<uint64_t>(table.sourceTop(i)) << (8 * i);
+    }
+    constexpr uint64_t kRankFace = 0x0101010101010101ull * AIKlondikeMoveTable::kRankFaceMask;
+    uint64_t foundationTops[AIKlondikeMoveTable::kMaxPiles / 8 + 1] = {};
+    for (uint8_t f = 0; f < foundationCount; ++f) {
+        foundationTops[f / 8] |=
+            static_cast<uint64_t>(table.sourceTop(static_cast<uint8_t>(firstFoundation + f)))
+            << (8 * (f % 8));
+    }
+    // Equal piles stand side by side in canonical order; the generator passes over a pile equal
+    // to its left neighbour (bit i: pile i of its group).
+    uint32_t repeatedColumns = 0;
+    for (uint8_t c = 1; c < columnCount; ++c) {
+        repeatedColumns |= static_cast<uint32_t>(columns[c] == columns[c - 1]) << c;
+    }
+    uint32_t repeatedFoundations = 0;
+    for (uint8_t f = 1; f < foundationCount; ++f) {
+        repeatedFoundations |= static_cast<uint32_t>(foundations[f] == foundations[f - 1]) << f;
+    }
+
+    // For each rank, the columns whose movable run holds a card of it (bit o: column o), and
+    // the columns whose run starts with a king.
+    uint32_t runsByRank[16] = {};  // every rank a card byte can hold
+    uint32_t kingRuns = 0;
+    for (uint8_t o = 0; o < columnCount; ++o) {
+        const uint8_t i = static_cast<uint8_t>(1 + o);
+        if (!aiCardIsFaceUp(table.sourceTop(i))) {
+            continue;
+        }
+        const uint8_t bottom = table.runBottomRank(i);
+        for (uint8_t rank = aiCardRank(table.sourceTop(i)); rank <= bottom; ++rank) {
+            runsByRank[rank] |= 1u << o;
+        }
+        kingRuns |= static_cast<uint32_t>(bottom == kAIRankKing) << o;
+    }
+
+    // To the foundations: the waste, then the columns.
+    for (uint8_t f = 0; f < foundationCount; ++f) {
+        if ((repeatedFoundations >> f) & 1) {
+            continue;
+        }
+        bool anyAce = false;
+        const AICardByte takes = table.foundationTakes(f, anyAce);
+        if (takes == 0) {
+            continue;
+        }
+        const uint64_t candidates =
+            anyAce ? bytesEqual(sourceTops & kRankFace, takes) : bytesEqual(sourceTops, takes);
+        AISnapShotPile* foundation = foundations[f];
+        const bool solved = forEachByte(candidates, [&](uint8_t i) {
+            if (i == 0) {
+                return table.toFoundation(0, f, 1, check) &&
+                       solver.makeMove(node, wastePile, foundation, check.count, check.cost,
+                                       nullptr);
+            }
+            const uint8_t c = static_cast<uint8_t>(i - 1);
+            return ((repeatedColumns >> c) & 1) == 0 && table.toFoundation(i, f, 1, check) &&
+                   solver.makeMove(node, columns[c], foundation, check.count, check.cost, nullptr);
+        });
+        if (solved) {
+            return true;
+        }
+    }
+    // To each column: the waste, the other columns, the foundations.
+    for (uint8_t c = 0; c < columnCount; ++c) {
+        if ((repeatedColumns >> c) & 1) {
+            continue;
+        }
+        AISnapShotPile* column = columns[c];
+        if (table.cardToColumn(0, c, 1, check) &&
+            solver.makeMove(node, wastePile, column, check.count, check.cost, nullptr)) {
+            return true;
+        }
+        // Only a column whose run holds the rank the target takes can move onto it.
+        uint32_t runSources = 0;
+        if (table.columnOpen(c)) {
+            runSources = table.columnEmpty(c) ? kingRuns : runsByRank[table.columnTopRank(c) - 1];
+        }
+        for (; runSources != 0; runSources &= runSources - 1) {
+            const uint8_t o = static_cast<uint8_t>(__builtin_ctz(runSources));
+            if (o == c || columns[o] == column ||
+                !table.runToColumn(static_cast<uint8_t>(1 + o), c, check)) {
+                continue;
+            }
+            // The generator passes over a column equal to the one it examined last (the
+            // nearest to the left other than the target).
+            const int previous = o - 1 == c ? o - 2 : o - 1;
+            if (previous >= 0 && columns[o] == columns[previous]) {
+                continue;
+            }
+            solver.makeMove(node, columns[o], column, check.count, check.cost, nullptr);
+        }
+        const AICardByte takes = table.columnTakesRank(c);
+        if (takes == 0) {
+            continue;
+        }
+        for (uint8_t w = 0; w * 8 < foundationCount; ++w) {
+            const uint64_t candidates = bytesEqual(foundationTops[w] & kRankFace, takes);
+            forEachByte(candidates, [&](uint8_t i) {
+                const uint8_t f = static_cast<uint8_t>(8 * w + i);
+                if (f < foundationCount && ((repeatedFoundations >> f) & 1) == 0 &&
+                    table.cardToColumn(static_cast<uint8_t>(firstFoundation + f), c,
+                                       ai_rules_detail::kCostFromFoundation, check)) {
+                    solver.makeMove(node, foundations[f], column, check.count, check.cost, nullptr);
+                }
+                return false;
+            });
         }
     }
     // The stock click deals the draw count or turns the waste back; it never solves.

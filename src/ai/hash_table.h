@@ -97,6 +97,37 @@ public:
         insert(item, primary, secondary, noStamp, false);
     }
 
+    // The stored value matching an object not yet made: the entry with this hash pair whose
+    // value satisfies `matches` (the value equality of insertItem against the object's
+    // contents). A value found is stamped and moved to the front of its chain, as insertItem
+    // does with a match; null when none matches, and the caller then makes the object and
+    // inserts it. Lets a caller skip taking and filling an object that is already stored.
+    template <typename Matches>
+    Value* findItem(uint32_t primary, uint32_t secondary, Matches&& matches) {
+        if (!buckets_) {
+            return nullptr;
+        }
+        static WFTraceSite sampleSite(u"WFHashTable::insertItem");
+        AIHotPathSample sample(sampleSite);
+        const double now = gCurrentTime.load(std::memory_order_relaxed);
+        Chain& chain = buckets_[primary % bucketCount_];
+        for (Entry* entry = chain.head; entry != nullptr;) {
+            Entry* next = entry->next;
+            if (entry->primaryHash == primary && entry->secondaryHash == secondary &&
+                matches(*entry->value)) {
+                unlink(chain, entry);
+                entry->timeStamp = now;
+                pushFront(chain, entry);
+                return entry->value;
+            }
+            if (useExpiry_ && now - entry->timeStamp > kExpirySeconds) {
+                drop(chain, entry);
+            }
+            entry = next;
+        }
+        return nullptr;
+    }
+
     // The value of the first entry, from the front of its chain, whose primary hash is
     // `primary` (the secondary is not compared), or null. The entry is stamped and moved to the
     // front of its chain.

@@ -221,6 +221,24 @@ public:
         return allowed;
     }
 
+    // The same check answered by `fast`, a table of the position's piles that gives the rule
+    // book's answer, unless the profiler times this call: the rule book then answers it.
+    template <typename Fast>
+    [[gnu::always_inline]] bool canMakeMove(const AISnapShotPile& source,
+                                            const AISnapShotPile& target, AIMoveCheck& result,
+                                            Fast&& fast) {
+        if (batch_.untimedCall()) [[likely]] {
+            return fast();
+        }
+        const bool allowed = aiCanMakeMove(gameType_, source, target, result, -1);
+        batch_.afterTimedCall();
+        return allowed;
+    }
+
+    CMNGameType gameType() const { return gameType_; }
+    // Whether each check is counted for the profiler (see AIHotPathBatch::counting).
+    bool counting() const { return batch_.counting(); }
+
 private:
     CMNGameType gameType_;
     AIHotPathBatch batch_;

@@ -7,34 +7,29 @@
 
 namespace {
 
-constexpr size_t kPointerBytes = sizeof(void*);
+constexpr size_t kIdentityBytes = 4;
 
-// 33 to the power of 8 x m: the weight of a pointer with m pointers after it in the
+// 33 to the power of 4 x m: the weight of an identity with m identities after it in the
 // secondary sum.
-const std::array<uint32_t, AIPointerHashCache::kMaxPointers>& pointerWeights() {
-    static const std::array<uint32_t, AIPointerHashCache::kMaxPointers> weights = [] {
-        std::array<uint32_t, AIPointerHashCache::kMaxPointers> w{};
-        uint32_t power = 1;
-        for (size_t m = 0; m < w.size(); ++m) {
-            w[m] = power;
-            for (size_t i = 0; i < kPointerBytes; ++i) {
-                power *= 33u;
-            }
+constexpr std::array<uint32_t, AIPointerHashCache::kMaxPointers> kWeights = [] {
+    std::array<uint32_t, AIPointerHashCache::kMaxPointers> w{};
+    uint32_t power = 1;
+    for (size_t m = 0; m < w.size(); ++m) {
+        w[m] = power;
+        for (size_t i = 0; i < kIdentityBytes; ++i) {
+            power *= 33u;
         }
-        return w;
-    }();
-    return weights;
-}
-
-// A pointer's own bytes summed as the secondary hash sums them (the last byte weighs 1).
-inline uint32_t pointerSum(const void* pointer) {
-    uint8_t b[kPointerBytes];
-    std::memcpy(b, &pointer, kPointerBytes);
-    uint32_t h = 0;
-    for (size_t i = 0; i < kPointerBytes; ++i) {
-        h = h * 33u + ai_hash_detail::signedByte(b[i]);
     }
-    return h;
+    return w;
+}();
+
+// An identity's own bytes summed as the secondary hash sums them (the last byte weighs 1).
+inline uint32_t identitySum(uint32_t id) {
+    using ai_hash_detail::signedByte;
+    return ((signedByte(id & 0xff) * 33u + signedByte((id >> 8) & 0xff)) * 33u +
+            signedByte((id >> 16) & 0xff)) *
+               33u +
+           signedByte(id >> 24);
 }
 
 }  // namespace
@@ -45,9 +40,12 @@ void AIPointerHashCache::prime(const void* key, const void* const* pointers, siz
     }
     key_ = key;
     count_ = count;
-    pointers_ = pointers;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(pointers);
-    const size_t length = count * kPointerBytes;
+    uint8_t bytes[kMaxBytes];
+    aiPointerIdentities(pointers, count, bytes);
+    for (size_t i = 0; i < count; ++i) {
+        ids_[i] = aiPointerIdentity(pointers[i]);
+    }
+    const size_t length = count * kIdentityBytes;
     blocks_ = length / 12;
     AILookup2State state = aiLookup2Start();
     for (size_t block = 0; block < blocks_; ++block) {
@@ -60,26 +58,29 @@ void AIPointerHashCache::prime(const void* key, const void* const* pointers, siz
 
 void AIPointerHashCache::pairOf(const void* const* pointers, uint32_t& primary,
                                 uint32_t& secondary) const {
-    const auto& weights = pointerWeights();
+    uint8_t bytes[kMaxBytes];
+    aiPointerIdentities(pointers, count_, bytes);
     size_t first = count_;
     uint32_t sum = sum_;
-    for (size_t i = 0; i < count_; ++i) {
-        if (pointers[i] != pointers_[i]) {
-            if (first == count_) {
-                first = i;
-            }
-            sum += (pointerSum(pointers[i]) - pointerSum(pointers_[i])) * weights[count_ - 1 - i];
+    for (size_t i = count_; i-- > 0;) {
+        uint32_t id;
+        std::memcpy(&id, bytes + kIdentityBytes * i, sizeof id);
+#if __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+        id = __builtin_bswap32(id);
+#endif
+        if (id != ids_[i]) {
+            first = i;
+            sum += (identitySum(id) - identitySum(ids_[i])) * kWeights[count_ - 1 - i];
         }
     }
     secondary = sum + (sum >> 5);
 
-    const size_t length = count_ * kPointerBytes;
-    size_t block = first * kPointerBytes / 12;
+    const size_t length = count_ * kIdentityBytes;
+    size_t block = first * kIdentityBytes / 12;
     if (block > blocks_) {
         block = blocks_;
     }
     AILookup2State state{state_[block].a, state_[block].b, state_[block].c};
-    const auto* bytes = reinterpret_cast<const uint8_t*>(pointers);
     for (; block < blocks_; ++block) {
         aiLookup2Block(state, bytes + 12 * block);
     }

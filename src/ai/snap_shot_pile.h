@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "ai/card_byte.h"
@@ -22,6 +23,11 @@ public:
     // Copies the length and the cards; the type stays (piles are taken from the pool of the
     // right type before they are filled).
     void copyFrom(const AISnapShotPile& source);
+    // The same from a pile of this pile's type, which never holds more than the capacity.
+    void copyFromSameType(const AISnapShotPile& source) {
+        length = source.length;
+        std::memcpy(cards.get(), source.cards.get(), length);
+    }
     // Same type, same length and the same cards.
     bool equals(const AISnapShotPile& other) const;
     // The pile order: card bytes from the bottom up (unsigned), then length, then type.

@@ -138,6 +138,8 @@ private:
     std::array<std::unique_ptr<Position>, kSeats> basePositions_;
     std::array<AIOrderTuple*, kSeats> baseOrderTuples_{};
     std::array<AIRunCounter, kSeats> seatCounters_{};
+    // Where makeMove builds a child before it is known to be new.
+    std::unique_ptr<Position> scratchChild_;
     // Reported moves taken from the queues, private to the solver thread.
     std::deque<AIPendingMove> appliedMoves_;
 

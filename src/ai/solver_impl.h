@@ -44,6 +44,7 @@ AISolver<Position>::AISolver(AISolverHost& host)
     for (auto& position : basePositions_) {
         position = std::make_unique<Position>(layout_);
     }
+    scratchChild_ = std::make_unique<Position>(layout_);
 }
 
 template <typename Position>
@@ -425,24 +426,28 @@ bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnap
     static WFTraceSite sampleSite(u"AISolver::makeMove");
     AIHotPathSample sample(sampleSite);
     const Position& parentPosition = *static_cast<const Position*>(parent->snapshot);
-    Position* child = takeSnapShot();
+    // The child is made in the scratch position; only a position not yet interned (about
+    // half of them) takes one from the pool.
+    Position* child = scratchChild_.get();
     child->copy(parentPosition);
 
-    AISnapShotPile* newSource = store_.takePile(source->type);
-    newSource->copyFrom(*source);
-    AISnapShotPile* newTarget = store_.takePile(target->type);
-    newTarget->copyFrom(*target);
+    // The move is played on scratch copies; a resulting pile already interned (most are) is
+    // then used without a pile taken from the pools.
+    AISnapShotPile& movedSource = store_.scratchPile(0, source->type);
+    movedSource.copyFromSameType(*source);
+    AISnapShotPile& movedTarget = store_.scratchPile(1, target->type);
+    movedTarget.copyFromSameType(*target);
     if (isStockClick(source->type, target->type)) {
         if (source->type == ePileStock) {
-            clickStock(*newSource, *newTarget, count);
+            clickStock(movedSource, movedTarget, count);
         } else {
-            clickStock(*newTarget, *newSource, count);
+            clickStock(movedTarget, movedSource, count);
         }
     } else {
-        moveCards(*newSource, *newTarget, count);
+        moveCards(movedSource, movedTarget, count);
     }
-    store_.internPile(newSource);
-    store_.internPile(newTarget);
+    AISnapShotPile* newSource = store_.internContents(movedSource);
+    AISnapShotPile* newTarget = store_.internContents(movedTarget);
 
     const AIOrderTuple& parentTuple = *parent->orderTuple;
     const uint8_t sourceIndex = child->replacePile(source, newSource, parentTuple, kNoSkip);
@@ -457,7 +462,16 @@ bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnap
                           parentPosition.pileCount());
     }
     parentHash_.pairOf(child->pileAddresses(), primary, secondary);
-    snapShotTable_.insertItem(child, primary, secondary);
+    if (Position* known = snapShotTable_.findItem(
+            primary, secondary,
+            [child](const Position& stored) { return child->equals(stored); })) {
+        child = known;
+    } else {
+        Position* made = takeSnapShot();
+        made->copy(*child);
+        snapShotTable_.insertItem(made, primary, secondary);
+        child = made;
+    }
 
     const int32_t g = parent->g + cost;
     AINode* existing = nodeTable_.getFirstItemWithPrimaryHashValue(
@@ -469,7 +483,15 @@ bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnap
     fresh->counter = counter;
     fresh->snapshot = child;
     fresh->g = g;
-    fresh->h = child->calculateCostToEnd(*fresh);
+    if constexpr (requires { Position::kCostIsSumOverPiles; }) {
+        // The rule book never moves a pile onto itself, so each replaced pile held its own slot
+        // of the parent's position.
+        fresh->h = source != target ? Position::childCostToEnd(parent->h, *source, *target,
+                                                               *newSource, *newTarget)
+                                    : child->calculateCostToEnd(*fresh);
+    } else {
+        fresh->h = child->calculateCostToEnd(*fresh);
+    }
 
     AINode* node = fresh;
     if (existing != nullptr) {

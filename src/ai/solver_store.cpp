@@ -1,5 +1,8 @@
 #include "ai/solver_store.h"
 
+#include <cstring>
+
+#include "ai/ai_hash.h"
 #include "ai/ai_trace.h"
 #include "foundation/log.h"
 #include "model/game_types.h"
@@ -32,6 +35,13 @@ void AISolverStore::initForGame(const CMNGameOptions& options) {
     orderTuplePool.resetCreatedCount();
     counterPool.resetCreatedCount();
 
+    for (auto& piles : scratch_) {
+        for (int32_t type = 0; type < kPileTypeCount; ++type) {
+            if (!piles[type]) {
+                piles[type] = std::make_unique<AISnapShotPile>(static_cast<uint8_t>(type));
+            }
+        }
+    }
     pileTable.init(kTableBuckets);
     orderTupleTable.init(kTableBuckets);
     orderTable.init(kTableBuckets);
@@ -114,6 +124,58 @@ void AISolverStore::internPile(AISnapShotPile*& pile) {
     if (pile->summaryLength != pile->length) {
         pile->summarise();
     }
+}
+
+AISnapShotPile* AISolverStore::internContents(const AISnapShotPile& contents) {
+    uint32_t primary, secondary;
+    contents.hashPair(primary, secondary);
+    AISnapShotPile* pile = pileTable.findItem(
+        primary, secondary,
+        [&contents](const AISnapShotPile& stored) { return contents.equals(stored); });
+    if (pile != nullptr) {
+        return pile;
+    }
+    pile = takePile(contents.type);
+    if (pile == nullptr) {
+        return nullptr;
+    }
+    pile->copyFrom(contents);
+    pileTable.insertItem(pile, primary, secondary);
+    pile->summarise();
+    return pile;
+}
+
+AIOrderKey* AISolverStore::internOrderBytes(const uint8_t* bytes, uint8_t length) {
+    uint32_t primary, secondary;
+    aiHashPair(bytes, length, primary, secondary);
+    AIOrderKey* key =
+        orderTable.findItem(primary, secondary, [bytes, length](const AIOrderKey& stored) {
+            return stored.length() == length &&
+                   (length == 0 || std::memcmp(stored.bytes(), bytes, length) == 0);
+        });
+    if (key != nullptr) {
+        return key;
+    }
+    key = takeOrderKey(length);
+    if (length > 0) {
+        std::memcpy(key->bytes(), bytes, length);
+    }
+    orderTable.insertItem(key, primary, secondary);
+    return key;
+}
+
+AIOrderTuple* AISolverStore::internTupleOf(const AIOrderTuple& keys) {
+    uint32_t primary, secondary;
+    keys.hashPair(primary, secondary);
+    AIOrderTuple* tuple = orderTupleTable.findItem(
+        primary, secondary, [&keys](const AIOrderTuple& stored) { return keys.equals(stored); });
+    if (tuple != nullptr) {
+        return tuple;
+    }
+    tuple = takeOrderTuple();
+    tuple->keys = keys.keys;
+    orderTupleTable.insertItem(tuple, primary, secondary);
+    return tuple;
 }
 
 void AISolverStore::internOrderKey(AIOrderKey*& key) {

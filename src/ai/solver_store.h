@@ -5,7 +5,9 @@
 // thread alone, or by the thread that starts or stops a game while that thread is idle.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 #include "ai/hash_table.h"
 #include "ai/object_pool.h"
@@ -69,6 +71,15 @@ public:
     void internOrderKey(AIOrderKey*& key);
     void internOrderTuple(AIOrderTuple*& tuple);
     void internCounter(AIRunCounter*& counter);
+    // The interned pile equal to `contents` (a scratch pile): found without taking a pile, or
+    // a pile taken from the pools, filled and interned when none is stored yet.
+    AISnapShotPile* internContents(const AISnapShotPile& contents);
+    // The same for an order key of the given bytes, and for a tuple of the given keys.
+    AIOrderKey* internOrderBytes(const uint8_t* bytes, uint8_t length);
+    AIOrderTuple* internTupleOf(const AIOrderTuple& keys);
+    // The scratch piles a move is played on before its piles are interned: two per pile type
+    // (`which` 0 or 1), each of the type's capacity. Made by initForGame.
+    AISnapShotPile& scratchPile(int which, int32_t type) { return *scratch_[which][type]; }
 
     // The search tables that live only for one search (keys and tuples); piles and counters
     // are kept for the game.
@@ -81,6 +92,8 @@ public:
     AIObjectPool<AIRunCounter> counterPool;
     uint32_t counterBatch = 1;
     uint32_t counterTableBuckets = 1;
+
+    std::array<std::array<std::unique_ptr<AISnapShotPile>, kPileTypeCount>, 2> scratch_;
 
     PileTable pileTable;
     OrderTable orderTable;

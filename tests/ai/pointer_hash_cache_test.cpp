@@ -34,6 +34,12 @@ TEST(AIPointerHashCache, ChildPairsEqualTheWholeHashWhateverChanged) {
             for (int c = 0; c < changes; ++c) {
                 child[random() % count] = address(random);
             }
+            if (trial % 7 == 6) {
+                // Another object whose address shares its low half: the same identity.
+                const size_t i = random() % count;
+                child[i] = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(child[i]) ^
+                                                         0x0000010000000000ull);
+            }
             if (trial % 5 == 4 && count > 1) {
                 std::swap(child.front(), child.back());  // a group re-sorted
             }
