@@ -1,9 +1,9 @@
 #!/bin/bash
 # A lobby game as a player meets it, against the loopback lobby server on 127.0.0.1: the log-in
 # typed (afterwards the password is in neither the settings file nor the log), chat in the
-# lobby, a game created and published, the server's second player joins, Start, two of the
-# player's own moves dragged card to pile and confirmed by the server while its second player
-# plays, the server's result shown, back to the lobby (leave flag 0) and the log-out.
+# lobby, a game created and published, the server's second player joins, Start, a line in the
+# game chat echoed and shown, two of the player's own moves dragged card to pile and confirmed
+# by the server while its second player plays, the server's result shown, back to the lobby (leave flag 0) and the log-out.
 # E2E_SHOTS=<folder> keeps the lobby and results screenshots.
 source "$(dirname "$0")/e2e_common.sh"
 source "$(dirname "$0")/lobby_server.sh"
@@ -34,6 +34,12 @@ wait-until log GameDetailsDlg::onBroadcastGameJoined--> player [$second_id] join
 click left control gameDetailsDlg.start
 wait-until screen game 60
 wait-until game play 60
+wait-until idle 30
+click left control gameScreen.chat
+wait-until shows gameChatDlg.message 10
+text good luck
+key Enter
+after 30 dump ui
 wait-until idle 30
 drag card $first_from $first_index to pile $first_to
 wait-until idle 30
@@ -67,6 +73,9 @@ server_in_order "master: log-in" "lobby: log-in" "lobby: chat" "lobby: published
     "from $first_from to $first_to confirmed" "from $second_from to $second_to confirmed" \
     "lobby: result sent, 2 players" \
     "lobby: leave flag 0" "lobby: connection closed"
+# The game chat: sent from the game screen's chat dialog, echoed back and shown on the table.
+server_in_order "lobby: table loaded" "lobby: chat"
+grep -q "Script dump: control \[ann : good luck\]" "$log" || fail "the game chat line is not shown"
 grep -q "lobby: second player plays" "$work/servers.out" || fail "the second player never played"
 grep -q "refused" "$work/servers.out" && fail "a move was refused: $(grep refused "$work/servers.out")"
 expect_in_order "WFScreenInternetMenu::onEnter--> in the lobby" \
