@@ -3,7 +3,8 @@
 # typed (afterwards the password is in neither the settings file nor the log), chat in the
 # lobby, a game created and published, the server's second player joins, Start, a line in the
 # game chat echoed and shown, two of the player's own moves dragged card to pile and confirmed
-# by the server while its second player plays, the server's result shown, back to the lobby (leave flag 0) and the log-out.
+# by the server while its second player plays, the server's result shown, back to the lobby
+# (leave flag 0) and the log-out.
 # E2E_SHOTS=<folder> keeps the lobby and results screenshots.
 source "$(dirname "$0")/e2e_common.sh"
 source "$(dirname "$0")/lobby_server.sh"
