@@ -41,10 +41,22 @@ export LSAN_OPTIONS=suppressions=$suppressions
 export QUILVARINE_HOME=$home QUILVARINE_SEED=${E2E_SEED:-7} QUILVARINE_FIXED_STEP=0.0333333
 
 # run_program ARGS...: the program with $script as its input under its own X server; fails
-# unless it ends with 0 within the time-out (seconds, E2E_TIMEOUT, 600 when unset).
+# unless it ends with 0 within the time-out (seconds, E2E_TIMEOUT, 600 when unset). A script
+# the program refuses (it would start without one and wait for the time-out) fails at once.
 run_program() {
-    QUILVARINE_SCRIPT="$script" timeout "${E2E_TIMEOUT:-600}" \
-        xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@" > "$work/out" 2>&1
+    # Its own process group, so that a refusal stops the program and its X server together.
+    QUILVARINE_SCRIPT="$script" setsid timeout "${E2E_TIMEOUT:-600}" \
+        xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@" > "$work/out" 2>&1 &
+    local pid=$! refused
+    while kill -0 "$pid" 2>/dev/null; do
+        if refused=$(grep -h "MessagePump::loadScript" "$log" 2>/dev/null); then
+            kill -- -"$pid"
+            wait "$pid"
+            fail "the script was not played: $refused"
+        fi
+        sleep 1
+    done
+    wait "$pid"
     local code=$?
     [ "$code" -eq 0 ] || fail "program exit $code: $(tail -5 "$work/out")"
 }
