@@ -261,13 +261,17 @@ private:
             return;
         }
         nextStepAt_ = now() + plan_.pace;
-        if (endDue || nextStep_ > 0) {
+        // The second player gets its first turn before the end begins, however quick the
+        // player's own moves were: a run can count on having seen it play.
+        const bool seatFirst = !seatTried_ && plan_.seatMoves > 0;
+        if ((endDue && !seatFirst) || nextStep_ > 0) {
             runStep();
             return;
         }
         if (seatMoves_ >= plan_.seatMoves) {
             return;
         }
+        seatTried_ = true;
         if (std::unique_ptr<CMNNetMsg> move = table_.playSeat(kServerSeat)) {
             ++seatMoves_;
             say("lobby: second player plays %s", table_.lastMove().c_str());
@@ -334,6 +338,7 @@ private:
     double nextStepAt_ = 0;
     size_t nextStep_ = 0;
     int32_t seatMoves_ = 0;
+    bool seatTried_ = false;  // the second player has had a turn
     bool finished_ = false;
     bool endAsked_ = false;
 };
