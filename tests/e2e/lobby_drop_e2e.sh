@@ -10,16 +10,7 @@ start_lobby_server --seed "$QUILVARINE_SEED" --mode bad,drop --moves 1 --pace 2 
 pick_opening_moves
 
 cat > "$script" <<SCRIPT
-wait-until screen main-menu 60
-click left control mainMenu.internetGame
-wait-until shows netLoginDlg.login 10
-text ann
-key Tab
-text Pw4xyz
-key Enter
-wait-until shows netLoginDlg.pleaseChooseLobby 30
-click left control netLoginDlg.enterLobby
-wait-until screen lobby 30
+$(login_lines)
 click left control netMenu.createNewGame
 wait-until shows gameDetailsDlg.publish 10
 click left control gameDetailsDlg.publish

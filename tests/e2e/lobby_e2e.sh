@@ -14,16 +14,7 @@ password=Pw4xyz
 pick_opening_moves
 
 cat > "$script" <<SCRIPT
-wait-until screen main-menu 60
-click left control mainMenu.internetGame
-wait-until shows netLoginDlg.login 10
-text ann
-key Tab
-text $password
-key Enter
-wait-until shows netLoginDlg.pleaseChooseLobby 30
-click left control netLoginDlg.enterLobby
-wait-until screen lobby 30
+$(login_lines "$password")
 wait-until log WFScreenInternetMenu::onLobbyState--> 1 open 30
 text hello lobby
 click left control gameDetailsDlg.send

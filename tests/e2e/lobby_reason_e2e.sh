@@ -18,16 +18,7 @@ start_lobby_server --seed "$QUILVARINE_SEED"
 e2e_cleanup_hooks+=("kill $! 2>/dev/null; wait $! 2>/dev/null")
 
 cat > "$script" <<SCRIPT
-wait-until screen main-menu 60
-click left control mainMenu.internetGame
-wait-until shows netLoginDlg.login 10
-text ann
-key Tab
-text Pw4xyz
-key Enter
-wait-until shows netLoginDlg.pleaseChooseLobby 30
-click left control netLoginDlg.enterLobby
-wait-until screen lobby 30
+$(login_lines)
 wait-until modal cliGame.playerStateTimedOut 60
 wait-until screen main-menu 10
 expect shows mainMenu.sessionTimedOut

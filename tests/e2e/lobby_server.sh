@@ -46,3 +46,20 @@ pick_opening_moves() {
             }')
     [ -n "${second_to:-}" ] || fail "no two separate opening moves in the deal"
 }
+
+# login_lines [PASSWORD]: the script lines from the main menu through the typed log-in into the
+# loopback lobby.
+login_lines() {
+    cat <<LINES
+wait-until screen main-menu 60
+click left control mainMenu.internetGame
+wait-until shows netLoginDlg.login 10
+text ann
+key Tab
+text ${1:-Pw4xyz}
+key Enter
+wait-until shows netLoginDlg.pleaseChooseLobby 30
+click left control netLoginDlg.enterLobby
+wait-until screen lobby 30
+LINES
+}
