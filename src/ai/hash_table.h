@@ -109,23 +109,9 @@ public:
         }
         static WFTraceSite sampleSite(u"WFHashTable::insertItem");
         AIHotPathSample sample(sampleSite);
-        const double now = gCurrentTime.load(std::memory_order_relaxed);
-        Chain& chain = buckets_[primary % bucketCount_];
-        for (Entry* entry = chain.head; entry != nullptr;) {
-            Entry* next = entry->next;
-            if (entry->primaryHash == primary && entry->secondaryHash == secondary &&
-                matches(*entry->value)) {
-                unlink(chain, entry);
-                entry->timeStamp = now;
-                pushFront(chain, entry);
-                return entry->value;
-            }
-            if (useExpiry_ && now - entry->timeStamp > kExpirySeconds) {
-                drop(chain, entry);
-            }
-            entry = next;
-        }
-        return nullptr;
+        return stampFirst(primary, [&](const Entry& entry) {
+            return entry.secondaryHash == secondary && matches(*entry.value);
+        });
     }
 
     // The value of the first entry, from the front of its chain, whose primary hash is
@@ -313,11 +299,18 @@ private:
         }
         static WFTraceSite sampleSite(u"WFHashTable::getFirstItemWithPrimaryHashValue");
         AIHotPathSample sample(sampleSite);
+        return stampFirst(primary, [&](const Entry& entry) { return matches(*entry.value); });
+    }
+
+    // The first entry from the front of the primary hash's chain that `accept` takes: stamped,
+    // moved to the front, its value returned; expired entries met on the way are dropped.
+    template <typename Accept>
+    Value* stampFirst(uint32_t primary, const Accept& accept) {
         const double now = gCurrentTime.load(std::memory_order_relaxed);
         Chain& chain = buckets_[primary % bucketCount_];
         for (Entry* entry = chain.head; entry != nullptr;) {
             Entry* next = entry->next;
-            if (entry->primaryHash == primary && matches(*entry->value)) {
+            if (entry->primaryHash == primary && accept(*entry)) {
                 unlink(chain, entry);
                 entry->timeStamp = now;
                 pushFront(chain, entry);
