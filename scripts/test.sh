@@ -13,7 +13,10 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON -DQV_BENCH=OFF
 cmake --build build/test -j "$jobs"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# intercept_tls_get_addr=0: this compiler's runtime takes a dynamic TLS block that happens to sit
+# at one offset in its page for an old C library's header and reads a bogus range from before it,
+# so the leak checker's tracer crashes at exit now and then (seen beside Mesa's threads).
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
 if [ -f scripts/tsan-tests.txt ] && grep -q '[^[:space:]]' scripts/tsan-tests.txt; then

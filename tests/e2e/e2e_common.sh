@@ -35,7 +35,7 @@ H=${E2E_HEIGHT:-690}
 printf '%s\n' "cfgWindowWidth=$W" "cfgWindowHeight=$H" > "$folder/settings"
 
 export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=1 SDL_AUDIODRIVER=dummy QUILVARINE_HEADLESS=1
-# Mesa's shader-cache writer, still busy at exit, can crash the leak checker's tracer.
+# Nothing written outside the scratch home, no cache writer left busy at exit.
 export MESA_SHADER_CACHE_DISABLE=true
 export LSAN_OPTIONS=suppressions=$suppressions
 export QUILVARINE_HOME=$home QUILVARINE_SEED=${E2E_SEED:-7} QUILVARINE_FIXED_STEP=0.0333333
@@ -58,13 +58,6 @@ run_program() {
     done
     wait "$pid"
     local code=$?
-    # The leak checker's own tracer now and then crashes at exit beside Mesa's threads: the run's
-    # script had played through by then, only that one leak check is lost.
-    if [ "$code" -ne 0 ] && grep -q "Tracer caught signal" "$work/out" &&
-        grep -q "WinMain--> the loop ended with 0" "$log"; then
-        echo "note: the leak checker's tracer crashed at exit; the run itself ended with 0"
-        return 0
-    fi
     [ "$code" -eq 0 ] || fail "program exit $code: $(tail -5 "$work/out")"
 }
 
