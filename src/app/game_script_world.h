@@ -60,7 +60,9 @@ public:
 private:
     CMNPile* pileOf(const std::string& ref, std::string& reason);
     bool project(const qv::Vec3& point, int32_t& x, int32_t& y, std::string& reason);
-    WFControl* findControl(const std::u16string& text, bool exact);
+    // The visible, enabled control a script names by a text key: by its text, else by its
+    // label's key (WFControl::labelKey); null with the reason when there is none.
+    WFControl* findControl(const std::string& key, std::string& reason);
     bool idle(std::string& detail);
     bool logHas(const std::string& text);
     void dumpGame();
