@@ -103,8 +103,13 @@ int32_t seriesPanelRows(int32_t seats) {
 }
 
 PanelShift seriesPanelShift(int32_t width, int32_t height) {
-    constexpr int32_t kPanelRight = 976, kPanelTop = 239, kBelowResults = 135;
+    constexpr int32_t kLaidOutWidth = 1024, kPanelRight = 976, kPanelTop = 239;
+    constexpr int32_t kBelowResults = 135;
     PanelShift shift;
+    if (width > kLaidOutWidth) {
+        shift.x = width - kLaidOutWidth;
+        return shift;
+    }
     if (width <= 0 || width > kPanelRight) {
         return shift;
     }
