@@ -6,7 +6,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev libgl-dev libgl1-mesa-dri libegl-dev
     libfreetype-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
-    fonts-dejavu-core fonts-liberation2
+    fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
     libsecret-1-dev
     xvfb xauth
     desktop-file-utils

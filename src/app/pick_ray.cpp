@@ -8,8 +8,17 @@
 #include "platform/math/mat4.h"
 
 qv::gfx::Matrix4 gameProjection(uint32_t width, uint32_t height) {
+    // 60 degrees from top to bottom. A window narrower than 4:3 (1280 x 1024) would lose the
+    // table's outer columns at its sides: it keeps the 4:3 window's angle from side to side and
+    // opens the vertical one instead.
+    constexpr float kFovY = 1.0471976f;
+    constexpr float kNarrowestAspect = 4.0f / 3.0f;
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    return qv::gfx::Matrix4::perspectiveFovLH(1.0471976f, aspect, 1.0f, 3500.0f);
+    float fovY = kFovY;
+    if (aspect < kNarrowestAspect) {
+        fovY = 2.0f * std::atan(std::tan(kFovY / 2) * kNarrowestAspect / aspect);
+    }
+    return qv::gfx::Matrix4::perspectiveFovLH(fovY, aspect, 1.0f, 3500.0f);
 }
 
 PickRay computePickRay(int32_t x, int32_t y, uint32_t width, uint32_t height,

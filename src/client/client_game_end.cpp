@@ -92,7 +92,8 @@ void CLIGameInstance::layoutHighScorePanel() {
         return;
     }
     const int32_t entries = resultMessage ? resultMessage->highScores.entryCount : 0;
-    hud_->layoutTables(entries, series.seatCount);
+    hud_->layoutTables(entries, series.seatCount,
+                       hud::seriesPanelShift(getBackBufferWidth(), getBackBufferHeight()));
 }
 
 void CLIGameInstance::countOffCards(CMNPlayer* player) {
@@ -243,30 +244,36 @@ void CLIGameInstance::showSeriesStats() {
     }
     hud_->quad(HudResources::kSeriesTop).render();
     hud_->quad(HudResources::kSeriesRow).render();
+    // The panel and its texts move together in a window too narrow for them.
+    const hud::PanelShift shift =
+        hud::seriesPanelShift(getBackBufferWidth(), getBackBufferHeight());
+    const auto dx = static_cast<float>(shift.x);
+    const int32_t dy = shift.y;
     const std::u16string& title = gResourceManager.getText(u"cliGame.seriesStats");
     int32_t w = 0, h = 0;
     small->GetTextExtent(title, w, h);
     const auto wide = static_cast<int32_t>(static_cast<float>(w) +
                                            kTitleWidthPerChar * static_cast<float>(title.size()));
     hud_->font(HudResources::kArialFont)
-        ->DrawText(static_cast<float>(static_cast<int32_t>(kSeriesTitleX) - wide / 2),
-                   static_cast<float>(static_cast<int32_t>(kSeriesTitleY) - h / 2), kTableYellow,
-                   title);
-    small->DrawText(kNameColumn, kSeriesHeadY, kTableYellow,
+        ->DrawText(static_cast<float>(static_cast<int32_t>(kSeriesTitleX) - wide / 2) + dx,
+                   static_cast<float>(static_cast<int32_t>(kSeriesTitleY) - h / 2 + dy),
+                   kTableYellow, title);
+    const auto headY = static_cast<float>(kSeriesHeadY + dy);
+    small->DrawText(kNameColumn + dx, headY, kTableYellow,
                     gResourceManager.getText(u"cliGame.name"));
-    small->DrawText(kWinsColumn, kSeriesHeadY, kTableYellow,
+    small->DrawText(kWinsColumn + dx, headY, kTableYellow,
                     gResourceManager.getText(u"cliGame.wins"));
-    small->DrawText(kStatusColumn, kSeriesHeadY, kTableYellow,
+    small->DrawText(kStatusColumn + dx, headY, kTableYellow,
                     gResourceManager.getText(u"cliGame.status"));
     const std::u16string& ready = gResourceManager.getText(u"cliGame.ready");
     const size_t seats = std::min({static_cast<size_t>(std::max(series.seatCount, 0)),
                                    series.names.size(), series.wins.size()});
     for (size_t seat = 0; seat < seats; ++seat) {
         const auto y =
-            static_cast<float>(kSeriesRowY + kSeriesRowStep * static_cast<int32_t>(seat));
-        small->DrawText(kNameColumn, y, kTableYellow, hud::cutName(series.names[seat]));
-        small->DrawText(kWinsColumn, y, kTableYellow, decimal(series.wins[seat]));
-        small->DrawText(kStatusColumn, y, kTableYellow, ready);
+            static_cast<float>(kSeriesRowY + dy + kSeriesRowStep * static_cast<int32_t>(seat));
+        small->DrawText(kNameColumn + dx, y, kTableYellow, hud::cutName(series.names[seat]));
+        small->DrawText(kWinsColumn + dx, y, kTableYellow, decimal(series.wins[seat]));
+        small->DrawText(kStatusColumn + dx, y, kTableYellow, ready);
     }
 }
 

@@ -109,7 +109,7 @@ void HudResources::setScoreboardRows(int32_t players) {
     body.setRect(body.left, body.right, body.top, body.top + kScoreRowHeight, players);
 }
 
-void HudResources::layoutTables(int32_t entries, int32_t seats) {
+void HudResources::layoutTables(int32_t entries, int32_t seats, hud::PanelShift seriesShift) {
     highScoreRows_ = hud::highScorePanelRows(entries);
     seriesRows_ = hud::seriesPanelRows(seats);
     const float rowTop = kHighScorePanelTop + kCapHeight;
@@ -126,8 +126,10 @@ void HudResources::layoutTables(int32_t entries, int32_t seats) {
           kRowVBottom, highScoreRows_);
     place(kHighScoreBottom, kHighScorePanelLeft, kHighScorePanelRight, footTop,
           footTop + kCapHeight, kCapVTop, kCapVBottom, 0);
-    place(kSeriesTop, kSeriesPanelLeft, kSeriesPanelRight, kSeriesPanelTop, kSeriesCapBottom,
-          kCapVTop, kCapVBottom, 0);
-    place(kSeriesRow, kSeriesPanelLeft, kSeriesPanelRight, kSeriesCapBottom,
-          kSeriesCapBottom + kHighScoreRowHeight, kRowVTop, kRowVBottom, seriesRows_ - 1);
+    const auto dx = static_cast<float>(seriesShift.x);
+    const auto dy = static_cast<float>(seriesShift.y);
+    place(kSeriesTop, kSeriesPanelLeft + dx, kSeriesPanelRight + dx, kSeriesPanelTop + dy,
+          kSeriesCapBottom + dy, kCapVTop, kCapVBottom, 0);
+    place(kSeriesRow, kSeriesPanelLeft + dx, kSeriesPanelRight + dx, kSeriesCapBottom + dy,
+          kSeriesCapBottom + dy + kHighScoreRowHeight, kRowVTop, kRowVBottom, seriesRows_ - 1);
 }

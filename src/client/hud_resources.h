@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "client/hud_texts.h"
 #include "scene/d3d_font.h"
 #include "ui/ui_quad_manager.h"
 
@@ -43,7 +44,7 @@ public:
     // The scoreboard body: one 18-pixel row per player.
     void setScoreboardRows(int32_t players);
     // The high-score panel for a table of `entries` and the series panel for `seats`.
-    void layoutTables(int32_t entries, int32_t seats);
+    void layoutTables(int32_t entries, int32_t seats, hud::PanelShift seriesShift = {});
 
     CD3DFont* font(Font f) const { return fonts_[f].get(); }
     // Puts another font in a slot (tests measure and record with their own).

@@ -102,6 +102,22 @@ int32_t seriesPanelRows(int32_t seats) {
     return std::clamp(seats + 1, 1, kMaxPanelRows + 1);
 }
 
+PanelShift seriesPanelShift(int32_t width, int32_t height) {
+    constexpr int32_t kLaidOutWidth = 1024, kPanelRight = 976, kPanelTop = 239;
+    constexpr int32_t kBelowResults = 135;
+    PanelShift shift;
+    if (width > kLaidOutWidth) {
+        shift.x = width - kLaidOutWidth;
+        return shift;
+    }
+    if (width <= 0 || width > kPanelRight) {
+        return shift;
+    }
+    shift.x = width - 1 - kPanelRight;
+    shift.y = std::max(0, height / 4 + kBelowResults - kPanelTop);
+    return shift;
+}
+
 int32_t countOffColumns(int32_t cards) {
     return std::max(cards / 4, kMinCountOffColumns);
 }

@@ -33,6 +33,16 @@ std::u16string playerStateKey(int32_t state);
 int32_t highScorePanelRows(int32_t entries);
 // The series panel's rows for its seats: one more than the seats, so the heads fit.
 int32_t seriesPanelRows(int32_t seats);
+// How far the series panel (laid out from x 720 to 976 for a 1024-pixel-wide window) moves in
+// another window: in a wider one it keeps its distance from the right edge, clear of the
+// centred result lines; in one narrower than 977 pixels it moves left until its right edge is
+// the window's last column, and then down below the result lines, which it would cover there
+// (they end about a quarter of the height plus 135 pixels down).
+struct PanelShift {
+    int32_t x = 0, y = 0;
+    bool operator==(const PanelShift&) const = default;
+};
+PanelShift seriesPanelShift(int32_t width, int32_t height);
 // Columns per row of a count-off grid of k cards.
 int32_t countOffColumns(int32_t cards);
 

@@ -87,7 +87,8 @@ CD3DFont::CD3DFont(const std::u16string& textureFile, const std::u16string& metr
     : name_(textureFile.substr(0, textureFile.find(u'.'))),
       textureFile_(textureFile),
       metricsFile_(metricsFile),
-      resources_(&gResourceManager) {
+      resources_(&gResourceManager),
+      labelLook_(findLabelLook(name_)) {
     FontMetrics metrics;
     loadFontMetrics(metricsFile_, metrics);
     bitmapWidth_ = metrics.bitmapWidth;
@@ -149,6 +150,7 @@ Result CD3DFont::InvalidateDeviceObjects() {
 
 Result CD3DFont::DeleteDeviceObjects() {
     InvalidateDeviceObjects();
+    releaseLabelSizes();
     if (device_ != nullptr && glyphTexture_ != 0) {
         device_->releaseTexture(glyphTexture_);
     }

@@ -7,15 +7,21 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gfx/gfx_types.h"
 #include "scene/font_metrics.h"
+#include "scene/label_atlas.h"
 #include "scene/screen_rect.h"
 
 namespace qv::gfx {
 class Device;
+}
+namespace qv::glyph {
+class GlyphFace;
 }
 class ResourceManager;
 
@@ -78,9 +84,14 @@ public:
     virtual qv::gfx::Result DrawTextCentered(const ScreenRect& rect, uint32_t colour,
                                              std::u16string_view text, uint32_t flags = 0);
 
-    // Scene text under the caller's world, view and projection.
+    // Scene text under the caller's world, view and projection. A bitmap font with a label
+    // look (the names and hints over the table) draws its text upright on whole pixels, from
+    // glyphs made at the size the text is shown at, where its origin projects; very small or
+    // very large texts, and a font whose face is missing, are drawn as geometry.
     qv::gfx::Result Render3DText(std::u16string_view text, uint32_t flags = 0);
     qv::gfx::Result Render3DTextBitmap(std::u16string_view text, bool restoreColorOp);
+    // The label sizes kept as textures, most recently used last (for tests).
+    std::vector<int32_t> labelSizes() const;
 
     // The resource manager bitmap fonts fetch their texture from (the global one by default).
     void setResourceManager(ResourceManager* manager) { resources_ = manager; }
@@ -113,6 +124,15 @@ private:
                                 uint32_t flags, const ScreenRect* clip);
     qv::gfx::TextureId bitmapTexture() const;
     const GlyphRect* glyphOf(char16_t ch) const;
+    // Upright label text at the size the scene shows it; false when it has to be geometry.
+    bool drawSceneLabel(std::u16string_view text, bool restoreColorOp);
+    // The glyphs at a size, made and kept on first use; nullptr when they cannot be made.
+    struct LabelSize {
+        LabelAtlas atlas;
+        qv::gfx::TextureId texture = 0;
+    };
+    const LabelSize* labelSize(int32_t pixels);
+    void releaseLabelSizes();
     // Glyph size in texture pixels from the texture-coordinate table.
     float glyphWidth(uint32_t index) const;
     float glyphHeight(uint32_t index) const;
@@ -137,4 +157,8 @@ private:
     int32_t textureIndex_ = -1;
     std::map<uint16_t, GlyphRect> glyphs_;
     ResourceManager* resources_;
+    const LabelLook* labelLook_ = nullptr;
+    std::unique_ptr<qv::glyph::GlyphFace> labelFace_;
+    bool labelFaceTried_ = false;
+    std::vector<std::unique_ptr<LabelSize>> labelSizes_;
 };

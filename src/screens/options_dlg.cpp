@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "app/screen_host.h"
 #include "client/client_game.h"
@@ -280,6 +281,7 @@ void OptionsDlg::render() {
 
 void OptionsDlg::renderAfterChildren() {
     if (preview && device != nullptr) {
+        standPreviewInPanel();
         preview->render(device);
     }
 }
@@ -397,6 +399,44 @@ void OptionsDlg::onShow() {
 void OptionsDlg::onHide() {
     if (preview) {
         preview->releaseModel();
+    }
+}
+
+bool OptionsDlg::worldPointAt(const qv::gfx::Matrix4& viewProjection,
+                              const qv::gfx::Viewport& viewport, float px, float py, float z,
+                              float& x, float& y) {
+    if (viewport.width == 0 || viewport.height == 0) {
+        return false;
+    }
+    const auto& m = viewProjection.m;
+    const float nx = 2.0f * (px - float(viewport.x)) / float(viewport.width) - 1.0f;
+    const float ny = 1.0f - 2.0f * (py - float(viewport.y)) / float(viewport.height);
+    // clip.x = nx * clip.w and clip.y = ny * clip.w, both linear in x and y at depth z.
+    const float w = m[2][3] * z + m[3][3];
+    const float a = m[0][0] - nx * m[0][3], b = m[1][0] - nx * m[1][3];
+    const float c = m[0][1] - ny * m[0][3], d = m[1][1] - ny * m[1][3];
+    const float e = nx * w - (m[2][0] * z + m[3][0]);
+    const float f = ny * w - (m[2][1] * z + m[3][1]);
+    const float det = a * d - b * c;
+    if (std::fabs(det) < 1e-12f) {
+        return false;
+    }
+    x = (e * d - b * f) / det;
+    y = (a * f - e * c) / det;
+    return true;
+}
+
+void OptionsDlg::standPreviewInPanel() {
+    if (!preview || device == nullptr || characterPanel == nullptr) {
+        return;
+    }
+    const qv::gfx::Matrix4 viewProjection = device->transform(qv::gfx::TransformKind::View) *
+                                            device->transform(qv::gfx::TransformKind::Projection);
+    const WFRect& panel = characterPanel->rect;
+    float x = 0, y = 0;
+    if (worldPointAt(viewProjection, device->viewport(), float(panel.right - kPreviewInsetX),
+                     float(panel.bottom - kPreviewInsetY), kPreviewDepth, x, y)) {
+        preview->setPosition(x, y, kPreviewDepth);
     }
 }
 

@@ -64,6 +64,18 @@ public:
     void startOpening();
     // Puts the preview character in place for the current window and display mode.
     void placeCharacter();
+    // Before each draw: moves the preview so that it stands in the character panel, where the
+    // window-size rule puts it in the game's smallest window (the rule alone leaves it beside
+    // the panel in a larger one). Needs the device's view and projection.
+    void standPreviewInPanel();
+    // The point at depth z (scene units) that the view and projection show at pixel (px, py);
+    // false when no such point is found.
+    static bool worldPointAt(const qv::gfx::Matrix4& viewProjection,
+                             const qv::gfx::Viewport& viewport, float px, float py, float z,
+                             float& x, float& y);
+    // The preview's feet, left of and above the character panel's bottom-right corner.
+    static constexpr int32_t kPreviewInsetX = 43;
+    static constexpr int32_t kPreviewInsetY = 9;
 
     void onCardBackChanged();
     void onCardFrontChanged();

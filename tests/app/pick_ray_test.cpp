@@ -7,6 +7,16 @@
 
 namespace {
 
+// A window narrower than 4:3 sees as far to the sides as a 4:3 one, with more above and below;
+// a wider one keeps the 60-degree vertical angle.
+TEST(GameProjection, NarrowWindowsKeepTheSideToSideView) {
+    const qv::gfx::Matrix4 fourThree = gameProjection(1024, 768);
+    const qv::gfx::Matrix4 fiveFour = gameProjection(1280, 1024);
+    EXPECT_NEAR(fiveFour.m[0][0], fourThree.m[0][0], 1e-5f);
+    EXPECT_LT(fiveFour.m[1][1], fourThree.m[1][1]);
+    EXPECT_NEAR(gameProjection(935, 690).m[1][1], fourThree.m[1][1], 1e-5f);
+}
+
 TEST(GameProjection, For1024x768) {
     const qv::gfx::Matrix4 p = gameProjection(1024, 768);
     const float yScale = 1.0f / std::tan(1.0471976f / 2);  // cot(fov / 2)

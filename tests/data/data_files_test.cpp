@@ -120,6 +120,7 @@ std::vector<std::string> namesTheGameAsksFor() {
         "LiberationSans-Bold.ttf",
         "LiberationSans-Italic.ttf",
         "LiberationSans-BoldItalic.ttf",
+        "DejaVuSansCondensed-Bold.ttf",
     };
     for (const char* prefix : {"card", "card2", "card3"}) {
         for (int s = 0; s < 4; ++s) {

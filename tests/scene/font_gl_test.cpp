@@ -179,3 +179,66 @@ TEST_F(FontGlTest, EachKindOfLineInksOnlyItsBox) {
 }
 
 }  // namespace
+
+// The names over the table: a bitmap font drawn in the scene is set upright on whole pixels
+// from glyphs made at the size the scene shows it, where its origin projects, and its letters
+// share one baseline.
+TEST_F(FontGlTest, SceneLabelsStandOnOneBaselineAtTheSizeTheyAreShown) {
+    CD3DFont& font = bitmap(u"fontBauhaus.png", u"fontBauhaus.txt");
+    // The font's 24-texel size spans 12 pixels; the origin lands on pixel (x, 60).
+    const float perUnit = 12.0f / (24.0f / 14.0f);
+    auto place = [&](float x) {
+        using qv::gfx::Matrix4;
+        const Matrix4 world =
+            Matrix4::scaling(perUnit * 2 / kWidth, perUnit * 2 / kHeight, 1) *
+            Matrix4::translation(2 * x / kWidth - 1, 1 - 2 * 60.0f / kHeight, 0.5f);
+        device->setTransform(qv::gfx::TransformKind::World, world);
+    };
+    device->setTransform(qv::gfx::TransformKind::View, qv::gfx::Matrix4::identity());
+    device->setTransform(qv::gfx::TransformKind::Projection, qv::gfx::Matrix4::identity());
+    device->setRenderState(qv::gfx::RenderState::Lighting, 1);
+    device->setRenderState(qv::gfx::RenderState::Ambient, 0xFFFFFFFF);
+    qv::gfx::Material white;
+    white.diffuse = white.ambient = {1, 1, 1, 1};
+    device->setMaterial(white);
+
+    ASSERT_EQ(device->beginScene(), qv::gfx::kOk);
+    device->clear(qv::gfx::clearflag::kTarget | qv::gfx::clearflag::kDepth, 0xFF000000, 1, 0);
+    place(100.0f);
+    ASSERT_EQ(font.Render3DTextBitmap(u"H", true), 0);
+    place(200.4f);  // a fraction of a pixel is rounded away
+    ASSERT_EQ(font.Render3DTextBitmap(u"x", true), 0);
+    ASSERT_EQ(device->endScene(), qv::gfx::kOk);
+    EXPECT_EQ(font.labelSizes(), std::vector<int32_t>{12});
+    std::vector<uint32_t> pixels;
+    qv::gfx::SurfaceDesc desc;
+    ASSERT_TRUE(device->readBackBuffer(pixels, desc));
+    qv::gfx::testing::writePng("labels.png", pixels, desc.width, desc.height);
+
+    auto inkBox = [&](int32_t from, int32_t to) {
+        Box box{1 << 20, 1 << 20, -1, -1};
+        int white = 0;
+        for (int32_t y = 0; y < int32_t(kHeight); ++y) {
+            for (int32_t x = from; x < to; ++x) {
+                const uint32_t p = pixels[size_t(y) * kWidth + size_t(x)];
+                white += (p & 0xFFFFFF) == 0xFFFFFF;
+                if (inked(p)) {
+                    box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                           std::max(box.bottom, y + 1)};
+                }
+            }
+        }
+        EXPECT_GT(white, 3) << "the fill shows its own white, unblended";
+        return box;
+    };
+    const Box h = inkBox(90, 150);
+    const Box x = inkBox(190, 250);
+    // The capital's outline starts on the origin's row; the small letter's lower; both rest on
+    // one baseline, the capital about 9 pixels tall at this size.
+    EXPECT_EQ(h.top, 60);
+    EXPECT_GT(x.top, h.top + 1);
+    EXPECT_EQ(x.bottom, h.bottom);
+    EXPECT_NEAR(h.bottom - h.top, 12, 3);
+    EXPECT_NEAR(h.left, 100, 2);
+    EXPECT_NEAR(x.left, 200, 2);
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pick_ray.h"
 #include "foundation/app_clock.h"
 #include "foundation/config.h"
 #include "foundation/log.h"
@@ -16,6 +17,7 @@
 #include "platform/text.h"
 #include "resources/resource_manager.h"
 #include "scene/avatar.h"
+#include "scene/camera_controller.h"
 #include "scene/skinned_mesh_model.h"
 #include "screens/message_dlg.h"
 #include "screens/options_dlg.h"
@@ -434,3 +436,53 @@ TEST_F(OptionsDlgTest, LayoutFollowsTheTable) {
 }
 
 }  // namespace
+
+// Drawn under the main menu's camera, the preview stands inside its panel in every window: in
+// the smallest where the window-size rule puts it, in larger ones at the same corner of the
+// panel (the rule alone moves it onto the panel's right edge at 1024 x 768 and past it in
+// larger windows).
+TEST_F(OptionsDlgTest, PreviewStandsInItsPanelInEveryWindow) {
+    constexpr int32_t kMenuCameraView = 8;
+    CameraController camera;
+    camera.device = device.get();
+    camera.currentView = kMenuCameraView;
+    for (const auto& [w, h] : {std::pair{935, 690}, {1024, 768}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        host.width = uint32_t(w);
+        host.height = uint32_t(h);
+        host.windowWidth = w;
+        host.windowHeight = h;
+        root.rect = WFRect{0, 0, w - 1, h - 1};
+        qv::gfx::Viewport viewport;
+        viewport.width = uint32_t(w);
+        viewport.height = uint32_t(h);
+        ASSERT_TRUE(device->setViewport(viewport));
+        device->setTransform(qv::gfx::TransformKind::Projection, gameProjection(w, h));
+        camera.update();
+        if (dialog == nullptr) {
+            build();
+            open();
+        }
+        dialog->restoreDeviceObjectsTree();
+        dialog->placeCharacter();
+        const qv::Vec3 byRule = dialog->preview->position;
+        dialog->standPreviewInPanel();
+        const qv::Vec3 p = dialog->preview->position;
+        EXPECT_EQ(p.z, OptionsDlg::kPreviewDepth);
+        const qv::gfx::Matrix4 m = device->transform(qv::gfx::TransformKind::View) *
+                                   device->transform(qv::gfx::TransformKind::Projection);
+        float clip[4];
+        for (int i = 0; i < 4; ++i) {
+            clip[i] = p.x * m.m[0][i] + p.y * m.m[1][i] + p.z * m.m[2][i] + m.m[3][i];
+        }
+        const float px = (clip[0] / clip[3] + 1) * 0.5f * float(w);
+        const float py = (1 - clip[1] / clip[3]) * 0.5f * float(h);
+        const WFRect& panel = dialog->characterPanel->rect;
+        EXPECT_NEAR(px, float(panel.right - OptionsDlg::kPreviewInsetX), 0.5f);
+        EXPECT_NEAR(py, float(panel.bottom - OptionsDlg::kPreviewInsetY), 0.5f);
+        if (w == 935) {
+            EXPECT_NEAR(p.x, byRule.x, 1.0f);
+            EXPECT_NEAR(p.y, byRule.y, 1.0f);
+        }
+    }
+}

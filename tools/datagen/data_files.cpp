@@ -119,12 +119,17 @@ void addFonts(std::vector<DataFile>& files) {
     files.push_back(copiedFont("LiberationSans-Bold.ttf", "sansBold"));
     files.push_back(copiedFont("LiberationSans-Italic.ttf", "sansItalic"));
     files.push_back(copiedFont("LiberationSans-BoldItalic.ttf", "sansBoldItalic"));
+    // The face of the labels over the table, drawn at the size they are shown at.
+    files.push_back(copiedFont("DejaVuSansCondensed-Bold.ttf", "condensedBold"));
     files.push_back({"fontfaces.txt", [](Context& ctx, std::string& bytes) {
                          return readSource(ctx.sourceFolder() + "/fonts/fontfaces.txt", bytes);
                      }});
     files.push_back({"LiberationSans-LICENSE.txt", [](Context& ctx, std::string& bytes) {
                          return readSource(ctx.sourceFolder() + "/fonts/LiberationSans-LICENSE.txt",
                                            bytes);
+                     }});
+    files.push_back({"DejaVu-LICENSE.txt", [](Context& ctx, std::string& bytes) {
+                         return readSource(ctx.sourceFolder() + "/fonts/DejaVu-LICENSE.txt", bytes);
                      }});
 }
 
