@@ -20,6 +20,7 @@
 #include "resources/resource_manager.h"
 #include "scene/bonus_ball.h"
 #include "ui/control.h"
+#include "ui/slider.h"
 #include "ui/ui_fader.h"
 
 namespace {
@@ -99,6 +100,14 @@ std::string cardText(CMNCard* card) {
            (card->faceUp ? "" : "v");
 }
 
+// The games the player has won in the game's series; -1 when the series does not know it.
+int32_t seriesWins(CLIGameInstance* game, const CMNPlayer* player) {
+    const CMNSeriesRecord& series = game->series;
+    const auto found = std::find(series.playerIds.begin(), series.playerIds.end(), player->id);
+    const auto seat = static_cast<size_t>(found - series.playerIds.begin());
+    return found != series.playerIds.end() && seat < series.wins.size() ? series.wins[seat] : -1;
+}
+
 std::string rectText(const WFRect& r) {
     return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
            std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
@@ -159,24 +168,62 @@ bool GameScriptWorld::project(const qv::Vec3& point, int32_t& x, int32_t& y, std
     return true;
 }
 
-WFControl* GameScriptWorld::findControl(const std::u16string& text, bool exact) {
-    WFControl* found = nullptr;
-    auto visit = [&](WFControl* control) {
-        if (found != nullptr || !enabled(control)) {
-            return;
+WFControl* GameScriptWorld::findControl(const std::string& key, std::string& reason) {
+    const std::u16string text = textOf(key);
+    const std::u16string name = qv::utf8ToUtf16(key);
+    // In one part of the tree: a control showing the text, else one labelled by the key, else
+    // one whose text holds the text. A label that shows the text but takes no mouse (the
+    // words beside a check box) gives way to the control it labels, and is not taken in its
+    // place when that control is disabled.
+    bool labelledDisabled = false;
+    auto search = [&](WFControl* root) -> WFControl* {
+        WFControl* exact = nullptr;
+        WFControl* labelled = nullptr;
+        WFControl* containing = nullptr;
+        bool labelledSeen = false;
+        auto visit = [&](WFControl* control) {
+            const bool named = !name.empty() && control->labelKey == name;
+            labelledSeen = labelledSeen || named;
+            if (!enabled(control)) {
+                return;
+            }
+            if (labelled == nullptr && named) {
+                labelled = control;
+            }
+            if (text.empty()) {
+                return;
+            }
+            const std::u16string caption = control->captionText();
+            if (exact == nullptr && caption == text) {
+                exact = control;
+            } else if (containing == nullptr && caption.find(text) != std::u16string::npos) {
+                containing = control;
+            }
+        };
+        walk(root, visit);
+        if (exact != nullptr && !exact->hitTestable && labelled == nullptr && labelledSeen) {
+            labelledDisabled = true;
+            return nullptr;
         }
-        const std::u16string caption = control->captionText();
-        if (exact ? caption == text : caption.find(text) != std::u16string::npos) {
-            found = control;
+        if (exact != nullptr && (exact->hitTestable || labelled == nullptr)) {
+            return exact;
         }
+        return labelled != nullptr ? labelled : containing;
     };
     // The topmost modal dialog first, then the whole tree.
+    WFControl* found = nullptr;
     WFControl* modal = host_.scriptModalTop();
     if (modal != nullptr && shown(modal)) {
-        walk(modal, visit);
+        found = search(modal);
     }
     if (found == nullptr) {
-        walk(host_.scriptScreens(), visit);
+        found = search(host_.scriptScreens());
+    }
+    if (found == nullptr) {
+        reason = labelledDisabled ? "the control labelled [" + narrow(text) + "] is disabled"
+                 : text.empty()   ? "no language text for the key and no control labelled by it"
+                                  : "no visible, enabled control shows [" + narrow(text) +
+                                      "] or is labelled by the key";
     }
     return found;
 }
@@ -243,22 +290,30 @@ bool GameScriptWorld::locate(const qv::ScriptTarget& target, int32_t& x, int32_t
             reason = "no such bonus ball";
             return false;
         }
-        case Kind::Control: {
-            const std::u16string text = textOf(target.args[0]);
-            if (text.empty()) {
-                reason = "no language text for the key";
+        case Kind::Control:
+        case Kind::Slider: {
+            WFControl* control = findControl(target.args[0], reason);
+            if (control == nullptr) {
                 return false;
             }
-            WFControl* control = findControl(text, true);
-            if (control == nullptr) {
-                control = findControl(text, false);
-            }
-            if (control == nullptr) {
-                reason = "no visible, enabled control shows [" + narrow(text) + "]";
+            auto* slider = dynamic_cast<WFSlider*>(control);
+            if (target.kind == Kind::Slider && slider == nullptr) {
+                reason = "the control the key names is no slider";
                 return false;
             }
-            x = (control->rect.left + control->rect.right) / 2;
-            y = (control->rect.top + control->rect.bottom) / 2;
+            WFPoint at{(control->rect.left + control->rect.right) / 2,
+                       (control->rect.top + control->rect.bottom) / 2};
+            if (slider != nullptr && target.kind == Kind::Slider) {
+                // A place on the track, checked to be a fraction when the script was read.
+                const std::string& word = target.args[1];
+                float fraction = 0.0f;
+                std::from_chars(word.data(), word.data() + word.size(), fraction);
+                at = slider->trackPoint(fraction);
+            } else if (slider != nullptr) {
+                at = slider->thumbCentre();  // a slider is taken by its thumb
+            }
+            x = at.x;
+            y = at.y;
             return true;
         }
     }
@@ -404,6 +459,29 @@ bool GameScriptWorld::evaluate(const qv::ScriptPredicate& predicate, std::string
         case Kind::Log:
             detail = "no log line holds [" + args[0] + "]";
             return logHas(args[0]);
+        case Kind::Score:
+        case Kind::Wins: {
+            int32_t index = 0;
+            int32_t wanted = 0;
+            parseInt(args[0], index);
+            parseInt(args[1], wanted);
+            CMNPlayer* player = game != nullptr && game->isBoardLoaded() && index >= 0 &&
+                                        index < game->getPlayerCount()
+                                    ? game->getPlayer(index)
+                                    : nullptr;
+            if (player == nullptr) {
+                detail = "no player " + args[0] + " at the table";
+                return false;
+            }
+            if (predicate.kind == Kind::Score) {
+                detail = "player " + args[0] + " has " + std::to_string(player->points) + " points";
+                return player->points == wanted;
+            }
+            const int32_t won = seriesWins(game, player);
+            detail = won < 0 ? "player " + args[0] + " is in no series"
+                             : "player " + args[0] + " has won " + std::to_string(won) + " games";
+            return won == wanted;
+        }
     }
     return false;
 }
@@ -425,6 +503,22 @@ void GameScriptWorld::dumpGame() {
     const int32_t state = game->getGameState();
     logLine("game: state " + std::to_string(state) + " (" + stateName(state) + "), " +
             std::to_string(game->getPlayerCount()) + " players");
+    const CMNSeriesRecord& series = game->series;
+    if (!series.playerIds.empty()) {
+        logLine("series: mode " + std::to_string(series.seriesMode) + ", " +
+                std::to_string(series.gamesPlayed) + " games played" +
+                (series.isSeriesOver() ? ", over" : ""));
+    }
+    for (int32_t index = 0; index < game->getPlayerCount(); ++index) {
+        const CMNPlayer* player = game->getPlayer(index);
+        if (player == nullptr) {
+            continue;
+        }
+        const int32_t won = seriesWins(game, player);
+        logLine("player " + std::to_string(index) + " [" + narrow(player->name) +
+                "]: " + std::to_string(player->points) + " points" +
+                (won >= 0 ? ", " + std::to_string(won) + " wins" : ""));
+    }
     std::set<CMNPile*> seen;
     for (int32_t player = 0; player < std::max(game->getPlayerCount(), 1); ++player) {
         for (int32_t type = 0; type < kDumpPileTypes; ++type) {
@@ -455,11 +549,12 @@ void GameScriptWorld::dumpUi() {
     auto visit = [&](WFControl* control) {
         const std::u16string title = control->titleText();
         const std::u16string caption = control->captionText();
-        if (title.empty() && caption.empty()) {
+        if (title.empty() && caption.empty() && control->labelKey.empty()) {
             return;
         }
         logLine(std::string(title.empty() ? "control [" : "dialog [") +
                 narrow(title.empty() ? caption : title) + "] " +
+                (control->labelKey.empty() ? "" : "labelled " + narrow(control->labelKey) + " ") +
                 (enabled(control) ? "enabled " : "disabled ") + rectText(control->rect));
     };
     walk(screens, visit);

@@ -1,8 +1,10 @@
 // GameScriptWorld: what an input script sees of the running program. It finds cards, piles,
 // zones and bonus balls on the window through the camera that draws them (the pick ray's
-// inverse), controls by the language text they show, and answers the script's conditions from
-// the screens, the modal stack, the client game, the tutorial, the settings file and the log.
-// It only reads; screenshots are taken by the application after the frame is drawn.
+// inverse), controls by the language text they show or by their label's key (a slider by its
+// thumb or a point of its track), and answers the script's conditions from the screens, the
+// modal stack, the client game (its piles, the players' points and series wins), the
+// tutorial, the settings file and the log. It only reads; screenshots are taken by the
+// application after the frame is drawn.
 #pragma once
 
 #include <cstdint>
@@ -60,7 +62,9 @@ public:
 private:
     CMNPile* pileOf(const std::string& ref, std::string& reason);
     bool project(const qv::Vec3& point, int32_t& x, int32_t& y, std::string& reason);
-    WFControl* findControl(const std::u16string& text, bool exact);
+    // The visible, enabled control a script names by a text key: by its text, else by its
+    // label's key (WFControl::labelKey); null with the reason when there is none.
+    WFControl* findControl(const std::string& key, std::string& reason);
     bool idle(std::string& detail);
     bool logHas(const std::string& text);
     void dumpGame();

@@ -87,6 +87,9 @@ void ChooseGameDlg::oneTimeInit() {
                               {u"chooseGameDlg.firstToTwo", 2},
                               {u"chooseGameDlg.unlimited", 3}},
                              2);
+    playersCombo->labelKey = u"chooseGameDlg.numberOfPlayers";
+    difficultyCombo->labelKey = u"chooseGameDlg.difficulty";
+    durationCombo->labelKey = u"chooseGameDlg.duration";
 }
 
 void ChooseGameDlg::setGameType(int32_t type) {

@@ -36,6 +36,7 @@ void GameChatDlg::oneTimeInit() {
 
     // A refused line stays in the field to be sent again.
     entryField = addEntryField(*this, kMaxLength, memberCall(this, &GameChatDlg::onSend));
+    entryField->labelKey = u"gameChatDlg.message";
     entryField->setEscapeCallback(memberCall(this, &GameChatDlg::onCancel));
 }
 

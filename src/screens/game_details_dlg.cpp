@@ -109,6 +109,12 @@ void GameDetailsDlg::oneTimeInit() {
     durationLabel = addLabel(*this, gResourceManager.getText(u"chooseGameDlg.duration"));
     durationCombo =
         addCombo(*this, {{u"chooseGameDlg.oneGame", 1}, {u"chooseGameDlg.firstToTwo", 2}}, 2);
+    gameTypeCombo->labelKey = u"gameDetailsDlg.gameType";
+    playersCombo->labelKey = u"gameDetailsDlg.numPlayers";
+    playerList->labelKey = u"gameDetailsDlg.players";
+    chatEntry->labelKey = u"internetMenu.chat";
+    difficultyCombo->labelKey = u"chooseGameDlg.difficulty";
+    durationCombo->labelKey = u"chooseGameDlg.duration";
 }
 
 void GameDetailsDlg::initDeviceObjects() {

@@ -137,6 +137,17 @@ void NetLoginDlg::oneTimeInit() {
     termsLink = link(u"netLoginDlg.termsOfService", &NetLoginDlg::showTermsOfService);
     privacyLink = link(u"netLoginDlg.privacyPolicy", &NetLoginDlg::showPrivacyPolicy);
 
+    // Scripts name the controls without text of their own by their labels.
+    userNameField->labelKey = u"netLoginDlg.userName";
+    passwordField->labelKey = u"netLoginDlg.password";
+    rememberBox->labelKey = u"netLoginDlg.rememberPassword";
+    lobbyList->labelKey = u"netLoginDlg.pleaseChooseLobby";
+    accountUserNameField->labelKey = u"netLoginDlg.userName";
+    accountPasswordField->labelKey = u"netLoginDlg.password";
+    confirmPasswordField->labelKey = u"netLoginDlg.confirmPassword";
+    emailField->labelKey = u"netLoginDlg.emailAddress";
+    reminderEmailField->labelKey = u"netLoginDlg.emailAddress";
+
     // Showing the dialog sets up the log-in page but leaves the reminder page alone: every
     // other page starts hidden, or its controls would lie over the log-in page's.
     hideAll(reminderPageControls());

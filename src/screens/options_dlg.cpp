@@ -128,6 +128,7 @@ void OptionsDlg::oneTimeInit() {
     addChild(cardBackLabel);
     cardBackLabel->setText(text(u"optionsDlg.cardBack"));
     cardBackList = new WFComboBox(static_cast<int32_t>(kCardBacks.size()));
+    cardBackList->labelKey = u"optionsDlg.cardBack";
     addChild(cardBackList);
     cardBackList->oneTimeInitTree();
     for (size_t key = 0; key < kCardBacks.size(); ++key) {
@@ -137,11 +138,13 @@ void OptionsDlg::oneTimeInit() {
     soundPanel = new WFPanel();
     addChild(soundPanel);
     soundSlider = new WFSlider(text(u"optionsDlg.soundVolume"));
+    soundSlider->labelKey = u"optionsDlg.soundVolume";
     soundSlider->value = storedVolume(u"sfxVolumeP", kDefaultSfxVolume);
     addChild(soundSlider);
     musicPanel = new WFPanel();
     addChild(musicPanel);
     musicSlider = new WFSlider(text(u"optionsDlg.musicVolume"));
+    musicSlider->labelKey = u"optionsDlg.musicVolume";
     musicSlider->value = storedVolume(u"musicVolumeP", kDefaultMusicVolume);
     addChild(musicSlider);
 
@@ -154,6 +157,7 @@ void OptionsDlg::oneTimeInit() {
     addChild(cardFrontLabel);
     cardFrontLabel->setText(text(u"optionsDlg.cardFront"));
     cardFrontList = new WFComboBox(static_cast<int32_t>(kCardSets.size()));
+    cardFrontList->labelKey = u"optionsDlg.cardFront";
     addChild(cardFrontList);
     cardFrontList->oneTimeInitTree();
     for (size_t i = 0; i < kCardSets.size(); ++i) {
@@ -172,6 +176,7 @@ void OptionsDlg::oneTimeInit() {
     addChild(characterLabel);
     characterLabel->setText(text(u"optionsDlg.character"));
     characterList = new WFComboBox(static_cast<int32_t>(kCharacters.size()));
+    characterList->labelKey = u"optionsDlg.character";
     addChild(characterList);
     characterList->oneTimeInitTree();
     for (size_t i = 0; i < kCharacters.size(); ++i) {
@@ -184,6 +189,7 @@ void OptionsDlg::oneTimeInit() {
 
     const bool fullscreen = screens != nullptr && !screens->isWindowed();
     fullscreenBox = new WFCheckBox(fullscreen);
+    fullscreenBox->labelKey = u"optionsDlg.fullscreen";
     addChild(fullscreenBox);
     fullscreenBox->oneTimeInitTree();
     fullscreenBox->setImages(kUncheckedImage, u"", kCheckedImage, u"");

@@ -76,11 +76,13 @@ void WFScreenInternetMenuImpl::oneTimeInit() {
     chatLog = addReadingBox(*this, true);
 
     chatEntry = addEntryField(*this, kChatMaxLength, memberCall(this, &Self::sendChat));
+    chatEntry->labelKey = u"internetMenu.chat";
 
     sendButton = addMenuButton(*this, gResourceManager.getText(u"gameDetailsDlg.send"),
                                memberCall(this, &Self::sendChat));
     openGamesLabel = addLabel(*this, gResourceManager.getText(u"netMenu.openGames"));
     openGamesList = addListBox(*this, kListRows);
+    openGamesList->labelKey = u"netMenu.openGames";
     openGamesList->autoSelect = true;
     openGamesList->setSelectCallback(memberCall(this, &Self::onOpenGameSelected));
     joinButton = addMenuButton(*this, gResourceManager.getText(u"netMenu.joinGame"),
@@ -89,8 +91,10 @@ void WFScreenInternetMenuImpl::oneTimeInit() {
                                  memberCall(this, &Self::onCreateGameButtonPress));
     lobbyPlayersLabel = addLabel(*this, gResourceManager.getText(u"netMenu.playersInLobby"));
     lobbyPlayersList = addListBox(*this, kListRows);
+    lobbyPlayersList->labelKey = u"netMenu.playersInLobby";
     gamePlayersLabel = addLabel(*this, gResourceManager.getText(u"netMenu.playersInGames"));
     gamePlayersList = addListBox(*this, kListRows);
+    gamePlayersList->labelKey = u"netMenu.playersInGames";
 
     detailsDlg = new GameDetailsDlg(this);
     addChild(detailsDlg);

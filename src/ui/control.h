@@ -155,6 +155,10 @@ public:
     WFControl* previousModal = nullptr;
     WFControl* topChild = nullptr;
     bool childrenActive = true;
+    // The text key of the label its dialog shows with it, for a control whose own text does
+    // not say what it is (a slider, a check box, a list, an entry field, a drop-down box).
+    // Test scripts name the control by it; empty when it has no such label.
+    std::u16string labelKey;
 
 private:
     // The Tab walk's target: the next (or previous) enabled, focusable, visible control on the

@@ -53,6 +53,21 @@ void WFSlider::fireCallback() {
     }
 }
 
+WFPoint WFSlider::thumbCentre() const {
+    return WFPoint{(thumbRect.left + thumbRect.right) / 2, (thumbRect.top + thumbRect.bottom) / 2};
+}
+
+WFPoint WFSlider::trackPoint(float fraction) const {
+    const int32_t width = thumbRect.right - thumbRect.left;
+    const int32_t range = trackRect.right - trackRect.left - width;
+    // The first position whose value is not below the fraction's; a drop there puts the
+    // thumb's left edge on it, as a drag keeps the grab point's offset.
+    const auto steps = static_cast<int32_t>(
+        std::ceil(std::clamp(fraction, 0.0f, 1.0f) * static_cast<float>(range) - 1e-3f));
+    return WFPoint{trackRect.left + std::clamp(steps, 0, range) + width / 2,
+                   (trackRect.top + trackRect.bottom) / 2};
+}
+
 void WFSlider::initDeviceObjects() {
     sliderVertices = createColourBuffer(device, kVertexCount);
 }

@@ -34,6 +34,13 @@ public:
 
     void setCallback(WFCallback* newCallback);
     void fireCallback();
+    // The caption it draws above its track.
+    std::u16string captionText() const override { return label; }
+    // The middle of the thumb, and the pixel on the track where a thumb pressed at its middle
+    // is dropped to set the value to that fraction (0..1) of the range: the value reached is
+    // the fraction's percentage or up to one more (the track has 99 positions).
+    WFPoint thumbCentre() const;
+    WFPoint trackPoint(float fraction) const;
 
     std::unique_ptr<WFCallback> callback;
     qv::gfx::VertexBufferId sliderVertices = 0;

@@ -15,8 +15,11 @@
 #include "model/pile.h"
 #include "support/client_game_fixture.h"
 #include "support/fake_screen_manager.h"
+#include "ui/check_box.h"
 #include "ui/label.h"
+#include "ui/list_box.h"
 #include "ui/menu_button.h"
+#include "ui/slider.h"
 
 namespace {
 
@@ -167,6 +170,35 @@ TEST_F(ScriptWorldTableTest, PilesAndTheGameStateAreAnswered) {
     EXPECT_EQ(detail, "the game state is 5 (play)");
 }
 
+TEST_F(ScriptWorldTableTest, ScoresAndSeriesWinsAreAnswered) {
+    CMNPlayer* player = game->getPlayer(0);
+    player->points = 660;
+    ASSERT_FALSE(game->series.playerIds.empty()) << "a new game starts a series";
+    std::string detail;
+    using Kind = qv::ScriptPredicate::Kind;
+    struct Case {
+        Kind kind;
+        std::vector<std::string> args;
+        bool holds;
+        const char* detail;
+    };
+    for (const Case& c : {
+             Case{Kind::Score, {"0", "660"}, true, "player 0 has 660 points"},
+             Case{Kind::Score, {"0", "-660"}, false, "player 0 has 660 points"},
+             Case{Kind::Score, {"1", "0"}, false, "no player 1 at the table"},
+             Case{Kind::Wins, {"0", "0"}, true, "player 0 has won 0 games"},
+             Case{Kind::Wins, {"0", "1"}, false, "player 0 has won 0 games"},
+         }) {
+        detail.clear();
+        EXPECT_EQ(world.evaluate(predicate(c.kind, c.args), detail), c.holds)
+            << qv::describePredicate(predicate(c.kind, c.args));
+        EXPECT_EQ(detail, c.detail);
+    }
+    game->series.playerIds.clear();
+    EXPECT_FALSE(world.evaluate(predicate(Kind::Wins, {"0", "0"}), detail));
+    EXPECT_EQ(detail, "player 0 is in no series");
+}
+
 TEST(ScriptWorld, ControlsAreFoundByTheirTextModalFirstAndOnlyWhenShownAndEnabled) {
     // Controls are named by language keys.
     openResourceFile(QV_DATA_FOLDER);
@@ -212,6 +244,80 @@ TEST(ScriptWorld, ControlsAreFoundByTheirTextModalFirstAndOnlyWhenShownAndEnable
     EXPECT_FALSE(world.evaluate(predicate(Kind::Modal, {"none"}), detail));
     host.modal = nullptr;
     EXPECT_TRUE(world.evaluate(predicate(Kind::Modal, {"none"}), detail));
+}
+
+TEST(ScriptWorld, ControlsWithoutTextOfTheirOwnAreFoundByTheirLabelsKey) {
+    openResourceFile(QV_DATA_FOLDER);
+    TableHost host;
+    FakeScreenManager screens;
+    screens.rect = WFRect{0, 0, 1023, 767};
+    host.screens = &screens;
+    auto* dialog = new WFControl();
+    screens.addChild(dialog);
+    // The full-screen box and the words beside it, which take no mouse.
+    auto* box = new WFCheckBox(false);
+    box->labelKey = u"optionsDlg.fullscreen";
+    box->rect = WFRect{100, 100, 119, 120};
+    dialog->addChild(box);
+    auto* words = new WFLabel(0);
+    words->text = u"Full Screen";
+    words->rect = WFRect{129, 100, 200, 115};
+    dialog->addChild(words);
+    // A slider draws its own caption; it is taken by its thumb or at a place on its track.
+    auto* slider = new WFSlider(u"Sound Volume");
+    slider->labelKey = u"optionsDlg.soundVolume";
+    slider->rect = WFRect{100, 200, 220, 249};
+    slider->trackRect = WFRect{110, 230, 220, 240};
+    slider->thumbRect = WFRect{159, 221, 170, 249};
+    dialog->addChild(slider);
+    auto* list = new WFListBox(5);
+    list->labelKey = u"netLoginDlg.pleaseChooseLobby";
+    list->rect = WFRect{300, 300, 450, 400};
+    dialog->addChild(list);
+    GameScriptWorld world(host);
+
+    using Kind = qv::ScriptTarget::Kind;
+    struct Case {
+        qv::ScriptTarget target;
+        int32_t x;
+        int32_t y;
+    };
+    for (const Case& c : {
+             Case{target(Kind::Control, {"optionsDlg.fullscreen"}), 109, 110},
+             Case{target(Kind::Control, {"optionsDlg.soundVolume"}), 164, 235},
+             Case{target(Kind::Slider, {"optionsDlg.soundVolume", "0.25"}), 140, 235},
+             Case{target(Kind::Slider, {"optionsDlg.soundVolume", "1"}), 214, 235},
+             Case{target(Kind::Control, {"netLoginDlg.pleaseChooseLobby"}), 375, 350},
+         }) {
+        int32_t x = 0;
+        int32_t y = 0;
+        std::string reason;
+        ASSERT_TRUE(world.locate(c.target, x, y, reason)) << qv::describeTarget(c.target) << reason;
+        EXPECT_EQ(x, c.x) << qv::describeTarget(c.target);
+        EXPECT_EQ(y, c.y) << qv::describeTarget(c.target);
+    }
+
+    // Not found: a slider target on what is no slider, and every control once hidden or
+    // disabled (the words beside the box do not stand in for it).
+    int32_t x = 0;
+    int32_t y = 0;
+    std::string reason;
+    EXPECT_FALSE(world.locate(target(Kind::Slider, {"optionsDlg.fullscreen", "0"}), x, y, reason));
+    EXPECT_NE(reason.find("no slider"), std::string::npos) << reason;
+    box->enabled = false;
+    slider->visible = false;
+    list->enabled = false;
+    for (const char* key :
+         {"optionsDlg.fullscreen", "optionsDlg.soundVolume", "netLoginDlg.pleaseChooseLobby"}) {
+        reason.clear();
+        EXPECT_FALSE(world.locate(target(Kind::Control, {key}), x, y, reason)) << key;
+        EXPECT_FALSE(reason.empty()) << key;
+    }
+    EXPECT_NE(reason.find("labelled by the key"), std::string::npos) << reason;
+    box->enabled = true;
+    dialog->visible = false;
+    EXPECT_FALSE(world.locate(target(Kind::Control, {"optionsDlg.fullscreen"}), x, y, reason))
+        << "a control in a hidden dialog";
 }
 
 TEST(ScriptWorld, TheLogIsReadAsItGrows) {

@@ -42,13 +42,12 @@ wait-until setting cbtexture cardBack02.png 5
 key Up
 key Up
 wait-until setting cbtexture cardBack08.png 5
-# The sliders and the full-screen box show no text of their own: they are reached where the
-# panel lays them out below its card-back list in the 935x690 window.
-move 440 421
-click left
-wait-until log OptionsDlg--> sound volume 5
-move 440 511
-click left
+# The sliders and the full-screen box are named by their labels' keys: the sound volume's
+# thumb dragged to a quarter of its track, a click on the music volume's track left of its
+# thumb (a tenth down), the box beside its words.
+drag control optionsDlg.soundVolume to slider optionsDlg.soundVolume 0.25
+wait-until log OptionsDlg--> sound volume 25 5
+click left slider optionsDlg.musicVolume 0
 wait-until log OptionsDlg--> music volume 5
 click left control optionsDlg.suit2
 key Escape
@@ -60,12 +59,10 @@ key Down
 key Down
 key Down
 wait-until setting localCharacter 3 5
-move 353 356
-click left
+click left control optionsDlg.fullscreen
 wait-until setting cfgIsFullscreen 1 10
 wait-until idle 10
-move 353 356
-click left
+click left control optionsDlg.fullscreen
 wait-until setting cfgIsFullscreen 0 10
 wait-until idle 10
 dump ui

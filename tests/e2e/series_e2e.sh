@@ -73,6 +73,10 @@ after 10 key Escape
 wait-until shows gameScreen.startNewGame 5
 click left control gameScreen.startNewGame
 wait-until game 6 10
+expect score 0 660
+expect wins 0 1
+expect wins 1 0
+dump game
 wait-until modal gameScreen.youHaveHighScore 60
 expect shows gameScreen.enterYourName
 text Rowanne
@@ -92,6 +96,8 @@ key Escape
 wait-until shows gameScreen.startNewGame 5
 click left control gameScreen.startNewGame
 wait-until game 6 10
+expect score 0 20
+expect wins 0 2
 after 90 key Enter
 after 30 key Enter
 wait-until screen main-menu 30
@@ -102,6 +108,7 @@ run_program
 
 expect_in_order "ChooseGameDlg--> new game of type 0: 2 players, difficulty 1, series mode 2" \
     "WFScreenGame::onKeepHint--> hint kept" "The winner [Player]'s points: [660]" \
+    "Script dump: series: mode 2, 1 games played" "Script dump: player 0 [Player]: 660 points, 1 wins" \
     "Winning Player: [Rowanne won with 660 points.]" "CLIGameInstance::onKey--> the next game" \
     "The winner [Player]'s points: [20]" "the loop ended with 0"
 

@@ -201,6 +201,31 @@ TEST_F(SliderTest, TrackClicksStepATenthAndClamp) {
     EXPECT_EQ(counter.calls, 2);
 }
 
+TEST_F(SliderTest, AThumbDraggedByItsCentreToATrackPointTakesThatFraction) {
+    struct Case {
+        float fraction;
+        float from;  // the value before the drag
+        int32_t percent;
+    };
+    for (const Case& c : {Case{0.0f, 50, 0}, Case{0.25f, 90, 25}, Case{0.5f, 0, 50},
+                          Case{0.7f, 100, 70}, Case{1.0f, 10, 100}}) {
+        WFSlider* slider = makeSlider(c.from);
+        EXPECT_EQ(slider->captionText(), u"Music");
+        const WFPoint grab = slider->thumbCentre();
+        const WFPoint drop = slider->trackPoint(c.fraction);
+        EXPECT_EQ(drop.y, 235) << "the track's middle row";
+        host.pressLeft(grab.x, grab.y);
+        EXPECT_TRUE(slider->dragging) << c.fraction;
+        host.moveMouse(drop.x, drop.y);
+        host.releaseLeft(drop.x, drop.y);
+        EXPECT_EQ(static_cast<int32_t>(slider->value), c.percent) << c.fraction;
+        EXPECT_EQ(slider->thumbCentre().x, drop.x) << "the thumb's centre ends under the drop";
+        root.deleteDeviceObjectsTree();
+        delete root.removeChild(slider);
+    }
+    EXPECT_EQ(counter.calls, 5);
+}
+
 TEST_F(SliderTest, PressAndReleaseOnTheThumbReportsOnceAndKeysReportTheValue) {
     WFSlider* slider = makeSlider(50);
     host.pressLeft(160, 230);

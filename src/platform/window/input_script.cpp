@@ -119,9 +119,22 @@ bool parseTarget(std::string_view& rest, ScriptTarget& target, std::string& reas
         target.kind = ScriptTarget::Kind::Control;
         return argument("a text key");
     }
-    reason = kind.empty()
-                 ? "a target is missing"
-                 : "unknown target '" + std::string(kind) + "' (card, pile, zone, ball or control)";
+    if (kind == "slider") {
+        target.kind = ScriptTarget::Kind::Slider;
+        if (!argument("a text key and a fraction") || !argument("a fraction")) {
+            return false;
+        }
+        double fraction = -1.0;
+        if (!parseNumber(std::string_view(target.args[1]), fraction) || !(fraction >= 0.0) ||
+            fraction > 1.0) {
+            reason = "a slider's fraction is a number from 0 to 1";
+            return false;
+        }
+        return true;
+    }
+    reason = kind.empty() ? "a target is missing"
+                          : "unknown target '" + std::string(kind) +
+                                "' (card, pile, zone, ball, control or slider)";
     return false;
 }
 
@@ -210,6 +223,20 @@ bool parsePredicate(std::string_view text, ScriptPredicate& predicate, std::stri
         }
         return true;
     }
+    if (kind == "score" || kind == "wins") {
+        predicate.kind = kind == "score" ? Kind::Score : Kind::Wins;
+        if (!take(2, 2)) {
+            return false;
+        }
+        int32_t player = -1;
+        int32_t count = 0;
+        if (!parseNumber(std::string_view(predicate.args[0]), player) || player < 0 ||
+            !parseNumber(std::string_view(predicate.args[1]), count)) {
+            reason = std::string(kind) + " takes a player number (0 or more) and a whole number";
+            return false;
+        }
+        return true;
+    }
     if (kind == "setting" || kind == "log") {
         predicate.kind = kind == "setting" ? Kind::Setting : Kind::Log;
         // The text is the rest as written; a setting's name is its first word.
@@ -249,7 +276,7 @@ bool parseAction(std::string_view rest, ScriptEvent& event, std::string& reason)
         std::string_view peek = rest;
         const std::string_view first = nextWord(peek);
         if (first == "card" || first == "pile" || first == "zone" || first == "ball" ||
-            first == "control") {
+            first == "control" || first == "slider") {
             return parseTarget(rest, event.target, reason) && noMore();
         }
         if (!parseNumber(nextWord(rest), event.x) || !parseNumber(nextWord(rest), event.y)) {

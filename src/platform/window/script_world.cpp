@@ -64,6 +64,10 @@ const char* scriptPredicateName(ScriptPredicate::Kind kind) {
             return "setting";
         case ScriptPredicate::Kind::Log:
             return "log";
+        case ScriptPredicate::Kind::Score:
+            return "score";
+        case ScriptPredicate::Kind::Wins:
+            return "wins";
     }
     return "?";
 }
@@ -82,6 +86,8 @@ const char* scriptTargetName(ScriptTarget::Kind kind) {
             return "ball";
         case ScriptTarget::Kind::Control:
             return "control";
+        case ScriptTarget::Kind::Slider:
+            return "slider";
     }
     return "?";
 }

@@ -19,6 +19,7 @@ struct ScriptTarget {
         Zone,     // zone <player>
         Ball,     // ball <n>
         Control,  // control <text key>
+        Slider,   // slider <text key> <fraction 0..1>
     };
     Kind kind = Kind::None;
     std::vector<std::string> args;
@@ -36,6 +37,8 @@ struct ScriptPredicate {
         Pile,      // pile <pile> <count> [<rank>:<suit>]
         Setting,   // setting <name> <value words...>
         Log,       // log <text words...>
+        Score,     // score <player> <points>
+        Wins,      // wins <player> <games won in the series>
     };
     Kind kind = Kind::Idle;
     std::vector<std::string> args;

@@ -207,8 +207,12 @@ TEST(InputScript, ReadsTargetsGatesAndChecks) {
         "wait-until modal none 2\n"
         "expect idle\n"
         "expect game 3\n"
-        "expect shows menu.back\n");
-    ASSERT_EQ(events.size(), 21u);
+        "expect shows menu.back\n"
+        "drag control opts.volume to slider opts.volume 0.25\n"
+        "click left slider opts.volume 1\n"
+        "wait-until score 1 -40 5\n"
+        "expect wins 0 2\n");
+    ASSERT_EQ(events.size(), 25u);
     for (const ScriptEvent& e : events) {
         EXPECT_EQ(e.afterPrevious, true) << e.line;
     }
@@ -246,6 +250,13 @@ TEST(InputScript, ReadsTargetsGatesAndChecks) {
     EXPECT_EQ(events[17].predicate.kind, ScriptPredicate::Kind::Modal);
     EXPECT_EQ(events[18].predicate.kind, ScriptPredicate::Kind::Idle);
     EXPECT_EQ(events[20].source, "expect shows menu.back");
+    EXPECT_EQ(events[21].target.kind, ScriptTarget::Kind::Control);
+    EXPECT_EQ(events[21].target2.kind, ScriptTarget::Kind::Slider);
+    EXPECT_EQ(events[21].target2.args, (std::vector<std::string>{"opts.volume", "0.25"}));
+    EXPECT_EQ(events[22].target.kind, ScriptTarget::Kind::Slider);
+    EXPECT_EQ(events[23].predicate.kind, ScriptPredicate::Kind::Score);
+    EXPECT_EQ(events[23].predicate.args, (std::vector<std::string>{"1", "-40"}));
+    EXPECT_EQ(events[24].predicate.kind, ScriptPredicate::Kind::Wins);
 }
 
 TEST(InputScript, MalformedTargetsAndPredicatesAreRefusedWithTheirLine) {
@@ -261,6 +272,10 @@ TEST(InputScript, MalformedTargetsAndPredicatesAreRefusedWithTheirLine) {
              Case{"move zone -1\n", 1},
              Case{"move ball\n", 1},
              Case{"move control\n", 1},
+             Case{"move slider opts.volume\n", 1},
+             Case{"move slider opts.volume 1.5\n", 1},
+             Case{"move slider opts.volume -0.1\n", 1},
+             Case{"move slider opts.volume half\n", 1},
              Case{"click left button ok\n", 1},
              Case{"dclick\n", 1},
              Case{"drag card 1:0:0 top pile 2:0:0\n", 1},
@@ -280,6 +295,9 @@ TEST(InputScript, MalformedTargetsAndPredicatesAreRefusedWithTheirLine) {
              Case{"expect setting playername\n", 1},
              Case{"expect log\n", 1},
              Case{"expect modal\n", 1},
+             Case{"expect score 0\n", 1},
+             Case{"expect score -1 20\n", 1},
+             Case{"expect wins 0 two\n", 1},
              Case{"screenshot\n", 1},
              Case{"dump everything\n", 1},
              Case{"explode\n", 1},
