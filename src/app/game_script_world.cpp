@@ -342,6 +342,14 @@ bool GameScriptWorld::idle(std::string& detail) {
     if (table == nullptr) {
         return true;
     }
+    if (!table->isTableInView()) {
+        detail = "the table is not in view yet";
+        return false;
+    }
+    if (table->getGameState() == eGameStateCountDown) {
+        detail = "the count-down runs";
+        return false;
+    }
     if (!table->flights().empty()) {
         detail = std::to_string(table->flights().size()) + " card flights under way";
         return false;

@@ -128,6 +128,11 @@ bool CLIGameInstance::waitForLoad(int timeoutMs) {
                               [this] { return !loadRequested_ && !loadRunning_; });
 }
 
+bool CLIGameInstance::isTableInView() const {
+    return isBoardLoaded() && !loadFinishedPending_.load(std::memory_order_acquire) &&
+           (camera_ == nullptr || camera_->isPlaced());
+}
+
 void CLIGameInstance::finishLoadOnWindowThread() {
     if (camera_ != nullptr) {
         camera_->currentView = 0;

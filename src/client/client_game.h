@@ -163,6 +163,9 @@ public:
     // Places every pile, card, character, zone and frog; the load thread runs it.
     void layoutBoard();
     bool isBoardLoaded() const { return boardLoaded_.load(std::memory_order_acquire); }
+    // Laid out, taken over by the window thread and seen through a placed camera: only then
+    // does a point of the table project to where the next frame draws it.
+    bool isTableInView() const;
     // Waits until no layout is waiting or running (tests and the program's start-up).
     bool waitForLoad(int timeoutMs);
 

@@ -109,6 +109,7 @@ void CameraController::update() {
         eye.z += 2.0f * float(r3) * s * 0.0002f;
     }
     view.viewMatrix = toDevice(qv::lookAtLH(eye, look, {0, 1, 0}));
+    view.placed = true;
     if (device != nullptr) {
         device->setTransform(qv::gfx::TransformKind::View, view.viewMatrix);
     }

@@ -24,6 +24,9 @@ struct CameraView {
     qv::gfx::Matrix4 viewMatrix = qv::gfx::Matrix4::identity();
     int32_t mode = kCameraModeFixed;
     ObjectLink followedObject;
+    // The matrix was worked out from the eye since the views were set up; until then it is
+    // the identity.
+    bool placed = false;
 };
 
 class CameraController {
@@ -44,6 +47,9 @@ public:
     void getAnglesTo(const qv::Vec3& point, float& yaw, float& pitch) const;
     // No view has a target to arrive at, so a zoomed-in view is always reset.
     bool isAtTarget() const { return false; }
+    // The current view's matrix is the one its eye gives: what is drawn and picked through it
+    // stands where the table shows it.
+    bool isPlaced() const { return current().placed; }
 
     // The current view's record; view 0's while currentView is outside 0..9.
     CameraView& current();

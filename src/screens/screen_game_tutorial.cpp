@@ -1,6 +1,9 @@
 #include "screens/screen_game_tutorial.h"
 
+#include <algorithm>
+
 #include "client/client_game.h"
+#include "client/hud_resources.h"
 #include "foundation/string_utils.h"
 #include "resources/audio_manager.h"
 #include "resources/resource_manager.h"
@@ -56,12 +59,24 @@ void WFScreenGameTutorial::restoreDeviceObjects() {
     placeLessonPanel();
 }
 
+WFRect WFScreenGameTutorial::lessonPanelRect(int32_t width, bool left) {
+    int32_t x = kPanelLeftHigh;
+    if (!left) {
+        // The panel's shadow is one pixel right of its frame.
+        const int32_t clear = width - HudResources::kPanelWidth - kScoreboardGap - kPanelWidth - 1;
+        x = std::max(kPanelLeftHigh, std::min(kPanelLeftLow, clear));
+    }
+    return WFRect{x, kPanelTop, x + kPanelWidth - 1, kPanelBottom};
+}
+
 void WFScreenGameTutorial::placeLessonPanel() {
     if (lessonDlg == nullptr) {
         return;
     }
-    const int32_t left = lessonPanelLeft ? kPanelLeftHigh : kPanelLeftLow;
-    lessonDlg->setRect(kPanelTop, left, kPanelBottom, left + kPanelWidth - 1);
+    // The scoreboard is laid out on the back buffer's width.
+    const int32_t width = app != nullptr ? static_cast<int32_t>(app->backBufferWidth()) : 1024;
+    const WFRect r = lessonPanelRect(width, lessonPanelLeft);
+    lessonDlg->setRect(r.top, r.left, r.bottom, r.right);
 }
 
 void WFScreenGameTutorial::setLessonPanelLeft(bool left) {

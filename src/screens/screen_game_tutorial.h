@@ -18,6 +18,14 @@ public:
     static constexpr int32_t kPanelWidth = 450;
     static constexpr int32_t kPanelLeftHigh = 30;
     static constexpr int32_t kPanelLeftLow = 400;
+    // Between the lesson panel's shadow and the scoreboard when a narrow screen moves the
+    // panel left.
+    static constexpr int32_t kScoreboardGap = 8;
+
+    // The lesson panel on a screen `width` pixels wide: at the left (`left`) or at its usual
+    // place, moved left only as far as it takes to keep clear of the scoreboard in the top right
+    // corner.
+    static WFRect lessonPanelRect(int32_t width, bool left);
 
     explicit WFScreenGameTutorial(TutorialCourse* tutorial) : course(tutorial) {}
     ~WFScreenGameTutorial() override;

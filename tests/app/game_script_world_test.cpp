@@ -170,6 +170,49 @@ TEST_F(ScriptWorldTableTest, PilesAndTheGameStateAreAnswered) {
     EXPECT_EQ(detail, "the game state is 5 (play)");
 }
 
+TEST_F(ScriptWorldTableTest, IdleWaitsForTheNewTablesCameraAndTheCountDown) {
+    using Kind = qv::ScriptPredicate::Kind;
+    std::string detail;
+    game->setGameState(eGameStatePlay);
+    ASSERT_TRUE(world.evaluate(predicate(Kind::Idle, {}), detail)) << detail;
+
+    // A new deal: laid out by the load thread, but the window thread has not taken it over,
+    // and the camera the old table left holds the identity until it is placed again.
+    game->clear();
+    game->newGame(1, eGameKlondike, 1, 0, false);
+    ASSERT_TRUE(game->waitForLoad(kLoadTimeoutMs));
+    ASSERT_TRUE(game->isBoardLoaded());
+    EXPECT_FALSE(world.evaluate(predicate(Kind::Idle, {}), detail));
+    EXPECT_EQ(detail, "the table is not in view yet");
+    const qv::ScriptTarget top = target(qv::ScriptTarget::Kind::Card, {"2:6:0", "top"});
+    int32_t x = -1;
+    int32_t y = -1;
+    std::string reason;
+    const bool seen = world.locate(top, x, y, reason);
+    CMNPile* column = game->getPile(ePileColumn, 6, game->getPlayer(0));
+    EXPECT_FALSE(seen && cardAt(column, x, y) == 6)
+        << "the stale camera found the card; the gate would not be needed";
+
+    // The first frame places the camera: idle, and the card is where it is drawn.
+    game->update();
+    EXPECT_TRUE(world.evaluate(predicate(Kind::Idle, {}), detail)) << detail;
+    ASSERT_TRUE(world.locate(top, x, y, reason)) << reason;
+    EXPECT_EQ(cardAt(column, x, y), 6);
+
+    // The count-down takes no card input; the play that follows does.
+    game->setGameState(eGameStateCountDown);
+    EXPECT_FALSE(world.evaluate(predicate(Kind::Idle, {}), detail));
+    EXPECT_EQ(detail, "the count-down runs");
+    game->setGameState(eGameStatePlay);
+    EXPECT_TRUE(world.evaluate(predicate(Kind::Idle, {}), detail)) << detail;
+
+    // New views (a restart) hold the identity until the next frame works their matrix out.
+    camera.initViews();
+    EXPECT_FALSE(world.evaluate(predicate(Kind::Idle, {}), detail));
+    camera.update();
+    EXPECT_TRUE(world.evaluate(predicate(Kind::Idle, {}), detail)) << detail;
+}
+
 TEST_F(ScriptWorldTableTest, ScoresAndSeriesWinsAreAnswered) {
     CMNPlayer* player = game->getPlayer(0);
     player->points = 660;

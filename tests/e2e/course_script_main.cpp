@@ -92,9 +92,6 @@ private:
         event("click left control gameScreen.startLesson");
         gate("tutorial 2", kLessonPatience);
         gate("idle", kLessonPatience);
-        // The table counts as loaded a frame before the window thread has placed its camera;
-        // cards are found through that camera.
-        out += "after 2 wait-until idle " + std::to_string(kLessonPatience) + "\n";
         afterAction = false;
     }
     // A box that a click closes is gone a frame later; the next input must not reach it.

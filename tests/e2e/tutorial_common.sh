@@ -24,7 +24,6 @@ mkdir -p "$shots"
 tutorial_open() {
     cat <<EOF
 wait-until idle 60
-after 2 wait-until idle 60
 click left control tutorial.tutorial
 wait-until modal tutorial.tutorial 10
 EOF
@@ -63,7 +62,6 @@ screenshot $shots/list.png
 click left control gameScreen.startLesson
 wait-until tutorial 2 1 60
 wait-until idle 60
-after 2 wait-until idle 60
 after 17 $refusal
 wait-until modal lesson.tryAgain 10
 screenshot $shots/try-again.png

@@ -18,8 +18,8 @@ course_filter=lesson_shot
 tutorial_run chooseGame.playTraditional 2 klondike.course "drag card 2:0:0 top to pile 3:1:0"
 expect_in_order "new game of type 0: 2 players" "game: state 5 (play), 2 players"
 
-# The lesson panel stands at the top, 400 pixels from the left: its teal title band and its
-# grey body; the red "to here" hint stands over the empty first tableau, left of the stock's
+# The lesson panel stands at the top, left of the scoreboard: its teal title band and its grey
+# body; the red "to here" hint stands over the empty first tableau, left of the stock's
 # felt, where no red card lies.
 probe=$tools/qv_pixel_probe
 lesson=$shots/lesson.png

@@ -4,6 +4,8 @@
 // the game with the options the course kept.
 #include <gtest/gtest.h>
 
+#include "client/client_game.h"
+#include "client/hud_resources.h"
 #include "screens/lesson_list_dlg.h"
 #include "screens/message_dlg.h"
 #include "screens/screen_game_tutorial.h"
@@ -99,6 +101,51 @@ TEST_F(GameScreenTutorialTest, TheButtonLeadsThroughTheQuestionAndTheListToALess
     EXPECT_EQ(list->selectedRow, 1);
     EXPECT_EQ(course.state, TutorialCourse::eListShown);
     EXPECT_EQ(course.builds, 1);
+}
+
+// The lesson panel keeps clear of the scoreboard in the top right corner (128 pixels wide, from
+// the right edge) on every window the game allows; from 1024 pixels up it stands 400 from the
+// left, and the high place stays at 30 whatever the width.
+TEST(LessonPanelLayout, ClearsTheScoreboardAndMovesOnlyWhenItMust) {
+    struct Case {
+        int32_t width;
+        bool left;
+        WFRect expected;
+    };
+    for (const Case& c : {
+             Case{935, false, WFRect{348, 30, 797, 150}},  // the smallest window
+             Case{986, false, WFRect{399, 30, 848, 150}},
+             Case{987, false, WFRect{400, 30, 849, 150}},  // from here on where it always stood
+             Case{1024, false, WFRect{400, 30, 849, 150}},
+             Case{1280, false, WFRect{400, 30, 849, 150}},
+             Case{1920, false, WFRect{400, 30, 849, 150}},
+             Case{935, true, WFRect{30, 30, 479, 150}},
+             Case{1280, true, WFRect{30, 30, 479, 150}},
+         }) {
+        const WFRect r = WFScreenGameTutorial::lessonPanelRect(c.width, c.left);
+        EXPECT_EQ(r, c.expected) << c.width << (c.left ? " left" : "");
+        // The shadow one pixel right of the frame, then the gap, then the scoreboard.
+        EXPECT_LE(r.right + 1 + WFScreenGameTutorial::kScoreboardGap,
+                  c.width - HudResources::kPanelWidth - 1)
+            << c.width;
+    }
+}
+
+TEST_F(GameScreenTutorialTest, AtTheSmallestWindowThePanelStandsLeftOfTheScoreboard) {
+    host.width = 935;
+    host.height = 690;
+    clientHost.width = 935;
+    manager->setBounds(WFRect{0, 0, 934, 689});
+    manager->restoreDeviceObjectsTree();
+    screen->onTutorialButton();
+    screen->tutorialQuestionBox->onOk();
+    tutorialScreen->lessonList->onOk();
+    const WFRect& panel = tutorialScreen->lessonDlg->rect;
+    EXPECT_EQ(panel, WFScreenGameTutorial::lessonPanelRect(935, false));
+    const float scoreboard = game->hud()->quad(HudResources::kScoreHeader).left;
+    EXPECT_EQ(scoreboard, 935 - HudResources::kPanelWidth);
+    EXPECT_LT(static_cast<float>(panel.right + 1), scoreboard);
+    EXPECT_EQ(panel.top, WFScreenGameTutorial::kPanelTop) << "only the left edge moves";
 }
 
 TEST_F(GameScreenTutorialTest, TheLastLessonEndsInTheFinishedBoxAndLeavingRestarts) {
