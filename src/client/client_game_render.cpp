@@ -26,6 +26,14 @@ void CLIGameInstance::renderBoard(qv::gfx::Device* device) {
     if (device == nullptr) {
         return;
     }
+    // The sky shows only past the table's edge: a table that fills the window hides it, so it
+    // costs nothing then. The table is drawn with the view the sky leaves behind.
+    const qv::gfx::Matrix4 tableView = skyBox_->camera != nullptr
+                                           ? skyBox_->camera->current().viewMatrix
+                                           : device->transform(qv::gfx::TransformKind::View);
+    skyBox_->hidden = terrain_->hidesViewport(
+        tableView, device->transform(qv::gfx::TransformKind::Projection), device->viewport(),
+        static_cast<qv::gfx::Cull>(device->renderState(qv::gfx::RenderState::CullMode)));
     skyBox_->render(device);
     int32_t box = -1;
     const int32_t view = camera_ != nullptr ? camera_->currentView : 0;

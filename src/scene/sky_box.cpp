@@ -48,7 +48,7 @@ void CLISkyBox::render(qv::gfx::Device* target) {
     d.setTextureStageState(0, TextureStageState::AddressU, v(qv::gfx::TextureAddress::Clamp));
     d.setTextureStageState(0, TextureStageState::AddressV, v(qv::gfx::TextureAddress::Clamp));
 
-    if (const MeshEntry* mesh = drawableMesh(meshIndex)) {
+    if (const MeshEntry* mesh = hidden ? nullptr : drawableMesh(meshIndex)) {
         for (uint32_t i = 0; i < mesh->materialCount; ++i) {
             d.setMaterial(meshMaterial(*mesh, i));
             d.setTexture(

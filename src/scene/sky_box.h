@@ -14,4 +14,8 @@ public:
 
     // Alpha 1 and scale 1000; once, at the client game's scene set-up.
     void initDefaults();
+
+    // Set by the client game before every draw: the table hides the whole viewport, so the sky
+    // is not drawn (its states are still left as a drawn sky leaves them).
+    bool hidden = false;
 };

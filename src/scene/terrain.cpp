@@ -4,6 +4,7 @@
 #include "platform/math/mat4.h"
 #include "resources/resource_manager.h"
 #include "scene/mesh_drawing.h"
+#include "scene/view_cover.h"
 
 namespace {
 
@@ -15,6 +16,11 @@ constexpr uint32_t kTerrainAlphaRef = 8;
 constexpr float kPlayerBoxHeight = 4.1f;
 constexpr float kPlayerBoxZ = 260;
 constexpr std::array<float, 4> kPlayerBoxX = {0.0f, -487, -347, -207};
+// The outline of terrain.x's top in its own coordinates: the wood rim's outer edge. Any ray
+// from above that crosses this rectangle meets the rim's top, an inner wall or the felt, all of
+// them opaque and facing it.
+constexpr std::array<qv::Vec3, 4> kTableTopCorners{
+    {{-178, 3, 198}, {178, 3, 198}, {178, 3, -108}, {-178, 3, -108}}};
 
 void setAlphaBlending(qv::gfx::Device& d) {
     d.setRenderState(RenderState::AlphaBlendEnable, 1);
@@ -48,6 +54,14 @@ void CLITerrain::setTerrainType(int32_t type) {
         terrainFile = file;
         restoreDeviceObjects();
     }
+}
+
+bool CLITerrain::hidesViewport(const qv::gfx::Matrix4& view, const qv::gfx::Matrix4& projection,
+                               const qv::gfx::Viewport& viewport, qv::gfx::Cull cull) const {
+    if (terrainFile != kTerrainFile || drawableMesh(meshIndex) == nullptr) {
+        return false;
+    }
+    return quadCoversViewport(kTableTopCorners, worldMatrix() * view * projection, viewport, cull);
 }
 
 void CLITerrain::restoreDeviceObjects() {

@@ -23,6 +23,10 @@ public:
 
     // 1 the race table, anything else the normal one; a changed file name loads at once.
     void setTerrainType(int32_t type);
+    // Whether the normal table, drawn with this view and projection, hides every pixel of
+    // the viewport (its textures and material are opaque). Always false for the race table.
+    bool hidesViewport(const qv::gfx::Matrix4& view, const qv::gfx::Matrix4& projection,
+                       const qv::gfx::Viewport& viewport, qv::gfx::Cull cull) const;
 
     int32_t terrainType = 0;
     std::u16string terrainFile = kTerrainFile;
