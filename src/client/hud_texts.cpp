@@ -110,10 +110,10 @@ PanelShift seriesPanelShift(int32_t width, int32_t height) {
         shift.x = width - kLaidOutWidth;
         return shift;
     }
-    if (width <= 0 || width > kPanelRight) {
+    if (width <= 0) {
         return shift;
     }
-    shift.x = width - 1 - kPanelRight;
+    shift.x = std::min(0, width - 1 - kPanelRight);
     shift.y = std::max(0, height / 4 + kBelowResults - kPanelTop);
     return shift;
 }

@@ -35,9 +35,10 @@ int32_t highScorePanelRows(int32_t entries);
 int32_t seriesPanelRows(int32_t seats);
 // How far the series panel (laid out from x 720 to 976 for a 1024-pixel-wide window) moves in
 // another window: in a wider one it keeps its distance from the right edge, clear of the
-// centred result lines; in one narrower than 977 pixels it moves left until its right edge is
-// the window's last column, and then down below the result lines, which it would cover there
-// (they end about a quarter of the height plus 135 pixels down).
+// centred result lines; up to 1024 pixels it would cover the end of a long result line ("The
+// game was ended early."), so it stands below the result lines (they end about a quarter of the
+// height plus 135 pixels down), moved left in a window narrower than 977 pixels until its right
+// edge is the window's last column.
 struct PanelShift {
     int32_t x = 0, y = 0;
     bool operator==(const PanelShift&) const = default;

@@ -82,13 +82,13 @@ TEST(HudTextsTest, PanelRowsAndCountOffColumnsClamp) {
 // The series panel (720 to 976) stays where it is in a 1024-pixel window, keeps its distance
 // from the right edge in a wider one (clear of the centred result lines), and in a narrower
 // one ends on the window's last column and stands below the result lines.
-TEST(HudTextsTest, SeriesPanelMovesIntoANarrowWindow) {
+TEST(HudTextsTest, SeriesPanelClearsTheResultLinesInEveryWindow) {
     struct Case {
         int32_t width, height;
         hud::PanelShift shift;
     };
     for (const Case& c :
-         {Case{1024, 768, {0, 0}}, Case{1280, 1024, {256, 0}}, Case{977, 690, {0, 0}},
+         {Case{1024, 768, {0, 88}}, Case{1280, 1024, {256, 0}}, Case{977, 690, {0, 68}},
           Case{976, 690, {-1, 68}}, Case{935, 690, {-42, 68}}, Case{935, 1024, {-42, 152}},
           Case{0, 0, {0, 0}}}) {
         EXPECT_EQ(hud::seriesPanelShift(c.width, c.height), c.shift) << c.width << "x" << c.height;
