@@ -90,8 +90,9 @@ public:
     int32_t cascadeIndex = 0;  // cards of the move that follow this one
     float cascadeFraction = 0;
     bool followUp = false;
-    bool locked = false;     // the flight locked its piles
-    bool keepOrder = false;  // set by a reversal: the cards are not turned back on landing
+    bool locked = false;      // the flight frees its piles when it is done (a cascade's last)
+    bool holdsPiles = false;  // counted on its piles' flight locks until it is finished
+    bool keepOrder = false;   // set by a reversal: the cards are not turned back on landing
     int32_t landedCount = 0;
     bool cardTurn = false;
     int32_t cardIndex = -1;

@@ -29,6 +29,8 @@ public:
     void drain();
 
     int32_t size() const { return static_cast<int32_t>(free_.size()); }
+    // The cards waiting to be lent, front first.
+    const std::deque<CLICard*>& freeCards() const { return free_; }
     // Every card object the pool has made and not destroyed.
     int32_t cardObjects() const { return static_cast<int32_t>(all_.size()); }
 

@@ -16,6 +16,7 @@
 #include "client/unlit_object.h"
 #include "foundation/app_clock.h"
 #include "foundation/log.h"
+#include "net/session/net_session.h"
 #include "scene/avatar.h"
 #include "scene/camera_controller.h"
 #include "scene/card_plane.h"
@@ -328,6 +329,11 @@ void CLIGameInstance::requestEndGame() {
     }
     if (isSinglePlayer()) {
         endGame(eEndRequested);
+        return;
+    }
+    // The server ends a networked game for everyone and sends the result.
+    if (netSession_ == nullptr || !netSession_->sendEndGameRequest()) {
+        gLog.log(1, u"CLIGameInstance::requestEndGame--> the end-game request was not sent");
     }
 }
 

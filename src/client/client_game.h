@@ -299,6 +299,13 @@ public:
     void onMoveCompleted();
     const std::vector<std::unique_ptr<CLIAnimatedMove>>& flights() const { return flights_; }
     bool hasWaitingFlights() const { return !waitingCascades_.empty() || !waitingTurns_.empty(); }
+    // Built flights that start with the next frame: later cards of cascades, card turns.
+    const std::vector<std::unique_ptr<CLIAnimatedMove>>& waitingCascades() const {
+        return waitingCascades_;
+    }
+    const std::vector<std::unique_ptr<CLIAnimatedMove>>& waitingTurns() const {
+        return waitingTurns_;
+    }
 
     const std::vector<qv::Vec3>& frogTrack() const { return frogTrack_; }
     CLICardPool& cardPool() { return pool_; }
@@ -556,6 +563,11 @@ private:
     void computeFlightPath(CLIAnimatedMove& flight);
     void queueAnimatedMove(std::unique_ptr<CLIAnimatedMove> flight);
     void advanceAnimatedMoves();
+    // The waiting flights start (those without a duration land at once).
+    void startWaitingFlights();
+    std::vector<std::unique_ptr<CLIAnimatedMove>> takeWaitingFlights();
+    // The player's piles are about to go: the flights that use them end, cards back home.
+    void dropFlightsOf(CMNPlayer* player);
     bool completeAnimatedMove(CLIAnimatedMove& flight, bool& wentOut);
     bool landFlight(CLIAnimatedMove& flight);
     bool applyLocalFlight(CLIAnimatedMove& flight);
@@ -627,6 +639,7 @@ private:
     std::vector<std::unique_ptr<CLIAnimatedMove>> flights_;
     std::vector<std::unique_ptr<CLIAnimatedMove>> waitingCascades_;
     std::vector<std::unique_ptr<CLIAnimatedMove>> waitingTurns_;
+    bool flushing_ = false;
     std::vector<const CMNCard*> twinMarked_;  // bottom cards that started a twin combination
     float lastUpdate_ = 0;
     bool thinkReverse_ = false;

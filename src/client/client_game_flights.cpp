@@ -111,9 +111,15 @@ CLIAnimatedMove* CLIGameInstance::buildAnimatedMove(const CLIMoveRequest& reques
     CLICardStack* stack = r.stack;
     if (isSinglePlayer() && target != stack->sourcePile && r.player != nullptr &&
         r.player->isGoingOutMove(r.source, target)) {
-        flushAnimatedMoves(false, false, true);
-        goingOut = true;
-        r.goingOut = true;
+        // A later card of a cascade follows a move whose flights are landing already.
+        if (!followUp) {
+            flushAnimatedMoves(false, false, true);
+        }
+        // A flight landed by the flush may have ended the game: this move is refused then.
+        if (gameState == eGameStatePlay) {
+            goingOut = true;
+            r.goingOut = true;
+        }
     }
     made = std::make_unique<CLIAnimatedMove>(r);
     CLIAnimatedMove& f = *made;
@@ -203,6 +209,11 @@ void CLIGameInstance::initAnimatedMove(CLIAnimatedMove& f) {
     lockPile(f.move.stack);
     lockPile(source);
     lockPile(f.move.target);
+    ++source->flightLocks;
+    if (f.move.target != source) {
+        ++f.move.target->flightLocks;
+    }
+    f.holdsPiles = true;
     computeFlightPath(f);
 }
 
@@ -303,17 +314,26 @@ void CLIGameInstance::advanceAnimatedMoves() {
         stack->setScale(from + (to - from) * t);
         setRoll(stack, f->startRoll + (f->endRoll - f->startRoll) * t);
     }
+    startWaitingFlights();
+}
+
+void CLIGameInstance::startWaitingFlights() {
     for (int round = 0; round < kMaxQueueRounds && hasWaitingFlights(); ++round) {
-        std::vector<std::unique_ptr<CLIAnimatedMove>> waiting;
-        waiting.swap(waitingCascades_);
-        for (auto& f : waitingTurns_) {
-            waiting.push_back(std::move(f));
-        }
-        waitingTurns_.clear();
+        std::vector<std::unique_ptr<CLIAnimatedMove>> waiting = takeWaitingFlights();
         for (auto& f : waiting) {
             queueAnimatedMove(std::move(f));
         }
     }
+}
+
+std::vector<std::unique_ptr<CLIAnimatedMove>> CLIGameInstance::takeWaitingFlights() {
+    std::vector<std::unique_ptr<CLIAnimatedMove>> waiting;
+    waiting.swap(waitingCascades_);
+    for (auto& f : waitingTurns_) {
+        waiting.push_back(std::move(f));
+    }
+    waitingTurns_.clear();
+    return waiting;
 }
 
 void CLIGameInstance::startFollowUp(CLIAnimatedMove& f) {
@@ -500,6 +520,20 @@ void CLIGameInstance::finishAnimatedMove(CLIAnimatedMove& f) {
         source->layoutCards(true);
     }
     stack->dead = true;
+    // A pile another flight still uses stays out of play: a foundation whose cards turn after
+    // the move that filled it must not take a card before they are back.
+    auto lastHolder = [&f](CLICardStack* pile) {
+        if (f.holdsPiles && pile->flightLocks > 0) {
+            --pile->flightLocks;
+        }
+        return pile->flightLocks == 0;
+    };
+    const bool targetFree = lastHolder(target);
+    const bool sourceFree = source == target ? targetFree : lastHolder(source);
+    f.holdsPiles = false;
+    if (f.cardTurn) {
+        source->closing = false;
+    }
     if (!f.locked) {
         return;
     }
@@ -513,12 +547,16 @@ void CLIGameInstance::finishAnimatedMove(CLIAnimatedMove& f) {
         }
         pile->busy = false;
     };
-    release(target);
+    if (targetFree) {
+        release(target);
+    }
     if (source->closing && !f.cardTurn) {
         return;
     }
-    release(source);
-    source->closing = false;
+    if (sourceFree) {
+        release(source);
+        source->closing = false;
+    }
     if (f.thinker != nullptr) {
         f.thinker->thinkBusy = false;
     }
@@ -570,42 +608,50 @@ void CLIGameInstance::reverseAnimatedMove(CLIAnimatedMove& f, bool reverseAll,
 }
 
 void CLIGameInstance::flushAnimatedMoves(bool skipReturning, bool keepLocal, bool flag) {
+    if (flushing_) {
+        return;  // a move landed by the flush asked for one: the running flush lands it
+    }
+    flushing_ = true;
     if (!skipReturning) {
         landReturningMoves(keepLocal && !flag);
     }
-    auto isLocal = [](const CLIAnimatedMove* f) {
-        return f->move.player != nullptr && f->move.player->index == 0;
+    auto kept = [keepLocal, skipReturning](const CLIAnimatedMove* f) {
+        const bool local = f->move.player != nullptr && f->move.player->index == 0;
+        return (keepLocal && local) || (skipReturning && f->returning);
     };
-    std::vector<CLIAnimatedMove*> landing;
-    for (const auto& f : flights_) {
-        if (keepLocal && isLocal(f.get())) {
-            continue;
+    // Every flight lands as it would have at its end, through the model's move: a computer
+    // player's move in the air is scored and heard by the solver. The cascades and card
+    // turns those landings start land in the next round, until nothing is left in the air.
+    bool wentOut = false;
+    for (int round = 0; round < kMaxQueueRounds; ++round) {
+        startWaitingFlights();
+        std::vector<CLIAnimatedMove*> landing;
+        for (const auto& f : flights_) {
+            if (!kept(f.get())) {
+                landing.push_back(f.get());
+            }
         }
-        landing.push_back(f.get());
-        ++f->move.target->flightCount;
+        if (landing.empty()) {
+            break;
+        }
+        for (CLIAnimatedMove* f : landing) {
+            if (!inFlight(f)) {
+                continue;
+            }
+            bool out = false;
+            if (!f->landedAtOnce && !completeAnimatedMove(*f, out)) {
+                continue;  // refused: it flies home, and lands there in the next round
+            }
+            wentOut = wentOut || out;
+            if (std::unique_ptr<CLIAnimatedMove> done = takeFlight(f)) {
+                finishAnimatedMove(*done);
+            }
+        }
     }
-    for (CLIAnimatedMove* f : landing) {
-        CLICardStack* source = f->move.source;
-        CLICardStack* target = f->move.target;
-        CLICardStack* stack = f->move.stack;
-        if (f->cardTurn || f->move.turnOver) {
-            stack->reverse(true);
-        }
-        restoreRoll(stack);
-        target->moveAllFrom(*stack);
-        if (isType(source, ePileColumn)) {
-            source->setTopCardFaceUp(true);
-        }
-        target->layoutCards(true);
-        --target->flightCount;
-        if (f->move.cascadeCount > 0 && target->flightCount <= 0) {
-            moveCardsOneByOne(source, target, f->move.cascadeCount, f->move.turnOver);
-            f->move.cascadeCount = 0;
-        }
-        f->locked = true;  // no follow-up will free the piles now
-        if (std::unique_ptr<CLIAnimatedMove> done = takeFlight(f)) {
-            finishAnimatedMove(*done);
-        }
+    flushing_ = false;
+    // A networked game's end comes from the server.
+    if (wentOut && isSinglePlayer()) {
+        onMoveCompleted();
     }
 }
 
@@ -637,6 +683,11 @@ void CLIGameInstance::landReturningMoves(bool othersOnly) {
 
 void CLIGameInstance::returnAnimatedMoves(bool localOnly, bool flag) {
     landReturningMoves(localOnly && !flag);
+    // Waiting flights have left their piles as well: they go home with the others, after
+    // the flights they follow.
+    for (auto& f : takeWaitingFlights()) {
+        flights_.push_back(std::move(f));
+    }
     for (size_t i = flights_.size(); i-- > 0;) {
         CLIAnimatedMove* f = flights_[i].get();
         const bool local = f->move.player != nullptr && f->move.player->index == 0;
@@ -645,6 +696,10 @@ void CLIGameInstance::returnAnimatedMoves(bool localOnly, bool flag) {
         }
         CLICardStack* source = f->move.source;
         CLICardStack* target = f->move.target;
+        if (f->cardTurn) {
+            // The move that turns these cards stands in the model: they land turned.
+            f->move.stack->reverse(true);
+        }
         restoreRoll(f->move.stack);
         source->moveAllFrom(*f->move.stack);
         // The cards of this move that landed before it, less those still flying behind it.
@@ -667,6 +722,34 @@ void CLIGameInstance::returnAnimatedMoves(bool localOnly, bool flag) {
             finishAnimatedMove(*done);
         }
         i = std::min(i, flights_.size());
+    }
+}
+
+void CLIGameInstance::dropFlightsOf(CMNPlayer* player) {
+    if (player == nullptr) {
+        return;
+    }
+    const std::vector<CMNPile*> piles = player->allPiles();
+    auto owned = [&piles](const CLICardStack* pile) {
+        return std::find(piles.begin(), piles.end(), pile) != piles.end();
+    };
+    for (auto* list : {&flights_, &waitingCascades_, &waitingTurns_}) {
+        std::vector<std::unique_ptr<CLIAnimatedMove>> dropped;
+        for (auto& f : *list) {
+            if (f->move.player == player || owned(f->move.source) || owned(f->move.target)) {
+                dropped.push_back(std::move(f));
+            }
+        }
+        std::erase_if(*list, [](const auto& f) { return !f; });
+        // Home at once, and the piles they held (a shared one too) are given back.
+        for (auto& f : dropped) {
+            restoreRoll(f->move.stack);
+            f->move.source->moveAllFrom(*f->move.stack);
+            f->move.source->layoutCards(false);
+            f->move.cascadeCount = 0;
+            f->locked = true;
+            finishAnimatedMove(*f);
+        }
     }
 }
 

@@ -14,6 +14,9 @@ void CLIGameInstance::requestHint() {
     }
     // Every card in its place before the game is kept and the search starts.
     flushAnimatedMoves(false, false, true);
+    if (gameState != eGameStatePlay) {
+        return;  // a move that landed took its player out: the game is over
+    }
     writeGame(preHint_, nullptr);
     // Taking the hinted move back keeps the hint paid and counted.
     for (const auto& record : preHint_.players) {

@@ -609,6 +609,7 @@ bool CLIGameInstance::applyNetMoveNow(CMNMoveMsg* message) {
     immediateSequence_ =
         localPlayer_ != nullptr && message->playerId == localPlayer_->id ? message->value : -1;
     settleNetState();
+    immediateHold_ = true;  // a settled flight of an earlier immediate move lifted it
     const bool inQueue = inNetQueue_;
     inNetQueue_ = true;  // its ids are queued already: a move that waits keeps only its place
     const bool applied = applyNetMove(message, false, true);
@@ -704,7 +705,10 @@ void CLIGameInstance::settleNetState() {
     }
     cancelDrag(true);
     winner = nullptr;
-    returnAnimatedMoves(false, false);
+    // The local player's flights are not the server's yet: they go home. Every other flight
+    // carries a move the server has applied (its message is consumed), so it lands through
+    // the model as the server has it, card turns included.
+    returnAnimatedMoves(true, true);
     flushAnimatedMoves(false, false, false);
     processNetQueue(true);
     takeBackAllSentMoves();

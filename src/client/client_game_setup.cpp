@@ -252,6 +252,8 @@ void CLIGameInstance::removePlayer(int32_t playerId) {
     if (player == nullptr) {
         return;
     }
+    // No flight may hold a pile that goes now.
+    dropFlightsOf(player);
     // Off the list now; the model's deletion below hands the piles to deletePile, which
     // keeps them for the sweep, and marks the character dead: each is released once.
     std::vector<CLIObject3D*> leaving;

@@ -38,24 +38,7 @@ void CLIGameInstance::pauseFrogPileTimers() {
 }
 
 void CLIGameInstance::settleForLesson() {
-    constexpr int kRounds = 8;
     cancelDrag(true);
-    for (int round = 0; round < kRounds && hasWaitingFlights(); ++round) {
-        std::vector<std::unique_ptr<CLIAnimatedMove>> waiting;
-        waiting.swap(waitingCascades_);
-        for (auto& f : waitingTurns_) {
-            waiting.push_back(std::move(f));
-        }
-        waitingTurns_.clear();
-        for (auto& f : waiting) {
-            queueAnimatedMove(std::move(f));
-        }
-    }
-    // A turn's cards go back onto the pile they turn on: turned first, they land turned.
-    for (const auto& f : flights_) {
-        if (f->cardTurn && !f->returning) {
-            f->move.stack->reverse(true);
-        }
-    }
+    // Card turns, waiting or in the air, land turned; every other flight goes home.
     returnAnimatedMoves(false, false);
 }

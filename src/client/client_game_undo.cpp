@@ -171,6 +171,14 @@ void CLIGameInstance::writeGame(CMNGameSnapshot& snapshot, const CMNPile* moving
             appendCards(*source, *moving);
         }
     }
+    // A stack held by the mouse is still its source's.
+    auto* dragged = dynamic_cast<CLICardStack*>(dragged_);
+    if (dragged != nullptr && dragged != moving && !dragged->finished && !dragged->dead &&
+        dragged->sourcePile != nullptr) {
+        if (CMNPileRecord* source = snapshot.findPileRecord(dragged->sourcePile->getId())) {
+            appendCards(*source, *dragged);
+        }
+    }
     writeFlights(snapshot, moving);
     snapshot.hintsUsed = hintsUsed;
     snapshot.undosUsed = undosUsed;
@@ -180,23 +188,36 @@ void CLIGameInstance::writeFlights(CMNGameSnapshot& snapshot, const CMNPile* mov
     auto recordOf = [&snapshot](const CLICardStack* pile) {
         return pile != nullptr ? snapshot.findPileRecord(pile->getId()) : nullptr;
     };
-    // Returning cards are written where they are going back to.
-    std::map<const CLICardStack*, int32_t> onto;
-    for (const auto& f : flights_) {
-        if (f->move.stack == moving) {
-            continue;  // the move being applied: its cards are on their source already
+    // Waiting flights have left their piles as well; each comes after the flight it follows.
+    std::vector<const CLIAnimatedMove*> all;
+    for (const auto* list : {&flights_, &waitingCascades_, &waitingTurns_}) {
+        for (const auto& f : *list) {
+            if (f->move.stack != moving) {  // the move being applied: on its source already
+                all.push_back(f.get());
+            }
         }
-        if (!f->returning) {
+    }
+    // Returning cards are written where they are going back to; turning cards where they
+    // turn, turned, since the move that turns them stands in the model.
+    std::map<const CLICardStack*, int32_t> onto;
+    for (const CLIAnimatedMove* f : all) {
+        if (f->returning) {
+            if (CMNPileRecord* target = recordOf(f->move.target)) {
+                appendCards(*target, *f->move.stack, f->move.turnOver && !f->keepOrder);
+            }
+        } else if (f->cardTurn) {
+            if (CMNPileRecord* pile = recordOf(f->move.target)) {
+                appendCards(*pile, *f->move.stack, true);
+            }
+        } else {
             ++onto[f->move.target];
-        } else if (CMNPileRecord* target = recordOf(f->move.target)) {
-            appendCards(*target, *f->move.stack, f->move.turnOver && !f->keepOrder);
         }
     }
     // The others go back to their sources, the last sent first; the cards a cascade had
     // already landed follow once no earlier flight onto that pile remains.
-    for (size_t i = flights_.size(); i-- > 0;) {
-        const CLIAnimatedMove& f = *flights_[i];
-        if (f.returning || f.move.stack == moving) {
+    for (size_t i = all.size(); i-- > 0;) {
+        const CLIAnimatedMove& f = *all[i];
+        if (f.returning || f.cardTurn) {
             continue;
         }
         const bool lastOnto = --onto[f.move.target] <= 0;

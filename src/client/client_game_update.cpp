@@ -43,6 +43,11 @@ void CLIGameInstance::update() {
     }
     liftPauseAfterLoad();
     resumeTimersAfterLoad();
+    // After an undo or a taken-back hint the computer players give the player a moment.
+    if (delayComputers_) {
+        delayComputers_ = false;
+        delayComputerPlayers(kComputerDelaySeconds);
+    }
     if (gameState == eGameStateCountDown && !(isSinglePlayer() && isOnHold()) &&
         now > countDownEnd) {
         startPlay();

@@ -305,9 +305,14 @@ bool checkGameSnapshot(const CMNGameSnapshot& s, std::u16string& fault) {
         !check.pile(s.frogPile, ruvod, u"frog pile")) {
         return false;
     }
-    // Each player brings one deck; Ruvod Adad adds the shared one.
-    if (check.cards() > kCardsPerDeck * (players + (ruvod ? 1 : 0))) {
+    // Each player brings one deck; Ruvod Adad adds the shared one. Every card of them is
+    // somewhere: a game rebuilt without one could never be finished.
+    const size_t decks = kCardsPerDeck * (players + (ruvod ? 1 : 0));
+    if (check.cards() > decks) {
         return check.fail(u"more cards than the decks of the game hold");
+    }
+    if (players > 0 && check.cards() < decks) {
+        return check.fail(u"fewer cards than the decks of the game hold");
     }
     // Every id is known to be unique by now, so each names one pile or card.
     const PileMap piles = pilesOf(s, o.hasDiscard);

@@ -130,6 +130,10 @@ void CLITutorialManager::startLesson() {
 void CLITutorialManager::nextLesson() {
     skipDialogOpen = false;
     if (currentLesson != nullptr) {
+        // A card still in the air would land unscripted under the next lesson.
+        if (host != nullptr) {
+            host->settleTable();
+        }
         currentLesson->finish();
     }
     waitingHints.clear();

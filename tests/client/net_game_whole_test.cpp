@@ -161,6 +161,7 @@ protected:
         }
         if (!mouse) {
             mouse = std::make_unique<MousePlayer>(*game, [this] { frame(); });
+            mouse->afterInput = [this] { expectCardsKept(); };
         }
         Found f = findMove(*game, local, true);
         if (f.source != nullptr) {

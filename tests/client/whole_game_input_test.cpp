@@ -3,7 +3,7 @@
 // a computer player whose solver batches run between the frames. The local move is the
 // solver's hint for seat 0, or else the first pile that accepts one of the seat's stacks;
 // a refused drag is not tried again on the same table. After every frame each card is in
-// one place, and no pile stays locked once nothing flies.
+// one place, after every input event as well, and no pile stays locked once nothing flies.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,6 +49,12 @@ protected:
         cardsOnTable = countTableCards(*game);
         local = static_cast<CLIPlayer*>(game->getPlayer(0));
         mouse = std::make_unique<MousePlayer>(*game, [this] { frame(); });
+        // Two inputs in one frame are ordinary: the table is checked after each.
+        mouse->afterInput = [this] {
+            if (game->getGameState() == eGameStatePlay) {
+                expectCardsKept(*game, cardsOnTable);
+            }
+        };
     }
 
     void frame() {

@@ -91,6 +91,17 @@ TEST_F(ManagerTest, CourseRunsThroughItsStatesAndTheLastSkipEndsIt) {
     EXPECT_EQ(manager->getLessonCount(), 0);
 }
 
+// Continue or skip with a card still in the air: the table settles before the lesson
+// finishes, so nothing lands unscripted under the next one.
+TEST_F(ManagerTest, TheNextLessonSettlesTheTableFirst) {
+    buildCourse(2);
+    run();
+    const int before = fake.settles;
+    manager->nextLesson();
+    EXPECT_EQ(fake.settles, before + 1);
+    EXPECT_EQ(probes[0]->finishes, 1);
+}
+
 TEST_F(ManagerTest, LessonIndexTextReadsThreeOfFour) {
     fake.texts[u"tutorial.lessonIndexOfTotal"] =
         u"%*%currentLessonIndex%*% of %*%totalNumLessons%*%: %*%nameOfLesson%*%";

@@ -1,6 +1,7 @@
 // A seat played through the client game's mouse handlers, as the window's input reaches them:
 // pick rays straight down onto the table, presses, moves and releases, double clicks and
-// stock presses. `frame` steps the game between the parts of a drag.
+// stock presses. `frame` steps the game between the parts of a drag; `afterInput`, when set,
+// runs after every input event the game handles (a check of the table, say).
 #pragma once
 
 #include <cstdint>
@@ -37,18 +38,25 @@ public:
         return false;
     }
     void press(const qv::Vec3& at) {
-        game.onMouseMove(above(at), kDown, {});
+        move(at);
         game.onLeftButtonDown(above(at), kDown, {});
+        checked();
     }
     void release(const qv::Vec3& at) {
-        game.onMouseMove(above(at), kDown, {});
+        move(at);
         game.onLeftButtonUp(above(at), kDown, {});
+        checked();
+    }
+    void move(const qv::Vec3& at) {
+        game.onMouseMove(above(at), kDown, {});
+        checked();
     }
     void doubleClick(const qv::Vec3& at) {
         press(at);
         release(at);
         press(at);
         game.onLeftDoubleClick(above(at), kDown, {});
+        checked();
         release(at);
     }
     // Takes the stack from card `index` of the source and drops it on the target over a few
@@ -70,9 +78,9 @@ public:
         }
         frame();
         const qv::Vec3 to = dropPoint(target);
-        game.onMouseMove(above((at + to) * 0.5f), kDown, {});
+        move((at + to) * 0.5f);
         frame();
-        game.onMouseMove(above(to), kDown, {});
+        move(to);
         frame();
         release(to);
         return true;
@@ -94,7 +102,14 @@ public:
         release(at);
     }
 
+    std::function<void()> afterInput;
+
 private:
+    void checked() {
+        if (afterInput) {
+            afterInput();
+        }
+    }
     static constexpr qv::Vec3 kDown{0, -1, 0};
     static qv::Vec3 above(const qv::Vec3& at) { return at + qv::Vec3{0, 300, 0}; }
     static qv::Vec3 dropPoint(CMNPile* pile) {

@@ -1,7 +1,7 @@
 // A networked client game: the client game and a real client session logged in to the
-// loopback peer on 127.0.0.1, a three-seat game set up by the peer from its own model and
-// sent whole, the clock settable. Helpers send the game's messages, step frames, and check
-// that every card is in exactly one place.
+// loopback peer on 127.0.0.1, a game (three seats unless asked) set up by the peer from its
+// own model and sent whole, the clock settable. Helpers send the game's messages, step frames, and
+// check that every card is in exactly one place.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,17 +25,17 @@ class NetGameTest : public ClientGameFixture<> {
 protected:
     static constexpr int kLoadTimeoutMs = 20000;
 
-    // Sets up the peer's game of `type` for three seats, logs the session in as the first
+    // Sets up the peer's game of `type` for the seats, logs the session in as the first
     // seat and lets the client load the table sent to it.
-    void startNetGame(uint32_t seed, int32_t type) {
+    void startNetGame(uint32_t seed, int32_t type, int32_t seats = 3) {
         SetUpGame(seed);
-        server.setupLocalGame(type, 2, 3);
+        server.setupLocalGame(type, 2, seats);
         server.setGameState(eGameStateCountDown);
         server.setGameState(eGameStatePlay);
         ownId = server.getPlayer(0)->id;
         // The session hands the game nothing until a table has loaded: a single-player one
         // stands on it first, as when the program starts.
-        game->newGame(3, type, 2, 0, false);
+        game->newGame(seats, type, 2, 0, false);
         ASSERT_TRUE(game->waitForLoad(kLoadTimeoutMs));
         game->update();
         solver.stopGame();

@@ -30,9 +30,9 @@ inline int32_t countTableCards(const CLIGameInstance& game) {
     return n + (game.frogPile ? game.frogPile->getNumCards() : 0);
 }
 
-// Every card is in exactly one place, and (unless a flight waits to start) `cardsOnTable` of
-// them are on the table, in flight or dragged.
-inline void expectCardsKept(CLIGameInstance& game, int32_t cardsOnTable) {
+// Every card of the table where it is now: in a pile, in a flight (waiting to start or in
+// the air) or held by the mouse. A card in two places is there twice.
+inline std::multiset<const CMNCard*> tableCardPlaces(CLIGameInstance& game) {
     std::multiset<const CMNCard*> seen;
     auto add = [&seen](const CMNPile* pile) {
         if (pile != nullptr) {
@@ -50,15 +50,26 @@ inline void expectCardsKept(CLIGameInstance& game, int32_t cardsOnTable) {
         }
     }
     add(game.frogPile.get());
-    for (const auto& f : game.flights()) {
-        add(f->move.stack);
+    for (const auto* flights : {&game.flights(), &game.waitingCascades(), &game.waitingTurns()}) {
+        for (const auto& f : *flights) {
+            add(f->move.stack);
+        }
     }
-    add(dynamic_cast<CLICardStack*>(game.getDraggedObject()));
+    auto* dragged = dynamic_cast<CLICardStack*>(game.getDraggedObject());
+    // A stack let go by a double click flies on: it is counted with its flight.
+    if (dragged != nullptr && !dragged->finished) {
+        add(dragged);
+    }
+    return seen;
+}
+
+// Every card is in exactly one place, and `cardsOnTable` of them are on the table, in
+// flight or dragged.
+inline void expectCardsKept(CLIGameInstance& game, int32_t cardsOnTable) {
+    const std::multiset<const CMNCard*> seen = tableCardPlaces(game);
     std::set<const CMNCard*> unique(seen.begin(), seen.end());
     EXPECT_EQ(unique.size(), seen.size()) << "a card lies in two places";
-    if (!game.hasWaitingFlights()) {
-        EXPECT_EQ(static_cast<int32_t>(seen.size()), cardsOnTable) << "a card went missing";
-    }
+    EXPECT_EQ(static_cast<int32_t>(seen.size()), cardsOnTable) << "a card went missing";
 }
 
 // No pile stays locked once nothing flies and no sent move awaits the server.
