@@ -497,9 +497,10 @@ bool CLIGameInstance::applyLocalFlight(CLIAnimatedMove& f) {
             moveReporter_->onMoveApplied(f.move.player, source, target, count, stockClick);
             gTrace.endSample(kSolverSample);
         }
-        if (!isSinglePlayer() && stockClick && f.move.player != nullptr &&
+        // Golf's draw onto the discard pile is its stock click: the server deals it too.
+        if (!isSinglePlayer() && (stockClick || draw) && f.move.player != nullptr &&
             f.move.player == localPlayer_) {
-            sendOwnStockClick(count);
+            sendOwnStockClick(stockClick ? count : 1);
         }
     }
     source->layoutCards(true);

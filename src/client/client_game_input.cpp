@@ -329,6 +329,7 @@ void CLIGameInstance::autoMoveTopCard(CLICardStack* pile) {
     r.target = discard;
     r.stack = adoptStack(pile->takeCards(pile->getNumCards() - 1));
     r.automaticMove = true;
+    r.network = isNetworkGame();  // the server hears of it like any other move
     requestMove(r);
 }
 

@@ -378,5 +378,32 @@ TEST_F(NetSettlingTest, TheEndButtonSendsTheEndGameRequest) {
     EXPECT_EQ(game->getGameState(), eGameStatePlay) << "the server ends the game";
 }
 
+// In networked Golf the press that plays a column's card and the draw from the stock reach
+// the server like every other move and stock click.
+class NetGolfTest : public NetGameTest {
+protected:
+    void SetUp() override { startNetGame(11, eGameGolf); }
+};
+
+TEST_F(NetGolfTest, AColumnPressAndADrawAreSent) {
+    CMNPile* discard = local->waste.get();
+    ASSERT_FALSE(discard->isEmpty());
+    CMNPile* column = local->columns.at(0).get();
+    const int32_t rank = discard->topCard()->rank;
+    setTop(column, rank == kKing ? rank - 1 : rank + 1, kFirstClass);
+    game->autoMoveTopCard(stack(column));
+    auto move = readSent<CMNMoveMsg>(kMsgMove);
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->sourcePileId, column->id);
+    EXPECT_EQ(move->targetPileId, discard->id);
+
+    ASSERT_FALSE(local->stock->isEmpty());
+    game->clickStock(local);
+    auto click = readSent<CMNStockClickMsg>(kMsgStockClick);
+    ASSERT_NE(click, nullptr);
+    EXPECT_EQ(click->value, ownId);
+    EXPECT_EQ(game->ownStockClicks().size(), 1u);
+}
+
 }  // namespace
 }  // namespace qvtest
