@@ -7,9 +7,9 @@
 // both on the table and in the pool, and each card held by the pile that lists it; in a
 // networked game, whenever nothing is pending, the client's piles equal the server's.
 //
-// CI runs a few dozen short runs; QV_RANDOM_PLAY_RUNS and QV_RANDOM_PLAY_ACTIONS raise the
-// number of runs and the actions of each (a failure names its seed: QV_RANDOM_PLAY_SEED runs
-// that one alone).
+// CI runs a hundred short single-player runs and ten networked ones; QV_RANDOM_PLAY_RUNS,
+// QV_RANDOM_PLAY_NET_RUNS and QV_RANDOM_PLAY_ACTIONS raise the numbers of runs and the
+// actions of each (a failure names its seed: QV_RANDOM_PLAY_SEED runs that one alone).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,8 +34,10 @@ namespace qvtest {
 namespace {
 
 constexpr int kLoadTimeoutMs = 20000;
-constexpr int kDefaultRuns = 40;
+constexpr int kDefaultRuns = 100;    // single-player, shared among the variants
+constexpr int kDefaultNetRuns = 10;  // networked, each a session of its own
 constexpr int kDefaultActions = 60;
+constexpr uint32_t kFirstNetSeed = 1000;
 constexpr int32_t kCardsPerDeck = 52;
 constexpr int32_t kVariants = 5;
 constexpr int32_t kMaxPlayers = 4;
@@ -45,8 +47,8 @@ int envInt(const char* name, int fallback) {
     return value != nullptr && *value != '\0' ? std::atoi(value) : fallback;
 }
 
-// What a run is: its seed picks the variant, the player count and single or networked, so
-// that the first forty seeds cover every combination once.
+// What a run is: its seed picks the variant and the player count; seeds from 1000 up are
+// networked runs.
 struct RunSetup {
     uint32_t seed;
     int32_t type;
@@ -55,7 +57,7 @@ struct RunSetup {
 };
 RunSetup setupOf(uint32_t seed) {
     return {seed, int32_t(seed % kVariants), 1 + int32_t(seed / kVariants) % kMaxPlayers,
-            (seed / (kVariants * kMaxPlayers)) % 2 == 1};
+            seed >= kFirstNetSeed};
 }
 std::string describe(const RunSetup& r) {
     static const char* names[] = {"Klondike", "Freecell", "Thirteen", "Golf", "RuvodAdad"};
@@ -320,65 +322,94 @@ private:
     MousePlayer mouse_;
 };
 
-// The seeds of the runs of one kind: the first `QV_RANDOM_PLAY_RUNS` (or the one seed asked).
-std::vector<uint32_t> seedsToRun(bool networked) {
+// The seeds of the runs: the variant's share of `QV_RANDOM_PLAY_RUNS` single-player runs, or
+// `QV_RANDOM_PLAY_NET_RUNS` networked ones; `QV_RANDOM_PLAY_SEED` runs that seed alone.
+std::vector<uint32_t> seedsToRun(bool networked, int32_t type) {
     std::vector<uint32_t> seeds;
     if (const int one = envInt("QV_RANDOM_PLAY_SEED", -1); one >= 0) {
-        if (setupOf(uint32_t(one)).networked == networked) {
+        const RunSetup r = setupOf(uint32_t(one));
+        if (r.networked == networked && (networked || r.type == type)) {
             seeds.push_back(uint32_t(one));
         }
         return seeds;
     }
-    const int runs = envInt("QV_RANDOM_PLAY_RUNS", kDefaultRuns);
-    for (int i = 0; i < runs; ++i) {
-        if (setupOf(uint32_t(i)).networked == networked) {
-            seeds.push_back(uint32_t(i));
+    if (networked) {
+        for (int i = 0; i < envInt("QV_RANDOM_PLAY_NET_RUNS", kDefaultNetRuns); ++i) {
+            seeds.push_back(kFirstNetSeed + uint32_t(i));
         }
+        return seeds;
+    }
+    const int runs = envInt("QV_RANDOM_PLAY_RUNS", kDefaultRuns);
+    for (int k = 0; k * kVariants + type < runs; ++k) {
+        seeds.push_back(uint32_t(k * kVariants + type));
     }
     return seeds;
-}
-
-std::string runName(const testing::TestParamInfo<uint32_t>& info) {
-    static const char* names[] = {"Klondike", "Freecell", "Thirteen", "Golf", "RuvodAdad"};
-    const RunSetup r = setupOf(info.param);
-    return "seed" + std::to_string(r.seed) + "_" + names[r.type] + "_" + std::to_string(r.players) +
-           "players";
 }
 
 int actionsPerRun() {
     return envInt("QV_RANDOM_PLAY_ACTIONS", kDefaultActions);
 }
 
+// The runs of one variant share one client game: each starts a new game on it.
 class RandomSinglePlayTest : public ClientGameFixture<HintHost>,
-                             public testing::WithParamInterface<uint32_t> {};
+                             public testing::WithParamInterface<int32_t> {
+protected:
+    void playRun(const RunSetup& run) {
+        qv::wfSrand(run.seed);
+        host.answered = false;
+        game->clear();  // a new series: nothing of the last run's seats carries over
+        game->newGame(run.players, run.type, eDifficultyEasy, 0, false);
+        ASSERT_TRUE(game->waitForLoad(kLoadTimeoutMs));
+        game->update();
+        game->setGameState(eGameStateCountDown);
+        game->setGameState(eGameStatePlay);
+        const int32_t cards = countTableCards(*game);
+        const int32_t decks = run.players + (run.type == eGameRuvodAdad ? 1 : 0);
+        ASSERT_EQ(cards, kCardsPerDeck * decks);
+        RandomPlayer player(*game, solver, run.seed, cards);
+        player.hints = &host;
+        const int actions = actionsPerRun();
+        for (int i = 0; i < actions && !HasFailure(); ++i) {
+            if (!player.act()) {
+                break;
+            }
+        }
+        // The next run starts from a table the player has let go of.
+        if (game->isMenuOpen()) {
+            game->closeGameMenu();
+        }
+        if (game->undoPromptOpen) {
+            game->closeUndoPrompt(false);
+        }
+        if (game->hintModeOn) {
+            game->keepHintMove();
+        }
+    }
+};
 
 TEST_P(RandomSinglePlayTest, EveryCardStaysOnTheTable) {
-    const RunSetup run = setupOf(GetParam());
-    SCOPED_TRACE(describe(run));
-    SetUpGame(run.seed);
+    SetUpGame(uint32_t(GetParam()));
     game->initDeviceObjects();
     game->restoreDeviceObjects();
-    game->newGame(run.players, run.type, eDifficultyEasy, 0, false);
-    ASSERT_TRUE(game->waitForLoad(kLoadTimeoutMs));
-    game->update();
-    game->setGameState(eGameStateCountDown);
-    game->setGameState(eGameStatePlay);
-    const int32_t cards = countTableCards(*game);
-    const int32_t decks = run.players + (run.type == eGameRuvodAdad ? 1 : 0);
-    ASSERT_EQ(cards, kCardsPerDeck * decks);
-    RandomPlayer player(*game, solver, run.seed, cards);
-    player.hints = &host;
-    const int actions = actionsPerRun();
-    for (int i = 0; i < actions && !HasFailure(); ++i) {
-        if (!player.act()) {
-            break;
+    for (uint32_t seed : seedsToRun(false, GetParam())) {
+        const RunSetup run = setupOf(seed);
+        SCOPED_TRACE(describe(run));
+        playRun(run);
+        if (HasFailure()) {
+            return;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomSinglePlayTest, testing::ValuesIn(seedsToRun(false)),
-                         runName);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RandomSinglePlayTest);
+std::string variantName(const testing::TestParamInfo<int32_t>& info) {
+    static const char* names[] = {"Klondike", "Freecell", "Thirteen", "Golf", "RuvodAdad"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVariant, RandomSinglePlayTest,
+                         testing::Values(eGameKlondike, eGameFreecell, eGameThirteen, eGameGolf,
+                                         eGameRuvodAdad),
+                         variantName);
 
 class RandomNetPlayTest : public NetGameTest, public testing::WithParamInterface<uint32_t> {
 protected:
@@ -541,7 +572,12 @@ TEST_P(RandomNetPlayTest, EveryCardStaysOnTheTable) {
     play(run, actionsPerRun());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomNetPlayTest, testing::ValuesIn(seedsToRun(true)), runName);
+std::string seedName(const testing::TestParamInfo<uint32_t>& info) {
+    return "seed" + std::to_string(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomNetPlayTest, testing::ValuesIn(seedsToRun(true, 0)),
+                         seedName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RandomNetPlayTest);
 
 }  // namespace
