@@ -24,9 +24,9 @@ wait-until modal none 10
 close
 SCRIPT
 
-QUILVARINE_HOLD_LAYOUT=600000 run_program
+QUILVARINE_HOLD_LAYOUT=590000 run_program
 server_in_order "lobby: log-in" "lobby: game 100 started, set-up sent"
-expect_in_order "WFScreenGame::onEnter--> a network game" "layout held for 600000 ms" \
+expect_in_order "layout held for 590000 ms" "WFScreenGame::onEnter--> a network game" \
     "WFClientTCP2::pump nothing received for" "layoutBoard--> 2 players" \
     "WFScreenMainMenu::onDisconnected--> 0 in state 4" \
     "WFScreenMainMenu--> box [Network Error]" "the loop ended with 0"

@@ -84,9 +84,10 @@ one_run() {
             # key starts the next game, and the close comes in the same frame.
             # Should the high-score name box come up, the n is its name and the first Enter
             # its OK (as in the table end run).
-            printf '%s\n' "loaded 400 key Escape" "loaded 405 key Down" "loaded 410 key Enter" \
-                "loaded 480 text n" "loaded 485 key Enter" "loaded 495 key Enter" "close" \
-                > "$work/script.txt"
+            # The results come up 1.5 s after the end.
+            printf '%s\n' "playing 1 key Escape" "after 5 key Down" "after 5 key Enter" \
+                "wait-until game over 60" "after 90 text n" "after 5 key Enter" \
+                "after 10 key Enter" "close" > "$work/script.txt"
             run_table --variant golf --players 2 --seed 4
             expect_in_order "WFScreenGame::onStartNewGame--> the game ends" \
                 "CLIGameInstance::onKey--> the next game" "WM_CLOSE received" \
