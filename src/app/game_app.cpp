@@ -264,13 +264,10 @@ void GameApp::settleTableLayout() {
 }
 
 void GameApp::clearClientGame() {
-    if (!clientGame) {
-        return;
+    if (clientGame) {
+        settleTableLayout();
+        clientGame->clear();
     }
-    if (!clientGame->waitForLoad(CLIGameInstance::kLoadStopMs)) {
-        gLog.log(1, u"GameApp::clearClientGame--> the table layout still runs");
-    }
-    clientGame->clear();
 }
 
 void GameApp::shutDownClientGame() {
