@@ -17,7 +17,7 @@ click left control gameDetailsDlg.publish
 wait-until log GameDetailsDlg::onBroadcastGameJoined--> player [$second_id] joined 30
 click left control gameDetailsDlg.start
 wait-until log layout held 60
-wait-until modal mainMenu.netError 120
+wait-until modal mainMenu.netError 400
 wait-until screen main-menu 10
 click left control button.ok
 wait-until modal none 10

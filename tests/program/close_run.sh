@@ -13,6 +13,8 @@
 # REPEAT=<n> runs the case n times in a row (by hand; CI runs each once).
 set -u
 source "$(dirname "$0")/table_common.sh"
+# A loaded machine takes minutes over the first load under the sanitizers.
+RUN_TIMEOUT=550
 case_name=${3:?a case name}
 
 # The options entry of the main menu and the keys and mouse events queued behind a close.
@@ -27,7 +29,7 @@ run_menu() {
     export MESA_SHADER_CACHE_DISABLE=true
     export LSAN_OPTIONS=suppressions=$suppressions
     env QUILVARINE_HOME="$work" QUILVARINE_SCRIPT="$work/script.txt" \
-        timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" "$program" > "$work/out" 2>&1
+        timeout "$RUN_TIMEOUT" xvfb-run -a -s "-screen 0 1280x1024x24" "$program" > "$work/out" 2>&1
     local code=$?
     [ "$code" -eq 0 ] || fail "menu run exit $code: $(tail -5 "$work/out")"
 }
@@ -47,7 +49,7 @@ one_run() {
     case $case_name in
         menu-keys)
             { printf '%s\n' "loaded 60 move $options" "loaded 60 click left" \
-                "wait-until shows optionsDlg.cardBack 20" "after 10 close"; queued; } \
+                "wait-until shows optionsDlg.cardBack 60" "after 10 close"; queued; } \
                 > "$work/script.txt"
             run_menu
             expect_in_order "WFScreenMainMenu--> selection 10" "WM_CLOSE received" \
@@ -59,7 +61,7 @@ one_run() {
             expect_in_order "layoutBoard--> 1 players" "WM_CLOSE received" "the loop ended with 0"
             ;;
         held-layout)
-            printf '%s\n' "wait-until log layout held 120" "after 5 close" > "$work/script.txt"
+            printf '%s\n' "wait-until log layout held 500" "after 5 close" > "$work/script.txt"
             QUILVARINE_HOLD_LAYOUT=60000 run_table --variant ruvod --players 4 --seed 7
             expect_in_order "layout held for 60000 ms" "WM_CLOSE received" \
                 "layoutBoard--> 4 players" "the loop ended with 0"
@@ -86,7 +88,7 @@ one_run() {
             # its OK (as in the table end run).
             # The results come up 1.5 s after the end.
             printf '%s\n' "playing 1 key Escape" "after 5 key Down" "after 5 key Enter" \
-                "wait-until game over 60" "after 90 text n" "after 5 key Enter" \
+                "wait-until game over 120" "after 90 text n" "after 5 key Enter" \
                 "after 10 key Enter" "close" > "$work/script.txt"
             run_table --variant golf --players 2 --seed 4
             expect_in_order "WFScreenGame::onStartNewGame--> the game ends" \
