@@ -62,6 +62,10 @@ int32_t slowLoadMillisecondsFromEnvironment() {
     return environmentNumber("QUILVARINE_SLOW_LOAD");
 }
 
+int32_t holdLayoutMillisecondsFromEnvironment() {
+    return environmentNumber("QUILVARINE_HOLD_LAYOUT");
+}
+
 CD3DApplication::CD3DApplication() : currentCursor(CursorShape::Arrow) {
     arrowCursorQuad = std::make_unique<UIQuadManager>(kArrowCursorTexture);
     textCursorQuad = std::make_unique<UIQuadManager>(kTextCursorTexture);
@@ -658,6 +662,7 @@ int32_t CD3DApplication::UserSelectNewDevice() {
 int32_t CD3DApplication::Cleanup3DEnvironment() {
     active = false;
     ready = false;
+    stopDeviceUsers();
     if (device_) {
         gDebugLog.write(u"CD3DApplication::Cleanup3DEnvironment() GetAvailableTextureMem =" +
                         intToWString(static_cast<int32_t>(

@@ -100,6 +100,8 @@ public:
     qv::gfx::Device* device() const { return device_.get(); }
     qv::Window* window() const { return window_.get(); }
     bool isLoading() const { return loading.load(); }
+    // The window is being closed or was closed: input is no longer passed on.
+    bool closing() const { return closeRequested_.load() || destroyed_; }
     bool isActive() const { return active.load(); }
     bool isReady() const { return ready.load(); }
     bool isWindowed() const { return windowed; }
@@ -128,6 +130,9 @@ protected:
     virtual int32_t InvalidateDeviceObjects() { return 0; }
     virtual int32_t DeleteDeviceObjects() { return 0; }
     virtual int32_t FinalCleanup() { return 0; }
+    // The first step of the clean-up, before any device object is released: whatever uses
+    // the device on a thread of its own stops.
+    virtual void stopDeviceUsers() {}
     virtual void onActivate() {}
     virtual void onDeactivate() {}
     virtual void onLeftButtonDown() = 0;
@@ -232,6 +237,7 @@ private:
     int64_t onSysCommand(uint32_t command);
     int64_t onExitSizeMove();
     bool mouseEventsAllowed() const;
+    static bool isInputMessage(qv::WindowMessageType type);
 
     std::unique_ptr<qv::Window> window_;
     std::unique_ptr<qv::MessagePump> pump_;
@@ -257,3 +263,6 @@ extern CD3DApplication* gD3DApplication;
 
 // QUILVARINE_SLOW_LOAD=<ms>: each load takes at least this long (tests of a close during load).
 int32_t slowLoadMillisecondsFromEnvironment();
+// QUILVARINE_HOLD_LAYOUT=<ms>: each table layout waits this long before it starts (tests of a
+// close, a lost connection or a reset during a layout).
+int32_t holdLayoutMillisecondsFromEnvironment();

@@ -37,6 +37,24 @@ bool CD3DApplication::passesAsKeyDown(uint32_t key) {
            key == qv::vk::kDelete || (key >= qv::vk::kF1 && key <= qv::vk::kF12);
 }
 
+bool CD3DApplication::isInputMessage(WindowMessageType type) {
+    switch (type) {
+        case WindowMessageType::KeyDown:
+        case WindowMessageType::Char:
+        case WindowMessageType::MouseMove:
+        case WindowMessageType::LeftButtonDown:
+        case WindowMessageType::LeftButtonUp:
+        case WindowMessageType::RightButtonDown:
+        case WindowMessageType::RightButtonUp:
+        case WindowMessageType::MiddleButtonDown:
+        case WindowMessageType::MiddleButtonUp:
+        case WindowMessageType::MouseWheel:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool CD3DApplication::mouseEventsAllowed() const {
     return !loading && hasFocus && active && ready && device_ != nullptr;
 }
@@ -62,6 +80,11 @@ int64_t CD3DApplication::MsgProc(const WindowMessage& message) {
         }
     }
 
+    if (closing() && isInputMessage(message.type)) {
+        // Events read before the close was handled still arrive: the controls they were
+        // meant for are gone.
+        return 0;
+    }
     switch (message.type) {
         case WindowMessageType::Size:
             return onSize(message);

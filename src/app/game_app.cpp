@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "app/chat_words.h"
 #include "app/input_handler.h"
@@ -102,6 +104,20 @@ GameApp::GameApp() {
     clientGame->setCamera(&camera);
     clientGame->setParticles(&particles);
     gClientGame = clientGame.get();
+    // Test hook: each table layout waits this long before it starts, so that a close, a lost
+    // connection or a device reset can arrive while it runs. Whoever needs the layout over
+    // (a stop of the load thread, a wait for the load) ends the wait at once; the layout then
+    // runs as usual.
+    if (const int32_t hold = holdLayoutMillisecondsFromEnvironment(); hold > 0) {
+        CLIGameInstance* game = clientGame.get();
+        game->layoutStartHook = [game, hold] {
+            gLog.log(1, u"CLIGameInstance::layoutBoard--> layout held for %d ms", hold);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(hold);
+            while (std::chrono::steady_clock::now() < end && !game->layoutAwaited()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        };
+    }
     // Test hook: the input script's targets and conditions read the running program. Without
     // a script there is nothing to answer, and nothing is made.
     if (const char* script = std::getenv("QUILVARINE_SCRIPT"); script != nullptr && *script) {
@@ -239,7 +255,41 @@ void GameApp::updateRootBounds() {
     gInputHandler.setBounds(bounds.right, bounds.bottom);
 }
 
+void GameApp::settleTableLayout() {
+    // The table-loading thread writes the table's device objects while it lays a table out:
+    // none of them may be dropped under it.
+    if (clientGame && !clientGame->waitForLoad(CLIGameInstance::kLoadStopMs)) {
+        gLog.log(1, u"GameApp::settleTableLayout--> the table layout still runs");
+    }
+}
+
+void GameApp::clearClientGame() {
+    if (clientGame) {
+        settleTableLayout();
+        clientGame->clear();
+    }
+}
+
+void GameApp::shutDownClientGame() {
+    if (!clientGame || clientGameShutDown_) {
+        return;
+    }
+    clientGameShutDown_ = true;
+    if (!clientGame->stopLoadThread(CLIGameInstance::kLoadStopMs)) {
+        // Emptying the table under a running layout would free what it writes to.
+        return;
+    }
+    clientGame->clear();
+    clientGame->setNetSession(nullptr);
+    clientGame->setDevice(nullptr);
+}
+
+void GameApp::stopDeviceUsers() {
+    shutDownClientGame();
+}
+
 int32_t GameApp::InvalidateDeviceObjects() {
+    settleTableLayout();
     gLog.log(1, u"GameApp::InvalidateDeviceObjects--> device objects dropped");
     forEachFont({&smallBoldFont, &smallFont, &largeFont, &mediumBoldFont},
                 [](CD3DFont& font) { font.InvalidateDeviceObjects(); });
@@ -266,13 +316,15 @@ int32_t GameApp::FinalCleanup() {
     largeFont.reset();
     mediumBoldFont.reset();
     smallFont.reset();
-    // The client game's table-loading thread touches the tree's game screen: it must have
-    // stopped before the tree goes.
+    // The client game's table-loading thread touches the tree's game screen: it has stopped
+    // before the device went (or stops here when there never was one).
+    shutDownClientGame();
     attachRoot(nullptr);
     screenManager.reset();
     // The worker may be inside the session's look-up.
     worker_->stop(std::chrono::milliseconds(7000));
     if (netSession) {
+        netSession->setGame(nullptr);
         netSession->destroyClient();
         netSession.reset();
     }

@@ -214,11 +214,9 @@ public:
     bool statsOverlayShown() const override { return statsOverlay; }
     std::u16string frameStatsText() const override { return frameStats(); }
     CMNGameInstance* getClientGame() override { return clientGame.get(); }
-    void clearClientGame() override {
-        if (clientGame) {
-            clientGame->clear();
-        }
-    }
+    // The disconnect row of the screen manager; it can run inside the transport's pump while
+    // a table is being laid out, which is waited for first, as the game screen's onLeave does.
+    void clearClientGame() override;
     // The options dialog's view of the application (game_app_options.cpp; the card back's
     // setter, with the network forwarders, also answers it).
     ParticleManager* getParticleManager() override { return &particles; }
@@ -249,6 +247,8 @@ protected:
     int32_t InvalidateDeviceObjects() override;
     int32_t DeleteDeviceObjects() override;
     int32_t FinalCleanup() override;
+    // Before the device goes on a close: the client game's shut-down.
+    void stopDeviceUsers() override;
     void onActivate() override;
     void onDeactivate() override { routeDeactivate(); }
     void onLeftButtonDown() override { routeLeftButtonDown(); }
@@ -274,6 +274,11 @@ protected:
     // The worker's hand-over, once a frame: the host-name notice, then the address to connect
     // to or the failed look-up.
     void takeWorkerResults();
+    // Waits for a table layout under way, before its device objects are dropped.
+    void settleTableLayout();
+    // Stops the table-loading thread (a layout under way finishes), empties the table and
+    // makes the client game forget the session and the device. Once.
+    void shutDownClientGame();
     // Whether the caller runs on the window thread; logs and answers false otherwise.
     bool onWindowThread(const char16_t* origin) const;
 
@@ -309,6 +314,7 @@ private:
     std::thread::id windowThread_ = std::this_thread::get_id();  // the constructing thread
     int32_t masterServerPort_ = kMasterServerPort;
     ChatFloodLimit chatFlood_;
+    bool clientGameShutDown_ = false;
     // The worker's host-name notice, waiting for the window thread.
     std::mutex connectNoticeLock_;
     bool connectNoticePending_ = false;

@@ -99,11 +99,14 @@ void InputHandler::readBufferedData() {
         }
         return;
     }
+    int32_t right = 0;
+    int32_t bottom = 0;
+    getBounds(right, bottom);
     for (size_t i = 0; i < count && i < kBufferSize; ++i) {
         if (events[i].axis == MouseMotionEvent::Axis::X) {
-            move(0, cursorX, events[i].value, remainderX_, right_);
+            move(0, cursorX, events[i].value, remainderX_, right);
         } else if (events[i].axis == MouseMotionEvent::Axis::Y) {
-            move(1, cursorY, events[i].value, remainderY_, bottom_);
+            move(1, cursorY, events[i].value, remainderY_, bottom);
         }
     }
 }

@@ -3,6 +3,7 @@
 // fractions carried per axis) and keeps it two pixels inside the right and bottom edges.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -43,10 +44,15 @@ public:
     void readBufferedData();
 
     // The right and bottom edges of the screen manager's rectangle (the back buffer's width
-    // and height minus one in full screen).
+    // and height minus one in full screen). The loading thread sets them while the window
+    // thread reads the mouse every frame: both edges are handed over together.
     void setBounds(int32_t right, int32_t bottom) {
-        right_ = right;
-        bottom_ = bottom;
+        bounds_.store(packBounds(right, bottom), std::memory_order_release);
+    }
+    void getBounds(int32_t& right, int32_t& bottom) const {
+        const uint64_t packed = bounds_.load(std::memory_order_acquire);
+        right = static_cast<int32_t>(static_cast<uint32_t>(packed >> 32));
+        bottom = static_cast<int32_t>(static_cast<uint32_t>(packed));
     }
     bool isCreated() const { return created_; }
 
@@ -68,8 +74,11 @@ private:
 
     std::unique_ptr<MouseMotionSource> source_;
     bool created_ = false;
-    int32_t right_ = 0;
-    int32_t bottom_ = 0;
+    static uint64_t packBounds(int32_t right, int32_t bottom) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(right)) << 32) |
+               static_cast<uint32_t>(bottom);
+    }
+    std::atomic<uint64_t> bounds_{0};
     // The fractional pixels carried from one event to the next of the same axis.
     float remainderX_ = 0;
     float remainderY_ = 0;

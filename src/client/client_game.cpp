@@ -45,12 +45,8 @@ CLIGameInstance::CLIGameInstance()
 }
 
 CLIGameInstance::~CLIGameInstance() {
-    {
-        std::lock_guard guard(loadLock_);
-        quit_ = true;
-    }
-    loadWake_.notify_all();
-    // A layout under way finishes before the table is cleared under it.
+    // A layout under way finishes before the table is cleared under it, however long it takes.
+    stopLoadThread(kLoadStopMs);
     if (loadThread_.joinable()) {
         loadThread_.join();
     }
@@ -76,6 +72,35 @@ void CLIGameInstance::setSolver(AISolverManager* solver) {
     setMoveListener(nullptr);
 }
 
+bool CLIGameInstance::stopLoadThread(int timeoutMs) {
+    std::unique_lock lock(loadLock_);
+    quit_ = true;
+    loadWake_.notify_all();
+    if (!loadThread_.joinable()) {
+        loadThreadEnded_ = true;
+        return true;
+    }
+    if (!loadWake_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                            [this] { return loadThreadEnded_; })) {
+        gLog.log(1, u"CLIGameInstance::stopLoadThread--> the layout still runs after %d ms",
+                 timeoutMs);
+        return false;
+    }
+    lock.unlock();
+    loadThread_.join();
+    return true;
+}
+
+bool CLIGameInstance::loadStopRequested() const {
+    std::lock_guard guard(loadLock_);
+    return quit_;
+}
+
+bool CLIGameInstance::layoutAwaited() const {
+    std::lock_guard guard(loadLock_);
+    return quit_ || loadWaiters_ > 0;
+}
+
 void CLIGameInstance::loadThreadMain() {
     for (;;) {
         std::unique_lock lock(loadLock_);
@@ -83,6 +108,9 @@ void CLIGameInstance::loadThreadMain() {
         gLog.log(1, u"CLIGameInstance::loadGameThreadProc() woke");
         if (quit_) {
             gLog.log(1, u"CLIGameInstance::loadGameThreadProc() quit event notified");
+            loadThreadEnded_ = true;
+            lock.unlock();
+            loadWake_.notify_all();
             return;
         }
         loadRequested_ = false;
@@ -125,8 +153,13 @@ void CLIGameInstance::requestLoad() {
 
 bool CLIGameInstance::waitForLoad(int timeoutMs) {
     std::unique_lock lock(loadLock_);
-    return loadWake_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                              [this] { return !loadRequested_ && !loadRunning_; });
+    ++loadWaiters_;
+    // A request left when the thread ended is never laid out: nothing is to wait for.
+    const bool settled = loadWake_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
+        return (!loadRequested_ && !loadRunning_) || (loadThreadEnded_ && !loadRunning_);
+    });
+    --loadWaiters_;
+    return settled;
 }
 
 bool CLIGameInstance::isTableInView() const {

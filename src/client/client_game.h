@@ -69,6 +69,8 @@ class CLIGameInstance : public CMNGameInstance,
 public:
     static constexpr double kFirstStep = 0.00001;
     static constexpr double kComputerDelaySeconds = 1.0;
+    // How long a stop of the load thread waits for it, as for every worker thread.
+    static constexpr int kLoadStopMs = 7000;
     static constexpr int32_t kShotClockWarningSound = 44;
     static constexpr int32_t kShotClockWarningSeconds = 5;
     static constexpr int32_t kPresentationDone = 5;
@@ -168,6 +170,15 @@ public:
     bool isTableInView() const;
     // Waits until no layout is waiting or running (tests and the program's start-up).
     bool waitForLoad(int timeoutMs);
+    // Ends the load thread: a layout under way finishes first, none starts after. False, with
+    // a log line, when the thread has not ended within the time-out (it is then still joined
+    // by the destructor).
+    bool stopLoadThread(int timeoutMs);
+    // The load thread was asked to end.
+    bool loadStopRequested() const;
+    // Somebody needs the layout finished: the load thread is being stopped or a caller waits
+    // for the load. A held layout goes on at once.
+    bool layoutAwaited() const;
 
     // Games.
     void newGame(int32_t players, int32_t gameType, int32_t difficulty, int32_t optionValue,
@@ -598,11 +609,13 @@ private:
     AISolverManager* solver_ = nullptr;
 
     // Load thread: a requested layout, the quit request, and the hand-over flag.
-    std::mutex loadLock_;
+    mutable std::mutex loadLock_;
     std::condition_variable loadWake_;
-    bool loadRequested_ = false;  // guarded by loadLock_
-    bool loadRunning_ = false;    // guarded by loadLock_
-    bool quit_ = false;           // guarded by loadLock_
+    bool loadRequested_ = false;    // guarded by loadLock_
+    bool loadRunning_ = false;      // guarded by loadLock_
+    bool quit_ = false;             // guarded by loadLock_
+    bool loadThreadEnded_ = false;  // guarded by loadLock_
+    int32_t loadWaiters_ = 0;       // guarded by loadLock_
     std::atomic<bool> boardLoaded_{false};
     std::atomic<bool> loadInProgress_{false};
     // Set by the load thread, taken by the window thread's update.

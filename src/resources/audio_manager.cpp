@@ -142,12 +142,18 @@ void AudioManager::playMusic(int id, int repeats, int mode) {
     if (repeats != 0) {
         seg->setRepeats(repeats);
     }
+    // Without an output nothing renders: a request would wait in the engine for good. The
+    // game's own record of its music is kept all the same.
     if (id == kCarryOverId || id == kMouseOverId) {
-        engine_->play(std::move(seg), Bus::Music, false, Boundary::Immediate);
+        if (enabled_) {
+            engine_->play(std::move(seg), Bus::Music, false, Boundary::Immediate);
+        }
         return;
     }
     if (isStinger(id)) {
-        engine_->play(std::move(seg), Bus::Music, false, Boundary::Beat);
+        if (enabled_) {
+            engine_->play(std::move(seg), Bus::Music, false, Boundary::Beat);
+        }
         return;
     }
     Boundary boundary = Boundary::SegmentDefault;
@@ -164,15 +170,21 @@ void AudioManager::playMusic(int id, int repeats, int mode) {
     if (id != kMenuMusicId) {
         currentMusic_.store(id, std::memory_order_relaxed);
     }
-    engine_->play(std::move(seg), Bus::Music, true, boundary);
+    if (enabled_) {
+        engine_->play(std::move(seg), Bus::Music, true, boundary);
+    }
 }
 
 void AudioManager::stopAllMusic() {
-    engine_->stopAll();
+    if (enabled_) {
+        engine_->stopAll();
+    }
 }
 
 void AudioManager::stopPerformance() {
-    engine_->stopAll();
+    if (enabled_) {
+        engine_->stopAll();
+    }
 }
 
 bool AudioManager::isLoopingMusic(int id) {
@@ -232,7 +244,9 @@ void AudioManager::setMusicTempo(float factor) {
 
 void AudioManager::shutdown() {
     soundsLoaded_.store(false);
-    engine_->stopAll();
+    if (enabled_) {
+        engine_->stopAll();
+    }
     if (device_) {
         device_->close();  // no callback runs after this
         device_.reset();

@@ -69,6 +69,8 @@ public:
     std::shared_ptr<qvaudio::Segment> segment(int id) const;
     // Mixes frames without a device (tests, tools).
     void renderOffline(float* out, int frames) { engine_->render(out, frames); }
+    // Requests the engine holds for its next render.
+    size_t queuedRequests() const { return engine_->pendingRequests(); }
 
 private:
     class VelocityTool;

@@ -11,8 +11,13 @@ InputRouter::~InputRouter() {
 }
 
 void InputRouter::attachRoot(WFControl* root) {
-    if (root_ && root_ != root) {
-        root_->setApp(nullptr);
+    if (root_ != root) {
+        if (root_) {
+            root_->setApp(nullptr);
+        }
+        // The old tree is about to go, and its controls tell the router nothing when they
+        // do: every reference is dropped now, without callbacks into it.
+        forgetAll();
     }
     root_ = root;
     if (root) {
@@ -310,6 +315,14 @@ void InputRouter::onControlRemoved(WFControl* control) {
 void InputRouter::forgetControl(WFControl* control) {
     control->hide();
     dropControl(control);
+}
+
+void InputRouter::forgetAll() {
+    // Nothing is asked of the controls: some of them may be gone already.
+    for (WFControl** reference : {&hover_, &mouseTarget_, &pressed_, &capture_, &focus_, &modal_}) {
+        *reference = nullptr;
+    }
+    lastPressTime_ = 0;
 }
 
 void InputRouter::dropControl(WFControl* control) {

@@ -14,7 +14,8 @@ class InputRouter : public ControlHost {
 public:
     ~InputRouter() override;
 
-    // The root of the control tree; it gets this router as its host. Null detaches.
+    // The root of the control tree; it gets this router as its host. Null detaches, and the
+    // router then holds no reference into the old tree.
     void attachRoot(WFControl* root);
     WFControl* root() const { return root_; }
 
@@ -68,6 +69,8 @@ private:
     // The hit of a move: the modal top or the root; the capture is not consulted.
     WFControl* hitForMove(WFPoint* point);
     static bool inside(WFControl* reference, WFControl* control);
+    // Drops every control reference (the root detached).
+    void forgetAll();
 
     WFControl* root_ = nullptr;
     WFControl* hover_ = nullptr;

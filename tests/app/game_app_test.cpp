@@ -2,8 +2,13 @@
 // and forwards to it, and how it handles a failed master-server connection.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+
 #include "app/game_app.h"
 #include "foundation/config.h"
+#include "model/game_types.h"
+#include "platform/event.h"
 #include "support/fake_screen_manager.h"
 #include "support/temp_home.h"
 #include "ui/ui_fader.h"
@@ -16,7 +21,9 @@ public:
     uint32_t doubleClickInterval() override { return 500; }
     using GameApp::cardBackTexture;
     using GameApp::chatWordList;
+    using GameApp::DeleteDeviceObjects;
     using GameApp::FinalCleanup;
+    using GameApp::InvalidateDeviceObjects;
     using GameApp::largeFont;
     using GameApp::minStencilBits;
     using GameApp::OneTimeSceneInit;
@@ -156,6 +163,72 @@ TEST_F(GameAppTest, FinalCleanupTakesDownFontsTreeWorkerAndSession) {
     // The worker has stopped: a request now wakes nobody, and nothing looks at the session.
     app->requestMasterServerIP();
     EXPECT_FALSE(app->masterServerWorker().takeAddressReady());
+}
+
+constexpr int kLayoutWaitMs = 20000;
+
+class GameAppHeldLayoutTest : public GameAppTest {
+protected:
+    // The application with the program's own test switch: every table layout is held until
+    // somebody needs it over. `entered` is set once a layout is held.
+    std::unique_ptr<BareGameApp> makeHeldApp() {
+        setenv("QUILVARINE_HOLD_LAYOUT", "60000", 1);
+        auto app = makeApp();
+        unsetenv("QUILVARINE_HOLD_LAYOUT");
+        CLIGameInstance& game = *app->clientGame;
+        game.layoutStartHook = [this, hold = game.layoutStartHook] {
+            entered.set();
+            hold();
+        };
+        return app;
+    }
+    // Starts a game and returns once its layout is held.
+    void startHeldGame(BareGameApp& app, int32_t players, int32_t type) {
+        app.clientGame->newGame(players, type, 2, 0, false);
+        ASSERT_TRUE(entered.wait(std::chrono::milliseconds(kLayoutWaitMs)));
+        ASSERT_FALSE(app.clientGame->isBoardLoaded());
+    }
+
+    qv::ManualResetEvent entered;
+};
+
+TEST_F(GameAppHeldLayoutTest, ADeviceResetDuringAHeldLayoutWaitsForTheLayout) {
+    auto app = makeHeldApp();
+    startHeldGame(*app, 2, eGameFreecell);
+    // A reset or a lost device drops the device objects first: the table's are written by the
+    // layout, which has to be over by then.
+    app->InvalidateDeviceObjects();
+    EXPECT_TRUE(app->clientGame->isBoardLoaded());
+    EXPECT_FALSE(app->clientGame->renderList().empty());
+    app->DeleteDeviceObjects();
+    // The load thread goes on for later layouts.
+    EXPECT_FALSE(app->clientGame->loadStopRequested());
+}
+
+TEST_F(GameAppHeldLayoutTest, ACloseDuringAHeldLayoutStopsTheTableBeforeTheDeviceGoes) {
+    auto app = makeHeldApp();
+    startHeldGame(*app, 4, eGameRuvodAdad);
+    app->Cleanup3DEnvironment();
+    // The layout finished and the table was emptied, the load thread has ended, and nothing is
+    // left of the session.
+    EXPECT_TRUE(app->clientGame->loadStopRequested());
+    EXPECT_TRUE(app->clientGame->isBoardLoaded());
+    EXPECT_EQ(app->clientGame->getPlayerCount(), 0);
+    EXPECT_TRUE(app->clientGame->renderList().empty());
+    EXPECT_EQ(app->getScreenManager(), nullptr);
+    EXPECT_EQ(app->session(), nullptr);
+    // Whatever asks for a layout now waits for nothing.
+    EXPECT_TRUE(app->clientGame->waitForLoad(0));
+}
+
+TEST_F(GameAppHeldLayoutTest, TheDisconnectRowWaitsForAHeldLayoutBeforeClearingTheTable) {
+    auto app = makeHeldApp();
+    startHeldGame(*app, 2, eGameKlondike);
+    app->clearClientGame();
+    // Cleared after the layout, not under it: nothing the layout placed is left behind.
+    EXPECT_TRUE(app->clientGame->isBoardLoaded());
+    EXPECT_EQ(app->clientGame->getPlayerCount(), 0);
+    EXPECT_TRUE(app->clientGame->renderList().empty());
 }
 
 }  // namespace

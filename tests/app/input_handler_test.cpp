@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -113,6 +115,30 @@ TEST_F(InputHandlerReading, LostInputIsRetakenWithinABoundedNumberOfTries) {
     source->acquireAnswers.assign({MouseMotionSource::kInputLost, 0});
     handler.readBufferedData();
     EXPECT_EQ(source->acquires, 2);
+}
+
+TEST_F(InputHandlerReading, ConcurrentBoundsFromTheLoadingThreadArriveWhole) {
+    // The loading thread gives the bounds while the window thread reads the mouse each frame:
+    // each read clamps to one whole pair, never to the right edge of one and the bottom of
+    // another.
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (int i = 0; i < 2000; ++i) {
+            handler.setBounds(i % 2 == 0 ? 639 : 1023, i % 2 == 0 ? 479 : 767);
+        }
+        done = true;
+    });
+    int reads = 0;
+    while (!done || reads < 10) {
+        push(MouseMotionEvent::Axis::X, 100, 3);
+        push(MouseMotionEvent::Axis::Y, 100, 3);
+        handler.readBufferedData();
+        const bool small = handler.cursorX == 637 && handler.cursorY == 477;
+        const bool large = handler.cursorX == 1021 && handler.cursorY == 765;
+        ASSERT_TRUE(small || large) << handler.cursorX << "," << handler.cursorY;
+        ++reads;
+    }
+    loader.join();
 }
 
 }  // namespace

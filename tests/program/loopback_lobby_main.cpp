@@ -18,7 +18,9 @@
 // length no frame can have, "reason" the disconnect reason 1 (timed out) and then the close. A
 // player going out, or asking for the end, sends the result at once. The file "<ports file>.close"
 // asks for the reason and the close at any time. It prints one line per step (never a password) and
-// ends after the given seconds.
+// ends after the given seconds. --receive-timeout <seconds> is the receive time-out the master's
+// log-in reply gives the client (none by default): silence from the server that long, times
+// three, loses the connection.
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -47,14 +49,15 @@ constexpr int32_t kServerSeat = 1;
 constexpr int32_t kReasonTimedOut = 1;
 constexpr uint8_t kNoSuchType = 200;
 
-void serveMaster(qvtest::LoopbackMasterPeer& master, int32_t lobbyPort, Clock::time_point end) {
+void serveMaster(qvtest::LoopbackMasterPeer& master, int32_t lobbyPort, int32_t receiveTimeout,
+                 Clock::time_point end) {
     while (Clock::now() < end) {
         const qvtest::LoopbackLogin login = master.acceptLogin(qvtest::kLoginPatienceMs);
         if (login.connectMode < 0) {
             continue;
         }
         say("master: log-in");
-        master.sendLobbyList({{1, u"127.0.0.1", lobbyPort, u"Loopback Lobby", 2}});
+        master.sendLobbyList({{1, u"127.0.0.1", lobbyPort, u"Loopback Lobby", 2}}, receiveTimeout);
         qvtest::ScriptedPeer& peer = master.peer();
         while (Clock::now() < end && peer.connected()) {
             if (peer.hasData(500) && !peer.readFrame()) {
@@ -359,7 +362,8 @@ std::vector<std::string> splitSteps(const std::string& list) {
 int main(int argc, char** argv) {
     qvtest::LoopbackArgs args;
     if (!qvtest::parseLoopbackArgs(
-            argc, argv, {"seed", "mode", "moves", "after", "pace", "seat-moves"}, args)) {
+            argc, argv, {"seed", "mode", "moves", "after", "pace", "seat-moves", "receive-timeout"},
+            args)) {
         return 2;
     }
     GamePlan plan;
@@ -377,7 +381,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::thread lobbyThread([&] { lobby.serve(end); });
-    serveMaster(master, lobby.port(), end);
+    serveMaster(master, lobby.port(), static_cast<int32_t>(args.number("receive-timeout", 0)), end);
     lobbyThread.join();
     return 0;
 }

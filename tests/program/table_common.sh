@@ -39,7 +39,7 @@ run_table() {
     export MESA_SHADER_CACHE_DISABLE=true
     export LSAN_OPTIONS=suppressions=$suppressions
     env QUILVARINE_HOME="$work" QUILVARINE_SCRIPT="$work/script.txt" \
-        timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
+        timeout "${RUN_TIMEOUT:-300}" xvfb-run -a -s "-screen 0 1280x1024x24" \
         "$program" --table "$@" > "$work/out" 2>&1
     local code=$?
     [ "$code" -eq 0 ] || fail "table run exit $code: $(tail -5 "$work/out")"

@@ -259,8 +259,17 @@ TEST(AudioManagerDevice, NoOutputLeavesTheGameSilentButRunning) {
     EXPECT_FALSE(audio.isEnabled());
     audio.loadSounds();
     EXPECT_EQ(audio.playSound(15), -1);
-    audio.playMusic(1, -1, 0);
+    // A whole run's music requests: nothing renders, so nothing may wait for a render.
+    for (int i = 0; i < 100; ++i) {
+        audio.playMusic(1 + i % 3, -1, i % 3);
+        audio.playMusic(21, 0, 0);
+        audio.stopAllMusic();
+    }
+    audio.playMusic(2, -1, 0);
+    EXPECT_EQ(audio.getCurrentMusic(), 2);  // the game's own record is kept
     audio.setMusicTempo(2.0f);
+    audio.stopPerformance();
+    EXPECT_EQ(audio.queuedRequests(), 0u);
     audio.shutdown();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }

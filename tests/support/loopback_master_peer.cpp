@@ -81,15 +81,16 @@ Bytes LoopbackMasterPeer::codeMessage(uint8_t type, int32_t code) {
     return cat({Bytes{type}, le32(0), Bytes{static_cast<uint8_t>(code)}});
 }
 
-Bytes LoopbackMasterPeer::loginReplyMessage(const std::vector<LoopbackLobby>& lobbies) {
+Bytes LoopbackMasterPeer::loginReplyMessage(const std::vector<LoopbackLobby>& lobbies,
+                                            int32_t receiveTimeout) {
     Bytes out = cat({Bytes{kLoginReply}, le32(0), le32(0)});  // no news
     out = cat({out, le32(static_cast<int32_t>(lobbies.size()))});
     for (const LoopbackLobby& lobby : lobbies) {
         out = cat({out, le32(lobby.id), wide(lobby.address), le32(lobby.port), wide(lobby.name),
                    le32(lobby.finalValue)});
     }
-    // No keep-alive, no receive time-out, factor 3.
-    return cat({out, le32(0), le32(0), le32(3)});
+    // No keep-alive, the receive time-out given, factor 3.
+    return cat({out, le32(0), le32(receiveTimeout), le32(3)});
 }
 
 LoopbackLogin LoopbackMasterPeer::acceptLogin(int patienceMs) {
@@ -104,9 +105,10 @@ LoopbackLogin LoopbackMasterPeer::acceptLogin(int patienceMs) {
     return message ? parseLogin(*message) : LoopbackLogin{};
 }
 
-bool LoopbackMasterPeer::sendLobbyList(const std::vector<LoopbackLobby>& lobbies) {
+bool LoopbackMasterPeer::sendLobbyList(const std::vector<LoopbackLobby>& lobbies,
+                                       int32_t receiveTimeout) {
     return peer_.sendFrame(connectResultMessage(kLoggedIn)) &&
-           peer_.sendFrame(loginReplyMessage(lobbies));
+           peer_.sendFrame(loginReplyMessage(lobbies, receiveTimeout));
 }
 
 bool LoopbackMasterPeer::refuse(int32_t code) {

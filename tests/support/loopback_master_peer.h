@@ -41,8 +41,9 @@ public:
     // waiting up to patienceMs for it: a program on a loaded machine may send it late.
     LoopbackLogin acceptLogin(int patienceMs = ScriptedPeer::kWaitMs);
 
-    // The answers. Each is the whole conversation after the log-in frame.
-    bool sendLobbyList(const std::vector<LoopbackLobby>& lobbies);
+    // The answers. Each is the whole conversation after the log-in frame. The lobby list
+    // carries the receive time-out (seconds, 0 for none) the client is to keep.
+    bool sendLobbyList(const std::vector<LoopbackLobby>& lobbies, int32_t receiveTimeout = 0);
     // A failed log-in with this connect result; 16 closes the connection instead, as a server
     // that hangs up during the log-in.
     bool refuse(int32_t code);
@@ -56,7 +57,8 @@ public:
 
     // Hand-written messages (type byte, sequence number, body).
     static Bytes connectResultMessage(int32_t code);
-    static Bytes loginReplyMessage(const std::vector<LoopbackLobby>& lobbies);
+    static Bytes loginReplyMessage(const std::vector<LoopbackLobby>& lobbies,
+                                   int32_t receiveTimeout = 0);
     static Bytes codeMessage(uint8_t type, int32_t code);
 
 private:

@@ -78,6 +78,11 @@ void AudioEngine::setMasterTempo(float factor) {
         {CommandKind::Tempo, nullptr, Bus::Music, false, Boundary::Immediate, factor});
 }
 
+size_t AudioEngine::pendingRequests() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return pending_.size();
+}
+
 void AudioEngine::setBusAttenuation(Bus bus, int hundredthsOfDb) {
     attenuation_[static_cast<int>(bus)].store(std::clamp(hundredthsOfDb, kMinAttenuation, 0),
                                               std::memory_order_relaxed);

@@ -49,6 +49,8 @@ public:
     // Audio thread: mixes the next frames (interleaved stereo floats) into out.
     void render(float* out, int frames);
     int64_t framesRendered() const { return now_.load(std::memory_order_relaxed); }
+    // Requests waiting for the next render.
+    size_t pendingRequests();
 
 private:
     enum class CommandKind : uint8_t { Play, StopSegment, StopBus, StopAll, Tempo };

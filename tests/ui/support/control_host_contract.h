@@ -179,6 +179,33 @@ TYPED_TEST_P(ControlHostContract, DestroyingAControlDropsEveryReferenceIntoIt) {
     EXPECT_TRUE(this->journal.empty());
 }
 
+TYPED_TEST_P(ControlHostContract, DetachingTheRootLeavesNoReferenceIntoTheDeletedTree) {
+    ControlHost& host = this->host();
+    auto& h = this->harness;
+    h.moveMouse(120, 120);
+    h.pressLeft(120, 120);
+    this->dialog->doModal();
+    host.setFocus(this->ok, false, false);
+    host.setCapture(this->button);
+    // The application's final clean-up: the root is detached, then the whole tree deleted.
+    // Its controls have no host by then and tell nobody.
+    h.attachRoot(nullptr);
+    this->journal.clear();
+    this->root.reset();
+    for (WFControl* reference : {host.hoverControl(), host.mouseTarget(), host.pressedControl(),
+                                 host.captureControl(), host.focusControl(), host.modalTop()}) {
+        EXPECT_EQ(reference, nullptr);
+    }
+    // Input read before the window went reaches nothing.
+    h.moveMouse(520, 520);
+    h.pressLeft(520, 520);
+    h.releaseLeft(520, 520);
+    h.wheel(120);
+    h.key(112, false);
+    h.key('a', true);
+    EXPECT_TRUE(this->journal.empty());
+}
+
 TYPED_TEST_P(ControlHostContract, KeysClipboardAndBackBufferAreReported) {
     auto& h = this->harness;
     h.setKeys(true, false);
@@ -201,4 +228,5 @@ REGISTER_TYPED_TEST_SUITE_P(
     TwoQuickPressesOnOneControlMakeOneDoubleClick, AQuickPressAwayFromTheFirstIsNoDoubleClick,
     APressOutsideTheModalDialogReachesOnlyTheDialog, TheCaptureHolderAloneSeesEnterAndLeave,
     AMoveAnsweredWithNothingClearsTheHoverSilently, RemovingReleasesTheCaptureForgettingDoesNot,
-    DestroyingAControlDropsEveryReferenceIntoIt, KeysClipboardAndBackBufferAreReported);
+    DestroyingAControlDropsEveryReferenceIntoIt,
+    DetachingTheRootLeavesNoReferenceIntoTheDeletedTree, KeysClipboardAndBackBufferAreReported);
