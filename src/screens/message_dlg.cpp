@@ -84,7 +84,8 @@ void MessageDlg::oneTimeInit() {
         addChild(button.release());
     }
     if (hasLink) {
-        auto textLink = std::make_unique<WFTextLink>(true);
+        // Dialogs draw their links in the dark scheme, which reads on the light grey body.
+        auto textLink = std::make_unique<WFTextLink>(false);
         link = textLink.get();
         textLink->text = linkText;
         textLink->setCallback(memberCall(this, &MessageDlg::onLink));
@@ -269,6 +270,15 @@ void MessageDlg::onShow() {
 
 void MessageDlg::onHide() {
     flash.stop();
+    if (deleteWhenClosed && !closed) {
+        // Taken down with its screen (a switch hides the screen and every box open on it): a
+        // throw-away box is never shown again, so it goes as if closed, without its callback.
+        closed = true;
+        if (app != nullptr) {
+            app->forgetControl(this);
+        }
+        closedBoxes().push_back(this);
+    }
 }
 
 void MessageDlg::onClickOutsideModal() {

@@ -222,7 +222,8 @@ void WFScreenInternetMenuImpl::setLobbyName(const std::u16string& name) {
 void WFScreenInternetMenuImpl::onEnter() {
     WFScreen::onEnter();
     ownGame = nullptr;
-    if (session != nullptr && session->sessionState() == kSessionLoggedIn) {
+    const bool loggedIn = session != nullptr && session->sessionState() == kSessionLoggedIn;
+    if (loggedIn) {
         gLog.log(1, u"WFScreenInternetMenu::onEnter--> in the lobby");
         showControls();
     } else {
@@ -238,7 +239,9 @@ void WFScreenInternetMenuImpl::onEnter() {
     if (ScreenHost* screens = host()) {
         screens->playMusic(kMenuMusic, -1, 0);
     }
-    if (news != nullptr && news->newsArrived()) {
+    // An entry without a log-in has sent the player back already: the news would open on a
+    // screen that is being left, so it waits for the next entry.
+    if (loggedIn && news != nullptr && news->newsArrived()) {
         news->setNewsArrived(false);
         showNews();
     }
@@ -269,7 +272,7 @@ void WFScreenInternetMenuImpl::showControls() {
     resetControls();
     showAll({chatEntry, chatLog, openGamesList, joinButton, chatLabel, createButton,
              disconnectButton, sendButton, lobbyPlayersList, gamePlayersList, openGamesLabel,
-             lobbyPlayersLabel, gamePlayersLabel, lobbyNameLabel});
+             lobbyPlayersLabel, gamePlayersLabel, lobbyNameLabel, newsLink});
     createButton->enable();
     if (lobbyState) {
         onLobbyState(lobbyState.get());
@@ -348,8 +351,12 @@ void WFScreenInternetMenuImpl::onStartGameButtonPress() {
     if (ownGame == nullptr) {
         gLog.log(1, u"WFScreenInternetMenu::onStartGameButtonPress start cant find game ");
         disconnect();
+        // The disconnect has sent the player back: the box goes on the screen being entered,
+        // since this one is hidden with the switch.
+        WFScreen* landing = manager != nullptr ? manager->effectiveScreen() : nullptr;
+        WFControl* parent = landing != nullptr ? landing : this;
         messageBox(gResourceManager.getText(u"netMenu.clientError") + u" sgbp",
-                   gResourceManager.getText(u"netMenu.errorDisconnectedCode") + u" sgbp", this,
+                   gResourceManager.getText(u"netMenu.errorDisconnectedCode") + u" sgbp", parent,
                    nullptr, MessageDlg::kExclamation, nullptr, std::u16string());
         return;
     }

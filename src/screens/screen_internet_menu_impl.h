@@ -124,6 +124,8 @@ private:
     void hideStatusBox();
     // A message that names something the lobby state does not hold is dropped with this line.
     bool dropped(const char16_t* operation, const char16_t* what, int32_t id) const;
+    // A join answer for the local player that is dropped: the join failed.
+    bool droppedOwnJoin(const CMNGameJoinedMsg& message, const char16_t* what, int32_t id);
     void addLobbyPlayerRow(const CMNLobbyPlayer& player);
     void addGamePlayerRow(const CMNLobbyPlayer& member);
     void refreshGameRow(const CMNLobbyGame& game);

@@ -40,6 +40,17 @@ bool WFScreenInternetMenuImpl::dropped(const char16_t* operation, const char16_t
     return true;
 }
 
+bool WFScreenInternetMenuImpl::droppedOwnJoin(const CMNGameJoinedMsg& message, const char16_t* what,
+                                              int32_t id) {
+    dropped(u"onGameJoinedBroadcast", what, id);
+    // This answer was the only one that would close the status box of the player's own join:
+    // without it the box would hold the player until the link drops.
+    if (message.second == ownPlayerId() && statusBox != nullptr && statusBox->visible) {
+        onJoinGameResult();
+    }
+    return true;
+}
+
 std::u16string WFScreenInternetMenuImpl::playerName(int32_t playerId) const {
     if (!lobbyState) {
         return {};
@@ -165,15 +176,15 @@ bool WFScreenInternetMenuImpl::onGameJoinedBroadcast(CMNGameJoinedMsg* message) 
         return true;
     }
     if (!lobbyState) {
-        return dropped(u"onGameJoinedBroadcast", u"lobby state for game", message->first);
+        return droppedOwnJoin(*message, u"lobby state for game", message->first);
     }
     CMNLobbyGame* game = lobbyState->openGames.find(message->first);
     if (game == nullptr) {
-        return dropped(u"onGameJoinedBroadcast", u"open game", message->first);
+        return droppedOwnJoin(*message, u"open game", message->first);
     }
     CMNLobbyPlayer* player = lobbyState->players.find(message->second);
     if (player == nullptr) {
-        return dropped(u"onGameJoinedBroadcast", u"player", message->second);
+        return droppedOwnJoin(*message, u"player", message->second);
     }
     player->wantsRestart = 1;
     game->addMember(copyOf(*player));

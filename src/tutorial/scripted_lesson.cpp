@@ -182,14 +182,20 @@ bool ScriptedLesson::allowStockClick(CMNPlayer* player) {
         index != row->playerIndex) {
         return false;
     }
+    if (row->playerId && (player == nullptr || player->id != *row->playerId)) {
+        return false;
+    }
     advance();
     return true;
 }
 
 bool ScriptedLesson::allowZoomIn(int32_t playerIndex) {
     const StepRow* row = currentRow();
-    if (completed || row == nullptr || row->action != StepAction::kSpy ||
-        playerIndex != row->playerIndex) {
+    // Looking at someone's cards is never a wrong move: only a spy step asks for one player.
+    if (completed || row == nullptr || row->action != StepAction::kSpy) {
+        return true;
+    }
+    if (playerIndex != row->playerIndex) {
         return false;
     }
     spying = true;

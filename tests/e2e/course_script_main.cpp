@@ -10,7 +10,7 @@
 //   expect hints= hinted= names= says= goalcards=   (the hints' arrows and the goal's words;
 //          a goal given as a key is checked as shown text)
 //   expect index= paused= visible= faceup= panel= froghint= progress= chain= owners= stage=
-//          balls= alive= fed= opponentsmoved= solver= shotclock=
+//          balls= alive= fed= opponentsmoved= solver= shotclock= zoomed=
 //   expect cards=   only as the pile's count and, when it is named, its top card
 //   age <n>         (expiring flying balls at once has no input; they fly on)
 //   solverthread, mark   (the program's computer players think on their own thread anyway)

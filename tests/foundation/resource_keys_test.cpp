@@ -2,6 +2,9 @@
 // is there with a text, and the package holds each source table exactly as written.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +39,47 @@ std::vector<const WFStringTableEntry*> tablesOf(const WFResourceFile& package) {
         }
     }
     return tables;
+}
+
+// Every wide literal of the code shaped like a text key ("family.word"), file names aside. A key
+// missing from the tables would only show as an empty text when the program reaches it.
+std::set<std::string> keysWrittenInCode() {
+    static const std::regex literal(R"re(u"([A-Za-z][A-Za-z0-9_]*\.[A-Za-z][A-Za-z0-9_]*)")re");
+    static const std::set<std::string> fileExtensions = {
+        "png", "jpg", "bmp", "x", "wav", "sgt", "aud", "txt", "dat", "wfr", "xml", "dll", "ttf"};
+    std::set<std::string> keys;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(QV_CODE_FOLDER)) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) {
+            continue;
+        }
+        const std::string code = qvtest::readFile(entry.path().string());
+        for (auto it = std::sregex_iterator(code.begin(), code.end(), literal);
+             it != std::sregex_iterator(); ++it) {
+            const std::string key = (*it)[1].str();
+            if (fileExtensions.count(key.substr(key.find('.') + 1)) == 0) {
+                keys.insert(key);
+            }
+        }
+    }
+    return keys;
+}
+
+TEST(LanguageTables, EveryKeyWrittenInTheCodeHasAText) {
+    WFResourceFile package;
+    ASSERT_TRUE(package.load(qv::utf8ToUtf16(QV_RESOURCE_PACKAGE)));
+    const auto keys = keysWrittenInCode();
+    // The scan reads the code at all: a key every screen uses is among its finds.
+    ASSERT_EQ(keys.count("button.ok"), 1u);
+    const auto tables = tablesOf(package);
+    ASSERT_FALSE(tables.empty());
+    for (const WFStringTableEntry* table : tables) {
+        for (const std::string& key : keys) {
+            EXPECT_FALSE(table->getText(qv::utf8ToUtf16(key)).empty())
+                << "key " << key << " is written in the code but missing in "
+                << qv::utf16ToUtf8(table->name());
+        }
+    }
 }
 
 TEST(LanguageTables, EveryKeyTheCodeLooksUpHasAText) {

@@ -159,17 +159,68 @@ TEST_F(InternetMenuTest, CreatePublishAndStart) {
     EXPECT_EQ(boxTitle(lobby), "Could Not Start Game");
 }
 
-TEST_F(InternetMenuTest, StartWithoutAnOwnGameDisconnects) {
+TEST_F(InternetMenuTest, StartWithoutAnOwnGameDisconnectsAndTellsTheMainMenu) {
     enterWithContents();
     lobby->onStartGameButtonPress();
     EXPECT_TRUE(takeSent().empty());
     EXPECT_EQ(session.sessionState(), 0);
-    EXPECT_EQ(boxTitle(lobby), "Client Error sgbp");
-    MessageDlg* box = lastBox(lobby);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(qv::utf16ToUtf8(box->messageText).substr(box->messageText.size() - 5), " sgbp");
     settle();
+    frame();
     EXPECT_EQ(manager->currentScreen(), menu);
+    // The box stands on the screen the player lands on, not on the lobby left behind.
+    EXPECT_EQ(boxTitle(menu), "Client Error sgbp");
+    MessageDlg* box = lastBox(menu);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(host.modalTop(), box);
+    EXPECT_EQ(qv::utf16ToUtf8(box->messageText).substr(box->messageText.size() - 5), " sgbp");
+    EXPECT_EQ(throwAwayBoxes(lobby), 0);
+    box->okButton->fireCallback();
+    frame();
+    EXPECT_EQ(throwAwayBoxes(menu), 0);
+}
+
+TEST_F(InternetMenuTest, ABoxOpenWhenTheLobbyIsLeftGoesWithIt) {
+    enterWithContents();
+    manager->onJoinGameResult();
+    ASSERT_EQ(throwAwayBoxes(lobby), 1);
+    lobby->disconnect();
+    settle();
+    frame();
+    EXPECT_EQ(manager->currentScreen(), menu);
+    EXPECT_EQ(throwAwayBoxes(lobby), 0);
+    EXPECT_EQ(host.modalTop(), nullptr);
+}
+
+TEST_F(InternetMenuTest, NewsWaitsForAnEntryThatStays) {
+    news.setNewsArrived(true);
+    enter(false);  // not logged in: straight back to the main menu
+    EXPECT_EQ(manager->currentScreen(), menu);
+    EXPECT_FALSE(lobby->newsDlg->visible);
+    EXPECT_TRUE(news.newsArrived());
+    session.initClient();
+    session.connectToServer(4, u"127.0.0.1", 1);
+    session.onConnectResult(0);
+    manager->showInternetMenu(true);
+    settle();
+    EXPECT_EQ(manager->currentScreen(), lobby);
+    EXPECT_TRUE(lobby->newsDlg->visible);
+    EXPECT_FALSE(news.newsArrived());
+}
+
+TEST_F(InternetMenuTest, TheNewsLinkIsShownAgainAfterADisconnect) {
+    enterWithContents();
+    EXPECT_TRUE(lobby->newsLink->visible);
+    lobby->disconnect();
+    settle();
+    ASSERT_EQ(manager->currentScreen(), menu);
+    session.initClient();
+    session.connectToServer(4, u"127.0.0.1", 1);
+    session.onConnectResult(0);
+    manager->showInternetMenu(true);
+    settle();
+    ASSERT_EQ(manager->currentScreen(), lobby);
+    EXPECT_TRUE(lobby->newsLink->visible);
+    EXPECT_TRUE(lobby->chatEntry->visible);
 }
 
 TEST_F(InternetMenuTest, JoiningAndItsAnswers) {
@@ -199,6 +250,33 @@ TEST_F(InternetMenuTest, JoiningAndItsAnswers) {
     EXPECT_TRUE(rosterIds().empty());
     EXPECT_TRUE(lobby->createButton->enabled);
     EXPECT_TRUE(lobby->joinButton->enabled);
+}
+
+TEST_F(InternetMenuTest, ADroppedJoinAnswerForTheLocalPlayerClosesTheStatusBox) {
+    enterWithContents();
+    // First the game is unknown, then the local player is missing from the lobby's list.
+    for (const char* dropped : {"unknown game", "unlisted player"}) {
+        SCOPED_TRACE(dropped);
+        const bool unknownGame = std::string(dropped) == "unknown game";
+        if (!unknownGame) {
+            CMNPlayerLeftLobbyMsg left;
+            left.value = 1;
+            manager->onPlayerLeftLobby(&left);
+        }
+        lobby->joinButton->fireCallback();
+        ASSERT_TRUE(lobby->statusBox->visible);
+        EXPECT_TRUE(answer16(11, 5));  // someone else's answer: the box stays
+        EXPECT_TRUE(lobby->statusBox->visible);
+        EXPECT_TRUE(answer16(unknownGame ? 99 : 10, 1));
+        EXPECT_FALSE(lobby->statusBox->visible);
+        EXPECT_EQ(boxTitle(lobby), "Could Not Join Game");
+        EXPECT_TRUE(lobby->joinButton->enabled);
+        EXPECT_EQ(lobby->ownGame, nullptr);
+        MessageDlg* refusal = lastBox(lobby);
+        ASSERT_NE(refusal, nullptr);
+        refusal->okButton->fireCallback();
+        frame();
+    }
 }
 
 TEST_F(InternetMenuTest, JoinWithoutAListedRowSendsNothing) {

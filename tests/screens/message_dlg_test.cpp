@@ -121,6 +121,32 @@ TEST_F(MessageDlgTest, OkRunsTheCallbackAndTheBoxGoesWithNoReferenceLeft) {
     host.releaseLeft(500, 400);
 }
 
+TEST_F(MessageDlgTest, TheLinkIsDrawnInTheDialogsDarkScheme) {
+    CallCounter counter;
+    messageBox(u"Update", u"A new version is out.", &root, nullptr, MessageDlg::kExclamation,
+               counter.callback(), u"Get it");
+    const WFTextLink* link = lastBox()->link;
+    ASSERT_NE(link, nullptr);
+    const WFTextLink dark(false);
+    EXPECT_EQ(link->normalColour, dark.normalColour);
+    EXPECT_EQ(link->highlightColour, dark.highlightColour);
+    EXPECT_EQ(link->pressedColour, dark.pressedColour);
+}
+
+TEST_F(MessageDlgTest, ABoxTakenDownWithItsScreenIsDeletedWithoutItsCallback) {
+    auto* screen = add(new WFControl());
+    screen->rect = root.rect;
+    CallCounter counter;
+    messageBox(u"Notice", u"Left behind?", screen, counter.callback(), MessageDlg::kPlain, nullptr,
+               u"");
+    ASSERT_EQ(screen->children.size(), 1u);
+    screen->hide();  // the screen is left while its box is open
+    EXPECT_EQ(host.modalTop(), nullptr);
+    MessageDlg::deleteClosedBoxes();  // the next frame
+    EXPECT_TRUE(screen->children.empty());
+    EXPECT_EQ(counter.calls, 0);
+}
+
 namespace {
 // An OK callback that moves the keyboard focus, as the login page does after a server's answer.
 struct FocusOnOk : WFCallback {

@@ -282,6 +282,15 @@ protected:
         }
         return nullptr;
     }
+    // The throw-away message boxes the control holds, shown or not.
+    static int throwAwayBoxes(WFControl* parent) {
+        int n = 0;
+        for (const auto& child : parent->children) {
+            auto* box = dynamic_cast<MessageDlg*>(child.get());
+            n += box != nullptr && box->deleteWhenClosed ? 1 : 0;
+        }
+        return n;
+    }
     static std::string boxTitle(WFControl* parent) {
         MessageDlg* box = lastBox(parent);
         return box != nullptr ? qv::utf16ToUtf8(box->title) : std::string();

@@ -309,6 +309,7 @@ bool CourseRunnerTest::runCommand(const std::vector<std::string>& w, std::string
             }
         }
         check("gamestate", game->getGameState());
+        check("zoomed", game->zoomed ? 1 : 0);
         if (const std::string goal = optionOf(w, "goal"); !goal.empty()) {
             const std::u16string text = gResourceManager.getText(qv::utf8ToUtf16(goal));
             if (dialog->lessonText.find(text) == std::u16string::npos) {

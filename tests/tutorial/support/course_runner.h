@@ -16,7 +16,7 @@
 //                                answers, the continue button, the try-again box's OK
 //   next                         start the next lesson (what the game screen does in state 5)
 //   expect step=<n> goal=<key> hints=<n> completed=<0|1> boxes=<n> state=<n> index=<n>
-//          paused=<0|1> gamestate=<n>
+//          paused=<0|1> gamestate=<n> zoomed=<0|1>
 //   expect pile=<pile> count=<n> [top=<rank>:<suit>] [visible=<0|1>] [faceup=<n>]
 //   expect names=<rank>:<suit>,p<player index>,...   the goal names those cards and players
 //          says=<text, _ for a blank>   hinted=<pile>@<card index>  a hint points at that card
