@@ -652,9 +652,7 @@ void WFTextBox::restoreDeviceObjects() {
     originY = textTop();
     originX = textLeft();
     if (upArrow != nullptr && downArrow != nullptr) {
-        upArrow->setBounds(WFRect{rect.right - 20, rect.top + 2, rect.right - 2, rect.top + 21});
-        downArrow->setBounds(
-            WFRect{rect.right - 20, rect.bottom - 21, rect.right - 2, rect.bottom - 2});
+        placeScrollArrows(rect, *upArrow, *downArrow);
         writeTrack();
     }
     layoutLines();

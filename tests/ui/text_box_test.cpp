@@ -511,7 +511,7 @@ TEST_F(TextBoxTest, ShortBoxScrollBarDoesNothing) {
     WFTextBox* box = add(new WFTextBox());
     box->scrollArrows = true;
     box->wordWrap = true;
-    box->setBounds(WFRect{10, 20, 99, 66});  // 46 high: no track
+    box->setBounds(WFRect{10, 20, 99, 65});  // 45 high: no track (40 + 4 = 44)
     box->oneTimeInitTree();
     makeDeviceObjects(box);
     box->setText(u"a\nb\nc\nd", false);
