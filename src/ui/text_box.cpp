@@ -10,8 +10,11 @@
 #include "scene/d3d_font.h"
 #include "ui/colour_vertex.h"
 #include "ui/menu_button.h"
+#include "ui/text_units.h"
 
 using namespace qv::gfx;
+using text_units::nextCharEnd;
+using text_units::previousCharStart;
 
 namespace {
 
@@ -75,6 +78,14 @@ int32_t WFTextBox::charExtent(char16_t ch, int32_t* height) const {
     return w;
 }
 
+int32_t WFTextBox::unitsExtent(std::u16string_view part, size_t from, size_t to) const {
+    int32_t w = 0;
+    for (size_t i = from; i < to; ++i) {
+        w += charExtent(part[i]);
+    }
+    return w;
+}
+
 int32_t WFTextBox::lineX(const WFTextLine& line) const {
     const int32_t width = textRight() - textLeft();
     if (centreLines) {
@@ -120,6 +131,9 @@ void WFTextBox::setActive(bool on) {
 // Caret and selection.
 
 void WFTextBox::moveCaret(int32_t position, bool extend) {
+    if (position > 0 && text_units::splitsPair(text, size_t(position))) {
+        --position;  // a position inside a pair stands before it
+    }
     if (position >= 0 && position <= length()) {
         bool move = true;
         if (position == caretPos) {
@@ -170,14 +184,14 @@ void WFTextBox::highlightAll() {
 }
 
 void WFTextBox::caretRight(bool extend) {
-    if (caretPos + 1 <= length()) {
-        moveCaret(caretPos + 1, extend);
+    if (caretPos < length()) {
+        moveCaret(int32_t(nextCharEnd(text, size_t(caretPos))), extend);
     }
 }
 
 void WFTextBox::caretLeft(bool extend) {
-    if (caretPos - 1 >= 0) {
-        moveCaret(caretPos - 1, extend);
+    if (caretPos > 0) {
+        moveCaret(int32_t(previousCharStart(text, size_t(caretPos))), extend);
     }
 }
 
@@ -207,8 +221,8 @@ void WFTextBox::replaceText(const std::u16string& newText) {
         return;
     }
     text = newText;
-    if (maxLength != -1 && text.size() > uint32_t(maxLength)) {
-        text.resize(uint32_t(maxLength));
+    if (maxLength != -1) {
+        text.resize(text_units::unitsOfChars(text, uint32_t(maxLength)));
     }
     if (passwordMode && !text.empty()) {
         displayText.assign(text.size(), maskChar);
@@ -327,7 +341,9 @@ void WFTextBox::layoutLines() {
     bool haveBreakHeight = false;
     int32_t breakHeight = 0;
     const int32_t areaWidth = textRight() - textLeft();
-    for (size_t i = 0; i < text.size(); ++i) {
+    // A pair is measured and wrapped as one character: no line ends between its units.
+    for (size_t i = 0, next = 0; i < text.size(); i = next) {
+        next = nextCharEnd(text, i);
         const char16_t ch = text[i];
         if (ch == u'\n') {
             textWidth = std::max(textWidth, x);
@@ -341,13 +357,16 @@ void WFTextBox::layoutLines() {
             haveBreakHeight = false;
             continue;
         }
-        int32_t ch_h = 0;
-        const int32_t w = charExtent(ch, &ch_h);
-        h = std::max(h, ch_h);
+        int32_t w = 0;
+        for (size_t unit = i; unit < next; ++unit) {
+            int32_t unitHeight = 0;
+            w += charExtent(text[unit], &unitHeight);
+            h = std::max(h, unitHeight);
+        }
         x += w;
         if (ch == u' ' || ch == u'\t') {
             haveCandidate = true;
-            candidatePos = i + 1;
+            candidatePos = next;
             candidateX = x;
             haveBreakHeight = true;
             breakHeight = h;
@@ -469,10 +488,11 @@ void WFTextBox::moveCaretToLineX(int32_t line, int32_t x, bool extend) {
     const WFTextLine& l = *lines[size_t(line)];
     int32_t column = int32_t(l.text.size());
     int32_t left = 0;
-    for (size_t i = 0; i < l.text.size(); ++i) {
-        const int32_t right = left + charExtent(l.text[i]);
+    for (size_t i = 0, next = 0; i < l.text.size(); i = next) {
+        next = nextCharEnd(l.text, i);
+        const int32_t right = left + unitsExtent(l.text, i, next);
         if (right > x) {
-            column = x - left < right - x ? int32_t(i) : int32_t(i) + 1;
+            column = x - left < right - x ? int32_t(i) : int32_t(next);
             break;
         }
         left = right;
