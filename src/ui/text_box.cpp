@@ -105,11 +105,17 @@ void WFTextBox::setText(const std::u16string& newText, bool caretAtEnd) {
 }
 
 void WFTextBox::appendText(const std::u16string& added) {
-    if (text.empty()) {
-        setText(added, true);
-    } else {
-        setText(text + u"\n" + added, true);
+    std::u16string joined = text.empty() ? added : text + u"\n" + added;
+    if (keptLines > 0) {
+        size_t surplus = size_t(std::count(joined.begin(), joined.end(), u'\n')) + 1;
+        surplus = surplus > size_t(keptLines) ? surplus - size_t(keptLines) : 0;
+        size_t cut = 0;
+        for (; surplus > 0; --surplus) {
+            cut = joined.find(u'\n', cut) + 1;
+        }
+        joined.erase(0, cut);
     }
+    setText(joined, true);
 }
 
 void WFTextBox::setActive(bool on) {

@@ -63,6 +63,7 @@ public:
 
     // Owners.
     void setText(const std::u16string& newText, bool caretAtEnd);
+    // Joins the text with a newline; with keptLines set, the oldest lines beyond it are dropped.
     void appendText(const std::u16string& added);
     void setActive(bool on);
 
@@ -141,6 +142,7 @@ public:
     bool caretAtLineStart = true;
     int32_t maxLines = -1;
     int32_t maxLength = -1;  // compared unsigned: -1 is no limit
+    int32_t keptLines = -1;  // lines (newline-separated) appendText keeps; -1 keeps every line
     bool stickyXValid = false;
     int32_t stickyX = -1;
     int32_t textWidth = 0, textHeight = -1;
