@@ -57,8 +57,7 @@ void CLIGameInstance::spawnBonusBalls(int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
         auto ball = std::make_unique<CLIBonusBall>();
         linkObject(ball.get());
-        ball->create(device_);
-        ball->restoreDeviceObjects();
+        ball->restoreDeviceObjects();  // creates the ball (suit, start, shadow, trail)
         adoptObject(std::move(ball));
     }
     waveSize = n;
@@ -71,8 +70,7 @@ void CLIGameInstance::spawnExtraBonusBalls(int32_t n) {
         auto ball = std::make_unique<CLIBonusBall>();
         ball->extraBall = true;
         linkObject(ball.get());
-        ball->create(device_);
-        ball->restoreDeviceObjects();
+        ball->restoreDeviceObjects();  // creates the ball (suit, start, shadow, trail)
         adoptObject(std::move(ball));
     }
 }

@@ -80,7 +80,7 @@ void GameDetailsDlg::oneTimeInit() {
     publishButton = addMenuButton(*this, gResourceManager.getText(u"gameDetailsDlg.publish"),
                                   memberCall(this, &Self::onPublishButtonPress));
 
-    chatLog = addReadingBox(*this, true);
+    chatLog = addChatLog(*this);
     chatEntry = addEntryField(*this, kChatMaxLength, memberCall(this, &Self::sendChat));
     sendButton = addMenuButton(*this, gResourceManager.getText(u"gameDetailsDlg.send"),
                                memberCall(this, &Self::sendChat));

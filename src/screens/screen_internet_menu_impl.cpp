@@ -73,7 +73,7 @@ void WFScreenInternetMenuImpl::oneTimeInit() {
     lobbyNameLabel = addLabel(*this, gResourceManager.getText(u"netMenu.connectedToLobby") + u" ");
     chatLabel = addLabel(*this, gResourceManager.getText(u"internetMenu.chat"));
 
-    chatLog = addReadingBox(*this, true);
+    chatLog = addChatLog(*this);
 
     chatEntry = addEntryField(*this, kChatMaxLength, memberCall(this, &Self::sendChat));
     chatEntry->labelKey = u"internetMenu.chat";

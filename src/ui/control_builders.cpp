@@ -41,6 +41,12 @@ WFTextBox* addReadingBox(WFControl& parent, bool scrollArrows) {
     return box;
 }
 
+WFTextBox* addChatLog(WFControl& parent) {
+    WFTextBox* log = addReadingBox(parent, true);
+    log->keptLines = kChatLogLines;
+    return log;
+}
+
 WFTextField* addEntryField(WFControl& parent, int32_t maxLength, WFCallback* onEnter) {
     auto* field = new WFTextField();
     field->maxLength = maxLength;

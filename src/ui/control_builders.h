@@ -30,6 +30,10 @@ WFLabel* addLabel(WFControl& parent, const std::u16string& text, int32_t sizeInd
 WFListBox* addListBox(WFControl& parent, int32_t visibleRows);
 // A word-wrapped text box that is read, never typed in or focused (logs, documents).
 WFTextBox* addReadingBox(WFControl& parent, bool scrollArrows);
+// A reading box with arrows that a chat grows line by line; it keeps the newest
+// kChatLogLines lines, so that its memory and the cost of each new line stay bounded.
+constexpr int32_t kChatLogLines = 500;
+WFTextBox* addChatLog(WFControl& parent);
 // A one-line entry of at most maxLength characters that keeps its text on Enter (its owner
 // empties it once the line is taken) and calls onEnter (owned by the field).
 WFTextField* addEntryField(WFControl& parent, int32_t maxLength, WFCallback* onEnter);

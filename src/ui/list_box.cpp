@@ -370,10 +370,27 @@ void WFListBox::dragThumb() {
     writeStrip(kThumbFirst, thumbRect.left, thumbRect.top, thumbRect.right, thumbRect.bottom,
                kFrameColour);
     const int32_t span = lastVisible - firstVisible;
-    const int32_t first =
-        int32_t(double(count()) * double(thumbRect.top - topLimit) / double(track));
+    const int32_t travel = thumbRect.top - topLimit;
+    int32_t first = int32_t(double(count()) * double(travel) / double(track));
+    const int32_t length = thumbRect.bottom - thumbRect.top;
+    if (length > naturalThumbLength(track) && track > length) {
+        // A thumb held at its minimum is longer than its share of the rows; its free travel
+        // stands for the rows past the window, so that the bottom of the track still reaches
+        // the last row.
+        first = int32_t(double(count() - visibleRows) * double(travel) / double(track - length));
+    }
     firstVisible = std::max(0, std::min(first, count() - 1 - span));
     lastVisible = firstVisible + span;
+}
+
+int32_t WFListBox::naturalThumbLength(int32_t track) const {
+    // Multiplied first, so that whole results stay whole.
+    return items.empty() ? track : int32_t(double(visibleRows) * double(track) / double(count()));
+}
+
+int32_t WFListBox::minimumThumbLength() const {
+    // As tall as an arrow: a long list's share of the track shrinks to nothing to grab.
+    return upArrow != nullptr ? upArrow->rect.bottom - upArrow->rect.top : 0;
 }
 
 void WFListBox::updateThumb() {
@@ -385,8 +402,7 @@ void WFListBox::updateThumb() {
     int32_t offset = 0;
     // With no more rows than fit, the thumb fills the track (the arrows stay after removals).
     if (count() > visibleRows) {
-        // Multiplied first, so that whole results stay whole.
-        length = int32_t(double(visibleRows) * double(track) / double(count()));
+        length = std::max(naturalThumbLength(track), std::min(minimumThumbLength(), track));
         if (firstVisible != 0) {
             offset = int32_t(double(firstVisible) * double(track - length) /
                              double(count() - visibleRows));
@@ -506,9 +522,7 @@ void WFListBox::restoreDeviceObjects() {
                kFillColour);
     if (upArrow != nullptr && downArrow != nullptr) {
         // The same scroll column as the text box's.
-        upArrow->setBounds(WFRect{rect.right - 20, rect.top + 2, rect.right - 2, rect.top + 21});
-        downArrow->setBounds(
-            WFRect{rect.right - 20, rect.bottom - 21, rect.right - 2, rect.bottom - 2});
+        placeScrollArrows(rect, *upArrow, *downArrow);
         writeStrip(kTrackFirst, upArrow->rect.left, upArrow->rect.bottom, upArrow->rect.left + 1,
                    downArrow->rect.top, kFrameColour);
         // A placeholder for an empty list.

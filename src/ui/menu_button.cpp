@@ -413,3 +413,11 @@ void addScrollArrows(WFControl& owner, WFMenuButton*& up, WFMenuButton*& down) {
         *arrows[i] = arrow;
     }
 }
+
+void placeScrollArrows(const WFRect& area, WFMenuButton& up, WFMenuButton& down) {
+    constexpr int32_t kWidth = 18, kHeight = 19;
+    const int32_t left = area.right - 20;
+    up.setBounds(WFRect{left, area.top + 2, left + kWidth - 1, area.top + 2 + kHeight - 1});
+    const int32_t downTop = area.bottom - 21;
+    down.setBounds(WFRect{left, downTop, left + kWidth - 1, downTop + kHeight - 1});
+}

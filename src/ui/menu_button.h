@@ -96,3 +96,7 @@ public:
 // The up and down arrows of a scrolling control's column: image buttons that never take the
 // focus, added to `owner` hidden and disabled until the owner places them.
 void addScrollArrows(WFControl& owner, WFMenuButton*& up, WFMenuButton*& down);
+// Places the arrows in the column at the right of `area`: 18 pixels wide and 19 high, with the
+// toolkit's inclusive edges (right - left = 17, bottom - top = 18), 2 pixels in from the top
+// and 3 from the bottom and the right.
+void placeScrollArrows(const WFRect& area, WFMenuButton& up, WFMenuButton& down);

@@ -10,8 +10,11 @@
 #include "scene/d3d_font.h"
 #include "ui/colour_vertex.h"
 #include "ui/menu_button.h"
+#include "ui/text_units.h"
 
 using namespace qv::gfx;
+using text_units::nextCharEnd;
+using text_units::previousCharStart;
 
 namespace {
 
@@ -75,6 +78,14 @@ int32_t WFTextBox::charExtent(char16_t ch, int32_t* height) const {
     return w;
 }
 
+int32_t WFTextBox::unitsExtent(std::u16string_view part, size_t from, size_t to) const {
+    int32_t w = 0;
+    for (size_t i = from; i < to; ++i) {
+        w += charExtent(part[i]);
+    }
+    return w;
+}
+
 int32_t WFTextBox::lineX(const WFTextLine& line) const {
     const int32_t width = textRight() - textLeft();
     if (centreLines) {
@@ -94,11 +105,17 @@ void WFTextBox::setText(const std::u16string& newText, bool caretAtEnd) {
 }
 
 void WFTextBox::appendText(const std::u16string& added) {
-    if (text.empty()) {
-        setText(added, true);
-    } else {
-        setText(text + u"\n" + added, true);
+    std::u16string joined = text.empty() ? added : text + u"\n" + added;
+    if (keptLines > 0) {
+        size_t surplus = size_t(std::count(joined.begin(), joined.end(), u'\n')) + 1;
+        surplus = surplus > size_t(keptLines) ? surplus - size_t(keptLines) : 0;
+        size_t cut = 0;
+        for (; surplus > 0; --surplus) {
+            cut = joined.find(u'\n', cut) + 1;
+        }
+        joined.erase(0, cut);
     }
+    setText(joined, true);
 }
 
 void WFTextBox::setActive(bool on) {
@@ -120,6 +137,9 @@ void WFTextBox::setActive(bool on) {
 // Caret and selection.
 
 void WFTextBox::moveCaret(int32_t position, bool extend) {
+    if (position > 0 && text_units::splitsPair(text, size_t(position))) {
+        --position;  // a position inside a pair stands before it
+    }
     if (position >= 0 && position <= length()) {
         bool move = true;
         if (position == caretPos) {
@@ -170,14 +190,14 @@ void WFTextBox::highlightAll() {
 }
 
 void WFTextBox::caretRight(bool extend) {
-    if (caretPos + 1 <= length()) {
-        moveCaret(caretPos + 1, extend);
+    if (caretPos < length()) {
+        moveCaret(int32_t(nextCharEnd(text, size_t(caretPos))), extend);
     }
 }
 
 void WFTextBox::caretLeft(bool extend) {
-    if (caretPos - 1 >= 0) {
-        moveCaret(caretPos - 1, extend);
+    if (caretPos > 0) {
+        moveCaret(int32_t(previousCharStart(text, size_t(caretPos))), extend);
     }
 }
 
@@ -207,8 +227,8 @@ void WFTextBox::replaceText(const std::u16string& newText) {
         return;
     }
     text = newText;
-    if (maxLength != -1 && text.size() > uint32_t(maxLength)) {
-        text.resize(uint32_t(maxLength));
+    if (maxLength != -1) {
+        text.resize(text_units::unitsOfChars(text, uint32_t(maxLength)));
     }
     if (passwordMode && !text.empty()) {
         displayText.assign(text.size(), maskChar);
@@ -327,7 +347,9 @@ void WFTextBox::layoutLines() {
     bool haveBreakHeight = false;
     int32_t breakHeight = 0;
     const int32_t areaWidth = textRight() - textLeft();
-    for (size_t i = 0; i < text.size(); ++i) {
+    // A pair is measured and wrapped as one character: no line ends between its units.
+    for (size_t i = 0, next = 0; i < text.size(); i = next) {
+        next = nextCharEnd(text, i);
         const char16_t ch = text[i];
         if (ch == u'\n') {
             textWidth = std::max(textWidth, x);
@@ -341,13 +363,16 @@ void WFTextBox::layoutLines() {
             haveBreakHeight = false;
             continue;
         }
-        int32_t ch_h = 0;
-        const int32_t w = charExtent(ch, &ch_h);
-        h = std::max(h, ch_h);
+        int32_t w = 0;
+        for (size_t unit = i; unit < next; ++unit) {
+            int32_t unitHeight = 0;
+            w += charExtent(text[unit], &unitHeight);
+            h = std::max(h, unitHeight);
+        }
         x += w;
         if (ch == u' ' || ch == u'\t') {
             haveCandidate = true;
-            candidatePos = i + 1;
+            candidatePos = next;
             candidateX = x;
             haveBreakHeight = true;
             breakHeight = h;
@@ -469,10 +494,11 @@ void WFTextBox::moveCaretToLineX(int32_t line, int32_t x, bool extend) {
     const WFTextLine& l = *lines[size_t(line)];
     int32_t column = int32_t(l.text.size());
     int32_t left = 0;
-    for (size_t i = 0; i < l.text.size(); ++i) {
-        const int32_t right = left + charExtent(l.text[i]);
+    for (size_t i = 0, next = 0; i < l.text.size(); i = next) {
+        next = nextCharEnd(l.text, i);
+        const int32_t right = left + unitsExtent(l.text, i, next);
         if (right > x) {
-            column = x - left < right - x ? int32_t(i) : int32_t(i) + 1;
+            column = x - left < right - x ? int32_t(i) : int32_t(next);
             break;
         }
         left = right;
@@ -652,9 +678,7 @@ void WFTextBox::restoreDeviceObjects() {
     originY = textTop();
     originX = textLeft();
     if (upArrow != nullptr && downArrow != nullptr) {
-        upArrow->setBounds(WFRect{rect.right - 20, rect.top + 2, rect.right - 2, rect.top + 21});
-        downArrow->setBounds(
-            WFRect{rect.right - 20, rect.bottom - 21, rect.right - 2, rect.bottom - 2});
+        placeScrollArrows(rect, *upArrow, *downArrow);
         writeTrack();
     }
     layoutLines();

@@ -1,6 +1,7 @@
 // WFTextBox: the toolkit's text control, both an editor (caret, selection, clipboard, password
 // mask, maximum length) and a read-only word-wrapped view with scroll arrows and a thumb.
-// Text is UTF-16 kept as units; positions lie between units, a newline is a position too.
+// Text is UTF-16 kept as units; positions lie between units, a newline is a position too, and
+// a surrogate pair is one character that no position splits.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +63,7 @@ public:
 
     // Owners.
     void setText(const std::u16string& newText, bool caretAtEnd);
+    // Joins the text with a newline; with keptLines set, the oldest lines beyond it are dropped.
     void appendText(const std::u16string& added);
     void setActive(bool on);
 
@@ -140,6 +142,7 @@ public:
     bool caretAtLineStart = true;
     int32_t maxLines = -1;
     int32_t maxLength = -1;  // compared unsigned: -1 is no limit
+    int32_t keptLines = -1;  // lines (newline-separated) appendText keeps; -1 keeps every line
     bool stickyXValid = false;
     int32_t stickyX = -1;
     int32_t textWidth = 0, textHeight = -1;
@@ -163,12 +166,18 @@ protected:
     // Width of a text in the small font (0 without one).
     int32_t extent(std::u16string_view part) const;
     int32_t charExtent(char16_t ch, int32_t* height = nullptr) const;
+    // Width of the units [from, to) of a text, measured unit by unit as the layout does.
+    int32_t unitsExtent(std::u16string_view part, size_t from, size_t to) const;
     // Where a line's text starts on the screen (centring applied).
     int32_t lineX(const WFTextLine& line) const;
 
 private:
+    // The first half of a character outside the basic plane, typed and waiting for its second.
+    char16_t heldHighSurrogate = u'\0';
+
     void keyVirtual(int32_t code, bool shift, bool ctrl, bool oldAtLineStart);
-    void keyChar(int32_t code, bool ctrl);
+    // highHalf: the first half of a pair typed as the key before, or 0.
+    void keyChar(int32_t code, bool ctrl, char16_t highHalf);
     void paste();
     // The vertical keys in caret mode.
     void verticalKey(int32_t code, bool shift, bool oldAtLineStart);

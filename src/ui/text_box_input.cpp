@@ -3,10 +3,16 @@
 // selection auto-scroll.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "foundation/app_clock.h"
 #include "ui/menu_button.h"
 #include "ui/text_box.h"
+#include "ui/text_units.h"
+
+using text_units::charCount;
+using text_units::nextCharEnd;
+using text_units::previousCharStart;
 
 namespace {
 
@@ -59,8 +65,10 @@ void WFTextBox::onKey(int32_t code, bool isChar) {
     }
     const bool shift = isShiftDown();
     const bool ctrl = isControlDown();
+    // A held first half pairs only with the very next key.
+    const char16_t highHalf = std::exchange(heldHighSurrogate, u'\0');
     if (isChar) {
-        keyChar(code, ctrl);
+        keyChar(code, ctrl, highHalf);
     } else {
         keyVirtual(code, shift, ctrl, oldAtLineStart);
     }
@@ -235,7 +243,8 @@ void WFTextBox::keyVirtual(int32_t code, bool shift, bool ctrl, bool oldAtLineSt
             if (hasSelection()) {
                 deleteSelection();
             } else if (caretPos < length()) {
-                replaceText(text.substr(0, size_t(caretPos)) + text.substr(size_t(caretPos) + 1));
+                replaceText(text.substr(0, size_t(caretPos)) +
+                            text.substr(nextCharEnd(text, size_t(caretPos))));
             }
             blinkRestart();
             clearSelection();
@@ -247,7 +256,7 @@ void WFTextBox::keyVirtual(int32_t code, bool shift, bool ctrl, bool oldAtLineSt
     }
 }
 
-void WFTextBox::keyChar(int32_t code, bool ctrl) {
+void WFTextBox::keyChar(int32_t code, bool ctrl, char16_t highHalf) {
     if (code == kEscape) {
         clearSelection();
         return;
@@ -294,8 +303,8 @@ void WFTextBox::keyChar(int32_t code, bool ctrl) {
         if (!hasSelection()) {
             if (caretPos > 0) {
                 const int32_t old = caretPos;
-                caretLeft(false);
-                replaceText(text.substr(0, size_t(old - 1)) + text.substr(size_t(old)));
+                caretLeft(false);  // over a whole pair
+                replaceText(text.substr(0, size_t(caretPos)) + text.substr(size_t(old)));
             }
         } else {
             // The selection is taken before the caret moves, which would clear it.
@@ -307,18 +316,30 @@ void WFTextBox::keyChar(int32_t code, bool ctrl) {
         blinkRestart();
         return;
     }
-    const char16_t ch = char16_t(code);
+    // A character outside the basic plane arrives as its two halves, one key each: the first
+    // waits for the second, and half a character is never typed.
+    std::u16string typed(1, char16_t(code));
+    if (text_units::isHighSurrogate(typed[0])) {
+        heldHighSurrogate = typed[0];
+        return;
+    }
+    if (text_units::isLowSurrogate(typed[0])) {
+        if (highHalf == u'\0') {
+            return;
+        }
+        typed.insert(typed.begin(), highHalf);
+    }
     if (!hasSelection()) {
-        if (roomUnder(maxLength, text.size()) >= 1) {
+        if (roomUnder(maxLength, charCount(text)) >= 1) {
             std::u16string next = text;
-            next.insert(size_t(caretPos), 1, ch);
+            next.insert(size_t(caretPos), typed);
             replaceText(next);
             caretRight(false);
         }
     } else {
         const int32_t start = selectionStart(), end = selectionEnd();
-        replaceText(text.substr(0, size_t(start)) + ch + text.substr(size_t(end)));
-        moveCaret(start + 1, false);
+        replaceText(text.substr(0, size_t(start)) + typed + text.substr(size_t(end)));
+        moveCaret(start + int32_t(typed.size()), false);
         clearSelection();
     }
     blinkRestart();
@@ -332,11 +353,9 @@ void WFTextBox::paste() {
     const bool selection = hasSelection();
     const int32_t start = selection ? selectionStart() : caretPos;
     const int32_t end = selection ? selectionEnd() : caretPos;
-    const size_t kept = text.size() - size_t(end - start);
-    const uint32_t room = roomUnder(maxLength, kept);
-    if (pasted.size() > room) {
-        pasted.resize(room);
-    }
+    const size_t kept = charCount(text) - charCount(std::u16string_view(text).substr(
+                                              size_t(start), size_t(end - start)));
+    pasted.resize(text_units::unitsOfChars(pasted, roomUnder(maxLength, kept)));
     if (maxLines == 1) {
         const size_t newline = pasted.find(u'\n');
         if (newline != std::u16string::npos) {
@@ -360,10 +379,11 @@ int32_t WFTextBox::columnFromX(const WFTextLine& line, int32_t x) {
         return len;
     }
     int32_t left = originX, column = len;
-    for (int32_t i = 0; i < len; ++i) {
-        const int32_t right = left + charExtent(line.text[size_t(i)]);
+    for (size_t i = 0, next = 0; i < size_t(len); i = next) {
+        next = nextCharEnd(line.text, i);
+        const int32_t right = left + unitsExtent(line.text, i, next);
         if (right >= x) {
-            column = x - left <= right - x ? i : i + 1;
+            column = x - left <= right - x ? int32_t(i) : int32_t(next);
             break;
         }
         left = right;
@@ -610,17 +630,27 @@ void WFTextBox::dragStep(float seconds) {
     } else {
         dragLineRemainder = 0;
     }
-    const int32_t len = int32_t(lines[size_t(line)]->text.size());
+    const std::u16string& lineText = lines[size_t(line)]->text;
+    const int32_t len = int32_t(lineText.size());
     column = std::min(column, len);
+    // Steps whole characters, so that a pair is never split.
+    const auto stepColumn = [&](int32_t n) {
+        for (; n > 0 && column < len; --n) {
+            column = int32_t(nextCharEnd(lineText, size_t(column)));
+        }
+        for (; n < 0 && column > 0; ++n) {
+            column = int32_t(previousCharStart(lineText, size_t(column)));
+        }
+    };
     if (dragLeft && column > 0) {
         dragColumnRemainder -= kDragSpeed * seconds;
         const int32_t n = int32_t(dragColumnRemainder);
-        column = std::max(0, column + n);
+        stepColumn(n);
         dragColumnRemainder -= float(n);
     } else if (dragRight && column < len) {
         dragColumnRemainder += kDragSpeed * seconds;
         const int32_t n = int32_t(dragColumnRemainder);
-        column = std::min(len, column + n);
+        stepColumn(n);
         dragColumnRemainder -= float(n);
     } else {
         dragColumnRemainder = 0;

@@ -346,6 +346,40 @@ TEST_F(ClientGameTest, BonusWaveGivesOneExtraBallWhenEveryBallIsHit) {
     EXPECT_EQ(game->wavesExpired, 1);
 }
 
+// A ball is made once: it takes one suit (one to three draws) and six start draws, and no more,
+// so the game's next draw is the one after them.
+TEST_F(ClientGameTest, EachBonusBallIsCreatedOnce) {
+    start(1, eGameGolf);
+    for (const bool extra : {false, true}) {
+        constexpr uint32_t kSeed = 77;
+        qv::wfSrand(kSeed);
+        int draws[16];
+        for (int& d : draws) {
+            d = qv::wfRand();
+        }
+        const int suitDraws = draws[0] % 4 == 0 ? 1 : draws[1] % 4 == 0 ? 2 : 3;
+        const int* start = draws + suitDraws;
+        qv::wfSrand(kSeed);
+        if (extra) {
+            game->spawnExtraBonusBalls(1);
+        } else {
+            game->spawnBonusBalls(1);
+        }
+        EXPECT_EQ(qv::wfRand(), draws[suitDraws + 6]) << extra;
+        CLIBonusBall* ball = nullptr;
+        for (CLIObject3D* o : game->renderList()) {
+            auto* b = dynamic_cast<CLIBonusBall*>(o);
+            if (b != nullptr && b->extraBall == extra && !b->dead) {
+                ball = b;
+            }
+        }
+        ASSERT_NE(ball, nullptr);
+        const int left = extra ? -550 : -450;
+        EXPECT_EQ(ball->position.x, float(left + start[0] % 100)) << extra;
+        ball->dead = true;
+    }
+}
+
 class RefusingLesson : public TutorialHooks {
 public:
     bool lessonRunning() override { return true; }

@@ -3,6 +3,8 @@
 // the server's answers, and disconnecting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/lobby_fixture.h"
 #include "ui/label.h"
 
@@ -118,6 +120,25 @@ TEST_F(InternetMenuTest, OwnChatLinesAreShownOnceAndSentAsTyped) {
     EXPECT_EQ(boxTitle(lobby), "Slow Down");
     EXPECT_EQ(lobby->chatEntry->text, u"again");
     EXPECT_TRUE(takeSent().empty());
+}
+
+// The lobby chat and the game chat keep their newest 500 lines; older ones are dropped.
+TEST_F(InternetMenuTest, ChatLogsKeepTheirNewestLines) {
+    enterWithContents();
+    constexpr int kKept = 500;
+    constexpr int kLines = kKept + 10;
+    for (int i = 0; i < kLines; ++i) {
+        const std::u16string line = qv::utf8ToUtf16(std::to_string(i));
+        lobby->onChatLine(chat(3, line, 0), 0);
+        lobby->onChatLine(chat(3, line, 1), 1);
+    }
+    for (WFTextBox* log : {lobby->chatLog, dialog->chatLog}) {
+        const std::string all = text(log);
+        EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), kKept - 1);
+        EXPECT_EQ(all.substr(0, all.find('\n')), "cy:  10");
+        EXPECT_EQ(all.substr(all.rfind('\n') + 1), "cy:  509");
+        EXPECT_EQ(log->lines.size(), size_t(kKept));
+    }
 }
 
 TEST_F(InternetMenuTest, ChatWithoutContentsSendsNothing) {

@@ -2,19 +2,21 @@
 // window, selection by keys, letters and the mouse, the highlight, drawing, and the scroll bar
 // on a settable clock.
 #include <functional>
+#include <utility>
 
 #include "foundation/app_clock.h"
 #include "support/controls_fixture.h"
 #include "support/spy_control.h"
 #include "ui/list_box.h"
 #include "ui/menu_button.h"
+#include "ui/text_box.h"
 #include "ui/ui_keys.h"
 
 namespace {
 
-// Four rows fit; the scroll column's arrows are 189..207 x 22..41 and 74..93.
+// Four rows fit; the scroll column's arrows are 189..206 x 22..40 and 74..92.
 constexpr WFRect kShortList{10, 20, 209, 95};
-// Four rows, but a long track: 153 pixels between the arrows (41 + 2 .. 198 - 2).
+// Four rows, but a long track: 154 pixels between the arrows (40 + 2 .. 198 - 2).
 constexpr WFRect kTallList{10, 20, 209, 219};
 
 class ListBoxTest : public ControlsTest {
@@ -456,14 +458,14 @@ TEST_F(ListBoxTest, HeldArrowScrollsOneRowAtOnceThenEveryEighthSecond) {
 TEST_F(ListBoxTest, TrackPressScrollsUntilTheThumbsMiddlePassesTheMouse) {
     WFListBox* list = make(4, kTallList);
     fill(*list, 0, 11);  // window 8 to 11: the thumb sits at the bottom
-    EXPECT_EQ(list->thumbRect, (WFRect{191, 145, 206, 196}));
+    EXPECT_EQ(list->thumbRect, (WFRect{191, 145, 205, 196}));
     host.moveMouse(195, 100);
     host.pressLeft(195, 100);  // above the thumb
     EXPECT_EQ(list->trackDirection, -1);
     for (int i = 0; i < 20; ++i) {
         frameAt(100.0 + 0.125 * i);
     }
-    // At firstVisible 2 the thumb's middle (68 + 25) lies above the mouse.
+    // At firstVisible 2 the thumb's middle (67 + 25) lies above the mouse.
     EXPECT_EQ(list->firstVisible, 2);
     // Leaving the column pauses it; below the thumb goes the other way.
     host.releaseLeft(195, 100);
@@ -492,8 +494,8 @@ TEST_F(ListBoxTest, DraggedThumbMapsItsTopOntoTheWindow) {
         int32_t thumbTop;  // where the drag leaves it
         int32_t first;
     };
-    // top 75: 12 x (75 - 43) / 153 = 2.5; above the track it stops at 43, below at 196 - 51.
-    for (const Step& s : {Step{100, 75, 2}, Step{0, 43, 0}, Step{400, 145, 8}}) {
+    // top 75: 12 x (75 - 42) / 154 = 2.6; above the track it stops at 42, below at 196 - 51.
+    for (const Step& s : {Step{100, 75, 2}, Step{0, 42, 0}, Step{400, 145, 8}}) {
         host.moveMouse(195, s.y);
         EXPECT_EQ(list->thumbRect.top, s.thumbTop) << s.y;
         EXPECT_EQ(list->firstVisible, s.first) << s.y;
@@ -504,6 +506,37 @@ TEST_F(ListBoxTest, DraggedThumbMapsItsTopOntoTheWindow) {
     EXPECT_EQ(host.captureControl(), nullptr);
 }
 
+// Two thousand rows, eight shown: the thumb's share of the track would be nothing; it stays
+// as tall as an arrow, and dragged to either end of the track it shows the first or last rows.
+TEST_F(ListBoxTest, ALongListsThumbIsAsTallAsAnArrowAndReachesBothEnds) {
+    WFListBox* list = make(8, kTallList);
+    constexpr int32_t kRows = 2000;
+    for (int32_t key = 0; key < kRows; ++key) {
+        list->addItem(u"game", key);
+    }
+    const int32_t arrow = list->upArrow->rect.bottom - list->upArrow->rect.top;
+    EXPECT_EQ(list->thumbRect.bottom - list->thumbRect.top, arrow);
+    EXPECT_EQ(list->thumbRect.bottom, list->downArrow->rect.top - 2);
+    const int32_t middle = (list->thumbRect.top + list->thumbRect.bottom) / 2;
+    host.moveMouse(195, middle);
+    host.pressLeft(195, middle);
+    ASSERT_TRUE(list->thumbDragging);
+    const int32_t topLimit = list->upArrow->rect.bottom + 2;
+    const int32_t travel = list->downArrow->rect.top - 2 - arrow - topLimit;
+    struct Step {
+        int32_t y;
+        int32_t first;
+    };
+    for (const Step& s :
+         {Step{0, 0}, Step{middle - travel / 2, (kRows - 8) / 2}, Step{700, kRows - 8}}) {
+        host.moveMouse(195, s.y);
+        EXPECT_EQ(list->firstVisible, s.first) << s.y;
+        EXPECT_EQ(list->lastVisible, s.first + 7) << s.y;
+        EXPECT_EQ(list->thumbRect.bottom - list->thumbRect.top, arrow) << s.y;
+    }
+    host.releaseLeft(195, 700);
+}
+
 TEST_F(ListBoxTest, ThumbStaysOnTheTrackAfterRemovals) {
     // Down to as many rows as fit, scrolled: the thumb fills the track.
     WFListBox* list = make();
@@ -511,7 +544,7 @@ TEST_F(ListBoxTest, ThumbStaysOnTheTrackAfterRemovals) {
     list->removeItem(1);
     list->removeItem(2);
     EXPECT_EQ(list->firstVisible, 2);
-    EXPECT_EQ(list->thumbRect, (WFRect{191, 43, 206, 72}));
+    EXPECT_EQ(list->thumbRect, (WFRect{191, 42, 205, 72}));
     // More rows than fit, but the window further down than they reach: the thumb ends at the
     // track's end.
     WFListBox* tall = make(4, kTallList);
@@ -524,7 +557,7 @@ TEST_F(ListBoxTest, ThumbStaysOnTheTrackAfterRemovals) {
 }
 
 TEST_F(ListBoxTest, ThumbDragOnATracklessListMovesNothing) {
-    // 46 pixels tall: the arrows overlap, leaving a track of -1.
+    // 46 pixels tall: no room for a track between the arrows (40 + 4 = 44).
     WFListBox* list = make(2, WFRect{10, 20, 209, 65});
     fill(*list, 1, 5);
     for (int i = 0; i < 3; ++i) {
@@ -541,13 +574,30 @@ TEST_F(ListBoxTest, ThumbDragOnATracklessListMovesNothing) {
     host.releaseLeft(195, 60);
 }
 
+// The arrows of a list and of a text box are 18 by 19 pixels with inclusive edges (as the
+// combo box's button): right - left = 17, bottom - top = 18, 3 pixels in from the right.
+TEST_F(ListBoxTest, ScrollArrowsAreEighteenByNineteen) {
+    WFListBox* list = make(4, kTallList);
+    auto* box = add(new WFTextBox());
+    box->scrollArrows = true;
+    box->setBounds(kTallList);
+    box->oneTimeInitTree();
+    makeDeviceObjects(box);
+    const WFRect r = kTallList;
+    for (const auto& [up, down] :
+         {std::pair{list->upArrow, list->downArrow}, std::pair{box->upArrow, box->downArrow}}) {
+        EXPECT_EQ(up->rect, (WFRect{r.right - 20, r.top + 2, r.right - 3, r.top + 20}));
+        EXPECT_EQ(down->rect, (WFRect{r.right - 20, r.bottom - 21, r.right - 3, r.bottom - 3}));
+    }
+}
+
 TEST_F(ListBoxTest, RowsAddedBeforeTheDevicePlaceTheThumbAtRestore) {
     auto* list = add(new WFListBox(4));
     list->setBounds(kTallList);
     list->oneTimeInitTree();
     fill(*list, 0, 11);
     makeDeviceObjects(list);
-    EXPECT_EQ(list->thumbRect, (WFRect{191, 145, 206, 196}));
+    EXPECT_EQ(list->thumbRect, (WFRect{191, 145, 205, 196}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and wrapping, the text model, caret following, selection rectangles, keys, the mouse and the
 // timed scrolling.
 #include <tuple>
+#include <utility>
 
 #include "foundation/app_clock.h"
 #include "support/controls_fixture.h"
@@ -68,6 +69,12 @@ TEST_F(TextBoxTest, LayoutWrapsAfterTheBlankAndBreaksLongWords) {
         {u"", true, {u""}, {0}, 0},
         // Exactly the width fits: only x > width breaks.
         {std::u16string(12, u'y'), true, {std::u16string(12, u'y')}, {0}, 60},
+        // A pair's first half would still fit: the pair goes to the next line whole.
+        {std::u16string(11, u'z') + u"\U0001F600",
+         true,
+         {std::u16string(11, u'z'), u"\U0001F600"},
+         {0, 18},
+         55},
     };
     WFTextBox* box = make(true);
     box->wordWrap = false;
@@ -129,6 +136,11 @@ TEST_F(TextBoxTest, TextModelLimitsMaskAndAppend) {
     log->setText(u"one\ntwo", false);  // the same text: no layout, but caret and selection move
     EXPECT_EQ(log->caretPos, 0);
     EXPECT_EQ(log->anchor, -1);
+
+    // The limit counts a pair as one character and never cuts between its halves.
+    box->maxLength = 2;
+    box->setText(u"a\U0001F600b", true);
+    EXPECT_EQ(box->text, u"a\U0001F600");
 
     // Units are kept as they are, NUL and lone surrogates included.
     const std::u16string odd{u'a', u'\0', char16_t(0xd800), u'\r'};
@@ -295,6 +307,31 @@ TEST_F(TextBoxTest, KeySequences) {
          true},
         {"tab typed in a box", u"a", {c(9)}, u"a\t", 2},
         {"nul typed", u"a", {c(0)}, std::u16string{u'a', u'\0'}, 2},
+        // A character outside the basic plane (two units, typed as two keys) is one
+        // character: never split by the limit, a caret move, Backspace, Delete or a paste.
+        {"pair typed at the limit", u"ab", {c(0xd83d), c(0xde00), c('x')}, u"ab\U0001F600", 4, 3},
+        {"pair past the limit", u"abc", {c(0xd83d), c(0xde00)}, u"abc", 3, 3},
+        {"lone second half typed", u"a", {c(0xde00)}, u"a", 1},
+        {"backspace over a pair", u"a\U0001F600", {c(8)}, u"a", 1},
+        {"delete a pair", u"a\U0001F600b", {v(kHome), v(kRight), v(kDelete)}, u"ab", 1},
+        {"caret over a pair", u"\U0001F600b", {v(kHome), v(kRight)}, u"\U0001F600b", 2},
+        {"select a pair", u"a\U0001F600", {v(kLeft), c('x')}, u"ax", 2, -1, -1, u"", true},
+        {"paste cut before a pair",
+         u"a",
+         {c(22)},
+         u"ab\U0001F600",
+         4,
+         3,
+         -1,
+         u"b\U0001F600\U0001F600"},
+        {"paste counts characters",
+         u"\U0001F600\U0001F600",
+         {c(22)},
+         u"\U0001F600\U0001F600x",
+         5,
+         3,
+         -1,
+         u"xyz"},
     };
     for (const Case& k : cases) {
         WFTextBox* box = make();
@@ -386,6 +423,14 @@ TEST_F(TextBoxTest, MousePlacesSelectsAndDoubleClicksWords) {
     box->moveCaret(2, false);
     box->onLeftDoubleClick();
     EXPECT_FALSE(box->hasSelection());
+    // A pair (15..25, two units of 5) is placed before or after, never between its halves.
+    box->setText(u"\U0001F600b", false);
+    for (const auto& [x, caret] : {std::pair{20, 0}, std::pair{21, 2}}) {
+        host.nowMilliseconds += 1000;
+        host.pressLeft(x, 30);
+        host.releaseLeft(x, 30);
+        EXPECT_EQ(box->caretPos, caret) << x;
+    }
 }
 
 TEST_F(TextBoxTest, KeysAreIgnoredWhileHoldingTheCapture) {
@@ -511,7 +556,7 @@ TEST_F(TextBoxTest, ShortBoxScrollBarDoesNothing) {
     WFTextBox* box = add(new WFTextBox());
     box->scrollArrows = true;
     box->wordWrap = true;
-    box->setBounds(WFRect{10, 20, 99, 66});  // 46 high: no track
+    box->setBounds(WFRect{10, 20, 99, 65});  // 45 high: no track (40 + 4 = 44)
     box->oneTimeInitTree();
     makeDeviceObjects(box);
     box->setText(u"a\nb\nc\nd", false);
