@@ -159,6 +159,18 @@ Result CD3DFont::DeleteDeviceObjects() {
     return kOk;
 }
 
+std::string CD3DFont::faceFileFor(const std::string& folder, std::string_view face, bool bold,
+                                  bool italic) {
+    qv::glyph::FaceNote note;
+    std::string file = qv::glyph::findFaceFile(folder, face, bold, italic, &note);
+    if (!note.file.empty()) {
+        logFontFileOnce(note.file, u"CD3DFont: [" + qv::utf8ToUtf16(note.file) + u"] " +
+                                       qv::utf8ToUtf16(note.text) + u"; the system face [" +
+                                       qv::utf8ToUtf16(file) + u"] is used");
+    }
+    return file;
+}
+
 Result CD3DFont::CreateGlyphTexture() {
     const bool bold = (fontFlags_ & kBold) != 0;
     const bool italic = (fontFlags_ & kItalic) != 0;
@@ -185,8 +197,7 @@ Result CD3DFont::CreateGlyphTexture() {
         qv::glyph::mulDiv(int32_t(fontHeight_), int32_t(kDotsPerInch * textScale_), 72);
     const std::string folder =
         resources_ != nullptr ? qv::utf16ToUtf8(resources_->getTexturesFolder()) : std::string();
-    const std::string faceFile =
-        qv::glyph::findFaceFile(folder, qv::utf16ToUtf8(name_), bold, italic);
+    const std::string faceFile = faceFileFor(folder, qv::utf16ToUtf8(name_), bold, italic);
     qv::glyph::GlyphFace face;
     std::string error = "no face file for the name";
     if (faceFile.empty() || !face.open(faceFile, error) || !face.setPixelSize(pixels)) {

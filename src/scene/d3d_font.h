@@ -118,6 +118,10 @@ public:
     const std::array<std::array<float, 4>, 224>& texCoords() const { return texCoords_; }
 
 private:
+    // The face file for the name from the folder's face table, the system face when the table
+    // does not serve it; why it did not is logged once per file at fault.
+    static std::string faceFileFor(const std::string& folder, std::string_view face, bool bold,
+                                   bool italic);
     qv::gfx::Result CreateGlyphTexture();
     void recordStates();
     qv::gfx::Result drawGdiText(float x, float y, uint32_t colour, std::u16string_view text,
