@@ -1,6 +1,6 @@
 #!/bin/bash
 # The whole program under Xvfb with a FIFO in place of every face file of its data folder: each
-# face is refused at once with a log line, the system face draws instead, and the run goes
+# face is refused at once with one log line, the system face draws instead, and the run goes
 # through the main menu to a table and ends normally. Then a face table of random bytes and a
 # bitmap font's empty metrics file: one log line for each file however many fonts use them.
 set -u
@@ -53,7 +53,9 @@ run fifo "loaded 60 move 100 241\nloaded 60 click left\nloaded 105 move 415 468
 loaded 105 click left\nloaded 400 key Escape\nloaded 405 key Up\nloaded 410 key Enter
 loaded 420 key Enter\n"
 [ "$code" -eq 0 ] || fail "FIFO faces: exit $code"
-grep -q "LiberationSans-Regular.ttf: not a regular file" "$log" || fail "no line for the FIFO"
+[ "$(grep -c "LiberationSans-Regular.ttf: not a regular file; the system face" "$log")" -eq 1 ] ||
+    fail "the FIFO is not told once"
+grep -q "cannot be made\|no face for the labels" "$log" && fail "a font went without a face"
 grep -q "WFScreenMainMenu--> new game of type 0" "$log" || fail "no game from the main menu"
 grep -q "WFScreenGame::onExitConfirmed" "$log" || fail "the table was not left"
 grep -q "the loop ended with 0" "$log" || fail "the loop did not end"
@@ -71,5 +73,8 @@ run tables "loaded 5 close\n"
     fail "the face table is not told once: $(grep -c "fontfaces.txt\]" "$log")"
 [ "$(grep -c "fontArial.txt\]: the file is empty" "$log")" -eq 1 ] ||
     fail "the empty metrics file is not told once"
-grep -q 'data/\\' "$log" && fail "a logged path mixes separators: $(grep -m1 'data/\\' "$log")"
+# Paths are logged as the program opens them, never with the game's own backslashes.
+for log in "$work"/*-home/quilvarine/QuilvarineLog1.txt; do
+    grep -q '\[/[^]]*\\' "$log" && fail "a logged path mixes separators: $(grep -m1 '\[/[^]]*\\' "$log")"
+done
 echo "hostile faces: all checks passed"
