@@ -13,15 +13,16 @@ WFResourceFile::~WFResourceFile() {
 
 bool WFResourceFile::load(const std::u16string& fileName) {
     fileName_ = fileName;
+    const std::string opened = nativePath(fileName);
     std::string bytes;
-    const qv::ReadResult read = qv::readFileBounded(nativePath(fileName), kMaxPackageBytes, bytes);
+    const qv::ReadResult read = qv::readFileBounded(opened, kMaxPackageBytes, bytes);
     if (!read.ok()) {
-        gLog.log(1, u"WFResourceFile::load--> cannot read [%ls] (%s)", fileName,
+        gLog.log(1, u"WFResourceFile::load--> cannot read [%s] (%s)", opened,
                  qv::describe(read, kMaxPackageBytes));
         return false;
     }
     if (!loadFromBytes(bytes)) {
-        gLog.log(1, u"WFResourceFile::load--> [%ls] is not a valid package", fileName);
+        gLog.log(1, u"WFResourceFile::load--> [%s] is not a valid package", opened);
         return false;
     }
     return true;

@@ -10,10 +10,11 @@ bool openResourceFile(const std::string& folder) {
     const std::u16string fileName =
         qv::utf8ToUtf16(folder) + u"\\" + std::u16string(kResourcePackageName);
     if (!gResourceFile.load(fileName)) {
-        gLog.log(1, u"ResourceManager::openResourceFile--> failed to load [%ls]", fileName);
+        gLog.log(1, u"ResourceManager::openResourceFile--> failed to load [%s]",
+                 nativePath(fileName));
         return false;
     }
-    gLog.log(1, u"ResourceManager::openResourceFile--> loaded [%ls]", fileName);
+    gLog.log(1, u"ResourceManager::openResourceFile--> loaded [%s]", nativePath(fileName));
     return true;
 }
 

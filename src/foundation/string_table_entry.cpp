@@ -36,10 +36,11 @@ const std::u16string& emptyResourceText() {
 
 bool WFStringTableEntry::loadFromText() {
     const std::u16string fileName = folder_ + u"\\" + name_;
+    const std::string opened = nativePath(fileName);
     std::string bytes;
-    const qv::ReadResult read = qv::readFileBounded(nativePath(fileName), kMaxPackageBytes, bytes);
+    const qv::ReadResult read = qv::readFileBounded(opened, kMaxPackageBytes, bytes);
     if (!read.ok()) {
-        gLog.log(1, u"WFStringTableEntry::loadFromText--> cannot read [%ls] (%s)", fileName,
+        gLog.log(1, u"WFStringTableEntry::loadFromText--> cannot read [%s] (%s)", opened,
                  qv::describe(read, kMaxPackageBytes));
         return false;
     }

@@ -129,13 +129,13 @@ bool HighScoreFile::open() {
         return true;  // the header is checked at the first table access
     }
     if (read.missing()) {
-        gLog.log(1, u"HighScoreFile::open--> creating [%ls]", path_);
+        gLog.log(1, u"HighScoreFile::open--> creating [%s]", nativePath(path_));
         createSeeded();
         return true;
     }
     // Replacing a file we could not read could destroy good scores: keep this run in memory.
-    gLog.log(1, u"HighScoreFile::open--> cannot read [%ls] (%s); scores are not saved", path_,
-             qv::describe(read, kMaxFileBytes));
+    gLog.log(1, u"HighScoreFile::open--> cannot read [%s] (%s); scores are not saved",
+             nativePath(path_), qv::describe(read, kMaxFileBytes));
     writable_ = false;
     createSeeded();
     return false;
@@ -151,7 +151,8 @@ bool HighScoreFile::create() {
 }
 
 void HighScoreFile::recreate() {
-    gLog.log(1, u"HighScoreFile::recreate--> rebuilding [%ls] with the default tables", path_);
+    gLog.log(1, u"HighScoreFile::recreate--> rebuilding [%s] with the default tables",
+             nativePath(path_));
     createSeeded();
 }
 
@@ -202,8 +203,8 @@ bool HighScoreFile::loadHeader() {
     if (parseHeader()) {
         return true;
     }
-    gLog.log(1, u"HighScoreFile::loadHeader--> invalid header in [%ls] (%d bytes)", path_,
-             static_cast<int32_t>(image_.size()));
+    gLog.log(1, u"HighScoreFile::loadHeader--> invalid header in [%s] (%d bytes)",
+             nativePath(path_), static_cast<int32_t>(image_.size()));
     recreate();
     return headerLoaded_;
 }
@@ -384,7 +385,8 @@ bool HighScoreFile::flush() {
     const std::string path = nativePath(path_);
     const std::string folder = nativePath(folder_);
     if (!qv::makeFolders(folder, 0700) || !qv::writeFileAtomic(path, image_, 0600)) {
-        gLog.log(1, u"HighScoreFile::flush--> cannot write [%ls] (errno %d)", path_, errno);
+        gLog.log(1, u"HighScoreFile::flush--> cannot write [%s] (errno %d)", nativePath(path_),
+                 errno);
         return false;
     }
     return true;

@@ -247,5 +247,7 @@ public:
 // Type 63: `code` is why the server will close the connection; 1 the session timed out.
 class CMNDisconnectReasonMsg : public CMNCodeMsg {
 public:
+    static constexpr int32_t kTimedOut = 1;  // the connection was idle too long
+
     CMNDisconnectReasonMsg() : CMNCodeMsg(kMsgDisconnectReason, 0) {}
 };

@@ -159,6 +159,31 @@ Result CD3DFont::DeleteDeviceObjects() {
     return kOk;
 }
 
+bool CD3DFont::openFaceFor(qv::glyph::GlyphFace& face, const std::string& folder,
+                           std::string_view name, bool bold, bool italic, std::string& error) {
+    qv::glyph::FaceNote note;
+    const std::string file = qv::glyph::findFaceFile(folder, name, bold, italic, &note);
+    if (!note.file.empty()) {
+        logFontFileOnce(note.file, u"CD3DFont: [" + qv::utf8ToUtf16(note.file) + u"] " +
+                                       qv::utf8ToUtf16(note.text) + u"; the system face [" +
+                                       qv::utf8ToUtf16(file) + u"] is used");
+    }
+    if (file.empty()) {
+        error = "no face file for the name";
+        return false;
+    }
+    if (face.open(file, error)) {
+        return true;
+    }
+    const std::string fallback = qv::glyph::fallbackFaceFile(bold, italic);
+    if (fallback.empty() || fallback == file) {
+        return false;
+    }
+    logFontFileOnce(file, u"CD3DFont: " + qv::utf8ToUtf16(error) + u"; the system face [" +
+                              qv::utf8ToUtf16(fallback) + u"] is used");
+    return face.open(fallback, error);
+}
+
 Result CD3DFont::CreateGlyphTexture() {
     const bool bold = (fontFlags_ & kBold) != 0;
     const bool italic = (fontFlags_ & kItalic) != 0;
@@ -185,11 +210,10 @@ Result CD3DFont::CreateGlyphTexture() {
         qv::glyph::mulDiv(int32_t(fontHeight_), int32_t(kDotsPerInch * textScale_), 72);
     const std::string folder =
         resources_ != nullptr ? qv::utf16ToUtf8(resources_->getTexturesFolder()) : std::string();
-    const std::string faceFile =
-        qv::glyph::findFaceFile(folder, qv::utf16ToUtf8(name_), bold, italic);
     qv::glyph::GlyphFace face;
-    std::string error = "no face file for the name";
-    if (faceFile.empty() || !face.open(faceFile, error) || !face.setPixelSize(pixels)) {
+    std::string error;
+    if (!openFaceFor(face, folder, qv::utf16ToUtf8(name_), bold, italic, error) ||
+        !face.setPixelSize(pixels)) {
         gLog.log(1, u"CD3DFont::CreateGlyphTexture-->face [%ls] at %d pixels cannot be made: %s",
                  name_, pixels, qv::utf8ToUtf16(error));
         return kFail;

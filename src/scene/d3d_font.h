@@ -118,6 +118,11 @@ public:
     const std::array<std::array<float, 4>, 224>& texCoords() const { return texCoords_; }
 
 private:
+    // Opens the face for the name: the file the folder's face table gives, else the system
+    // face; a file the table gives that cannot be opened (a FIFO, a folder, no face) gives way
+    // to the system face too. Why is logged once per file at fault.
+    static bool openFaceFor(qv::glyph::GlyphFace& face, const std::string& folder,
+                            std::string_view name, bool bold, bool italic, std::string& error);
     qv::gfx::Result CreateGlyphTexture();
     void recordStates();
     qv::gfx::Result drawGdiText(float x, float y, uint32_t colour, std::u16string_view text,

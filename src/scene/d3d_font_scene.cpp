@@ -122,10 +122,9 @@ bool CD3DFont::drawSceneLabel(std::u16string_view text, bool restoreColorOp) {
         const std::string folder = resources_ != nullptr
                                        ? qv::utf16ToUtf8(resources_->getTexturesFolder())
                                        : std::string();
-        const std::string path = qv::glyph::findFaceFile(folder, labelLook_->faceName, true, false);
         auto face = std::make_unique<qv::glyph::GlyphFace>();
-        std::string error = "no face file for the name";
-        if (!path.empty() && face->open(path, error)) {
+        std::string error;
+        if (openFaceFor(*face, folder, labelLook_->faceName, true, false, error)) {
             labelFace_ = std::move(face);
         } else {
             gLog.log(1, u"CD3DFont::drawSceneLabel-->no face for the labels of [%ls]: %s", name_,

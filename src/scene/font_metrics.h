@@ -23,9 +23,23 @@ struct FontMetrics {
     std::map<uint16_t, GlyphRect> glyphs;
 };
 
+// What a parse left out, for one log line about the file.
+struct FontMetricsFaults {
+    int32_t ignoredLines = 0;   // glyph lines without 11 fields
+    int32_t turnedRound = 0;    // glyphs whose rectangle is turned round
+    int32_t droppedGlyphs = 0;  // glyphs dropped for want of a texture size
+    bool cutLastLine = false;   // text after the last line-feed
+};
+
 // Reads the file's bytes: line 2 the width, line 3 the height, lines 5 on one glyph each (11
 // TAB-separated fields). Text after the last line-feed is not used.
-void parseFontMetrics(std::string_view bytes, FontMetrics& out);
-// Reads the file at the path; false (logged at level 1) when it cannot be opened or read, with
-// what was read so far kept.
+void parseFontMetrics(std::string_view bytes, FontMetrics& out,
+                      FontMetricsFaults* faults = nullptr);
+// Reads the file at the path; false when it cannot be opened or read. Whatever is wrong with
+// the file (unreadable, too large, empty, cut short, lines or glyphs left out) is logged at
+// level 1, once per file for the run, with the path as opened.
 bool loadFontMetrics(const std::u16string& path, FontMetrics& out);
+
+// Logs the line at level 1 unless a line about the same file was logged before in this run: a
+// font file's fault is told once, however many fonts or device resets meet it. Any thread.
+void logFontFileOnce(const std::string& file, const std::u16string& line);

@@ -113,7 +113,15 @@ void WFScreenMainMenuImpl::showConnectionFailedBox() {
 
 // Starting a request.
 
+// A reason the server gave for closing an earlier connection must not explain this one.
+void WFScreenMainMenuImpl::forgetDisconnectReason() {
+    if (manager != nullptr) {
+        manager->setDisconnectReason(0);
+    }
+}
+
 void WFScreenMainMenuImpl::login(const std::u16string& userName, const std::u16string& password) {
+    forgetDisconnectReason();
     progressBox->centerInParent();
     serverAnswered = false;
     showProgressBox();
@@ -125,6 +133,7 @@ void WFScreenMainMenuImpl::login(const std::u16string& userName, const std::u16s
 }
 
 void WFScreenMainMenuImpl::requestPasswordReminder(const std::u16string& email) {
+    forgetDisconnectReason();
     progressBox->centerInParent();
     showProgressBox();
     serverAnswered = false;
@@ -138,6 +147,7 @@ void WFScreenMainMenuImpl::requestPasswordReminder(const std::u16string& email) 
 void WFScreenMainMenuImpl::createAccount(const std::u16string& userName,
                                          const std::u16string& password,
                                          const std::u16string& email) {
+    forgetDisconnectReason();
     progressBox->centerInParent();
     showProgressBox();
     serverAnswered = false;
@@ -397,9 +407,21 @@ void WFScreenMainMenuImpl::onDisconnected(int32_t code) {
         showBoxOverLogin(text(u"mainMenu.netError"),
                          text(u"mainMenu.connectionLostCode") + intToWString(code));
     };
+    const bool timedOut =
+        !silent && manager != nullptr && manager->disconnectReason() == kReasonTimedOut;
+    const auto showTimedOut = [this] {
+        manager->clearDisconnectReason();
+        showBoxOverLogin(text(u"cliGame.playerStateTimedOut"), text(u"mainMenu.sessionTimedOut"));
+    };
+    // A master server that took the request but timed the connection out before answering
+    // it: without a box the player would not learn why the progress box went.
+    const bool unansweredTimeOut = timedOut && !serverAnswered;
     switch (pendingRequest) {
         case kAtMasterServer:
             pendingRequest = kNoRequest;
+            if (unansweredTimeOut) {
+                showTimedOut();
+            }
             break;
         case kInLobby:
             pendingRequest = kAtMasterServer;
@@ -407,17 +429,24 @@ void WFScreenMainMenuImpl::onDisconnected(int32_t code) {
             if (silent) {
                 break;
             }
-            if (manager != nullptr && manager->disconnectReason() == kReasonTimedOut) {
-                manager->clearDisconnectReason();
-                showBoxOverLogin(text(u"cliGame.playerStateTimedOut"),
-                                 text(u"mainMenu.sessionTimedOut"));
+            if (timedOut) {
+                showTimedOut();
             } else {
                 connectionLost();
             }
             break;
         case kCreatingAccount:
+            if (unansweredTimeOut) {
+                showTimedOut();
+                break;
+            }
             showBox(this, text(u"mainMenu.accountCreation"), text(u"mainMenu.accountCreationDone"),
                     kExclamation);
+            break;
+        case kRequestingReminder:
+            if (unansweredTimeOut) {
+                showTimedOut();
+            }
             break;
         case kLoggingIn:
             pendingRequest = kNoRequest;

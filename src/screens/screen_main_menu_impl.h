@@ -141,6 +141,7 @@ private:
                  int32_t kind, WFCallback* okCallback = nullptr);
     void showBoxOverLogin(const std::u16string& title, const std::u16string& message);
     void showConnectionFailedBox();
+    void forgetDisconnectReason();
 
     std::thread::id windowThread_ = std::this_thread::get_id();
 };

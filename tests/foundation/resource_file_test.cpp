@@ -233,7 +233,7 @@ TEST(ResourcePackage, FailedLoadKeepsEarlierEntriesAndLogs) {
     EXPECT_EQ(file.fileName(), u"/no/such/folder/quilvarine.wfr");
 
     const std::string log = qvtest::readFile(home.file("log1.txt"));
-    EXPECT_NE(log.find("WFResourceFile::load--> [" + home.path() + "\\bad.wfr] is not a valid"),
+    EXPECT_NE(log.find("WFResourceFile::load--> [" + home.file("bad.wfr") + "] is not a valid"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("WFResourceFile::load--> cannot read [/no/such/folder/quilvarine.wfr]"),
@@ -521,11 +521,15 @@ TEST(ResourcePackage, PackageOrLanguageTextThatCannotBeReadFailsWithALogLine) {
         table.setName(u"english.txt");
         EXPECT_FALSE(table.loadFromText());
         const std::string log = qvtest::readFile(home.file("log1.txt"));
+        // The paths as opened: the game's own backslashes are not logged.
         EXPECT_NE(
-            log.find("WFResourceFile::load--> cannot read [" + home.path() + "\\quilvarine.wfr] ("),
+            log.find("WFResourceFile::load--> cannot read [" + home.file("quilvarine.wfr") + "] ("),
             std::string::npos)
             << log;
-        EXPECT_NE(log.find("WFStringTableEntry::loadFromText--> cannot read ["), std::string::npos);
+        EXPECT_NE(log.find("WFStringTableEntry::loadFromText--> cannot read [" +
+                           home.file("english.txt") + "] ("),
+                  std::string::npos)
+            << log;
         EXPECT_TRUE(qvtest::hostileIntact(c.kind, home.file("quilvarine.wfr"), kMaxPackageBytes));
     }
 }

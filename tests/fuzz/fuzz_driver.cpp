@@ -1,6 +1,10 @@
 // A stand-in for libFuzzer when the compiler has none: feeds the target its seed inputs
 // (files and folders of files named on the command line) and random mutations of them for a
 // fixed time.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -15,6 +19,27 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+
+// The input under test, kept where a crash handler can reach it: a target that traps or a
+// sanitizer that aborts leaves it as "crash-input" in the working folder to be replayed.
+const std::vector<uint8_t>* current = nullptr;
+
+void keepCrashingInput(int signal) {
+    if (current != nullptr) {
+        const int fd = ::open("crash-input", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            const ssize_t written = ::write(fd, current->data(), current->size());
+            (void)written;
+            ::close(fd);
+        }
+    }
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     double seconds = 10.0;
@@ -42,10 +67,14 @@ int main(int argc, char** argv) {
     if (corpus.empty()) {
         corpus.emplace_back();
     }
+    for (int signal : {SIGABRT, SIGILL, SIGSEGV, SIGFPE, SIGBUS}) {
+        ::signal(signal, keepCrashingInput);
+    }
     std::mt19937 random(12345);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     size_t runs = 0;
     for (const auto& input : corpus) {
+        current = &input;
         LLVMFuzzerTestOneInput(input.data(), input.size());
         ++runs;
     }
@@ -71,7 +100,9 @@ int main(int argc, char** argv) {
                         input[random() % input.size()] ^= uint8_t(1u << (random() % 8));
             }
         }
+        current = &input;
         LLVMFuzzerTestOneInput(input.data(), input.size());
+        current = nullptr;
         if (input.size() < 4096 && random() % 16 == 0) {
             corpus.push_back(std::move(input));
         }

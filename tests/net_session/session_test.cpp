@@ -125,6 +125,78 @@ TEST_F(SessionTest, SilenceAfterAKeepAliveStillEndsTheLogInAtTheDeadline) {
     EXPECT_EQ(session.sessionState(), kSessionIdle);
 }
 
+// A master server that takes the log-in (connect result 0) and then only keeps the line alive:
+// the reply (type 28) never comes, and 30 seconds of the session clock after the connect began
+// the connection ends as timed out, whatever the keep-alives.
+TEST_F(SessionTest, AcceptedLogInWithoutAReplyTimesOutAtTheDeadline) {
+    connectAndReadLogin(2);
+    serve(cat({header(31, 0), Bytes{0}}));
+    ASSERT_EQ(session.sessionState(), kSessionLoggedIn);
+    for (double t = 55.0; t < 50.0 + WFClientTCP2::kDefaultLoginDeadlineSeconds; t += 5.0) {
+        gCurrentTime = t;
+        serve(header(61, 1));
+    }
+    gCurrentTime = 50.0 + WFClientTCP2::kDefaultLoginDeadlineSeconds - 0.5;
+    session.pumpClient();
+    session.processIncomingMessages();
+    EXPECT_EQ(app.events, (Events{"onConnectProgress", "onConnected"}));
+    gCurrentTime = 50.0 + WFClientTCP2::kDefaultLoginDeadlineSeconds + 0.5;
+    session.pumpClient();
+    session.processIncomingMessages();
+    EXPECT_EQ(app.events, (Events{"onConnectProgress", "onConnected", "setDisconnectReason 1",
+                                  "onDisconnected 0"}));
+    EXPECT_EQ(session.sessionState(), kSessionIdle);
+    EXPECT_FALSE(session.isSocketOpen());
+}
+
+// What ends the deadline after connect result 0 is the answer of the connection's purpose: the
+// reply of a log-in, the result of an account creation or a reminder; a lobby server's
+// connect result 0 answers by itself.
+TEST_F(SessionTest, EachPurposesAnswerEndsTheLogInDeadline) {
+    struct Case {
+        int32_t mode;
+        Bytes answer;  // after the connect result 0; empty for none
+    };
+    const Case cases[] = {
+        {2, cat({header(28, 1), le32(0), le32(0), le32(0), le32(0), le32(3)})},
+        {3, cat({header(37, 1), Bytes{1}})},
+        {6, cat({header(51, 1), Bytes{2}})},
+        {4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ScriptedPeer server;
+        FakeApp fakeApp;
+        CLINetSession fresh;
+        fresh.setApp(&fakeApp);
+        fresh.setNewsManager(&news);
+        fresh.createClient();
+        gCurrentTime = 50.0;
+        ASSERT_TRUE(fresh.initClient());
+        ASSERT_TRUE(fresh.connectToServer(c.mode, u"127.0.0.1", server.port()));
+        ASSERT_TRUE(server.accept());
+        for (int i = 0; i < 1000 && fresh.sessionState() != kSessionLoggingIn; ++i) {
+            fresh.pumpClient();
+        }
+        ASSERT_TRUE(server.readFrame().has_value());
+        ASSERT_TRUE(server.sendFrame(cat({header(31, 0), Bytes{0}})));
+        if (!c.answer.empty()) {
+            ASSERT_TRUE(server.sendFrame(c.answer));
+        }
+        auto* client = static_cast<WFClientTCP2*>(fresh.client());
+        for (int i = 0; i < 100 && !fresh.isLoginAnswered(); ++i) {
+            ASSERT_TRUE(waitReadable(client->socketHandle()));
+            fresh.pumpClient();
+        }
+        fresh.processIncomingMessages();
+        gCurrentTime = 50.0 + 10 * WFClientTCP2::kDefaultLoginDeadlineSeconds;
+        fresh.pumpClient();
+        fresh.processIncomingMessages();
+        EXPECT_EQ(fresh.sessionState(), kSessionLoggedIn);
+        EXPECT_EQ(client->state(), WFClientTCP2::kConnected);
+    }
+}
+
 // A server streaming far faster than the game dispatches (100 messages a frame): the queue
 // stays within its bound plus one receive buffer of frames, and every message still arrives,
 // in order.

@@ -33,6 +33,7 @@ struct FakeOwner : WFClientOwner {
     int emptyFrames = 0;
     std::vector<int32_t> queuedResults;
     int queuedLost = 0;
+    int queuedTimeOuts = 0;
     bool loginAnswered = false;
     bool incomingFull = false;
     WFClient* client = nullptr;
@@ -78,6 +79,7 @@ struct FakeOwner : WFClientOwner {
     }
     void queueConnectResult(int32_t code) override { queuedResults.push_back(code); }
     void queueConnectionLost() override { ++queuedLost; }
+    void queueLoginTimedOut() override { ++queuedTimeOuts; }
     bool isLoginAnswered() const override { return loginAnswered; }
     bool isIncomingFull() const override { return incomingFull; }
 };
@@ -116,6 +118,12 @@ protected:
         auto login = peer.readFrame();
         ASSERT_TRUE(login.has_value());
         EXPECT_EQ(*login, (Bytes{46, 0xff, 0xff, 0xff, 0xff}));
+    }
+
+    // The session has its log-in answered and is logged in: no deadline runs any more.
+    void logInAnswered() {
+        owner.state = kSessionLoggedIn;
+        owner.loginAnswered = true;
     }
 
     // Sends bytes from the peer and pumps once they have arrived.
@@ -377,7 +385,7 @@ TEST_F(TransportTest, KeepAliveGoesAfterTheIntervalOnceConnected) {
     }
     EXPECT_EQ(owner.keepAlives, 0);
     EXPECT_EQ(client.lastSendTime(), 200.0);  // the log-in
-    owner.state = kSessionLoggedIn;
+    logInAnswered();
     gCurrentTime = 230.0;
     client.pump();
     EXPECT_EQ(owner.keepAlives, 0);
@@ -395,7 +403,7 @@ TEST_F(TransportTest, KeepAliveGoesAfterTheIntervalOnceConnected) {
 
 TEST_F(TransportTest, ReceiveTimeOutIsTheTimeOutTimesTheFactor) {
     connect();
-    owner.state = kSessionLoggedIn;
+    logInAnswered();
     client.setReceiveTimeout(20);
     client.setTimeoutFactor(3);
     gCurrentTime = 10.0;
@@ -411,7 +419,7 @@ TEST_F(TransportTest, ReceiveTimeOutIsTheTimeOutTimesTheFactor) {
 
 TEST_F(TransportTest, ZeroTimeOutNeverReportsALostLink) {
     connect();
-    owner.state = kSessionLoggedIn;
+    logInAnswered();
     client.setReceiveTimeout(0);
     deliver(qvtest::frame({61, 1, 0, 0, 0}));
     gCurrentTime = 1.0e9;
@@ -456,7 +464,7 @@ TEST_F(TransportTest, KeepAliveDuringLogInDoesNotStopTheDeadline) {
 
 TEST_F(TransportTest, FullIncomingQueueLeavesTheBytesInTheSocketUntilItDrains) {
     connect();
-    owner.state = kSessionLoggedIn;
+    logInAnswered();
     client.setReceiveTimeout(20);
     gCurrentTime = 110.0;
     deliver(qvtest::frame({61, 1, 0, 0, 0}));
@@ -486,11 +494,30 @@ TEST_F(TransportTest, ConnectNeverAnsweredFailsAtTheDeadline) {
 
 TEST_F(TransportTest, AnsweredLogInHasNoDeadline) {
     connect();
-    owner.state = kSessionLoggedIn;
+    logInAnswered();
     gCurrentTime = 1.0e6;
     client.pump();
     EXPECT_TRUE(owner.queuedResults.empty());
+    EXPECT_EQ(owner.queuedTimeOuts, 0);
     EXPECT_EQ(client.state(), WFClientTCP2::kConnected);
+}
+
+// Logged in (connect result 0) but the answer the log-in asked for never came: the session is
+// told the connection timed out, once, 30 seconds after the connect began.
+TEST_F(TransportTest, AcceptedButUnansweredLogInTimesOutAtTheDeadline) {
+    client.setLoginDeadline(30.0);
+    connect();
+    owner.state = kSessionLoggedIn;
+    gCurrentTime = 130.0;
+    client.pump();
+    EXPECT_EQ(owner.queuedTimeOuts, 0);
+    gCurrentTime = 130.5;
+    client.pump();
+    EXPECT_EQ(owner.queuedTimeOuts, 1);
+    EXPECT_TRUE(owner.queuedResults.empty());
+    EXPECT_EQ(client.state(), WFClientTCP2::kFailed);
+    client.pump();
+    EXPECT_EQ(owner.queuedTimeOuts, 1);
 }
 
 TEST_F(TransportTest, ShutdownClearsTimesAndOpensAgainOnInit) {

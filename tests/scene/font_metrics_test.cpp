@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "foundation/log.h"
 #include "platform/text.h"
 #include "scene/font_metrics.h"
+#include "support/hostile_files.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -90,6 +92,68 @@ TEST(FontMetrics, MissingFileIsLoggedAndLeavesNothing) {
     qvtest::writeFile(home.file("fontA.txt"), kHeader + "A\t0\t65\t1\t2\t7\t12\t-1\t3\t2\t9\n");
     EXPECT_TRUE(loadFontMetrics(qv::utf8ToUtf16(home.file("fontA.txt")), metrics));
     EXPECT_EQ(metrics.glyphs.size(), 1u);
+}
+
+size_t countOf(const std::string& text, const std::string& words) {
+    size_t count = 0;
+    for (size_t at = text.find(words); at != std::string::npos; at = text.find(words, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Every way a metrics file can be wrong is told in one log line naming the path as opened and
+// what happened, however often the file is loaded: too large and unreadable are not an
+// "unexpected EOF", and empty, cut or random files are not parsed in silence.
+TEST(FontMetrics, WhatIsWrongWithAFileIsLoggedOnceWithThePathAsOpened) {
+    qvtest::TempHome home;
+    ASSERT_TRUE(gLog.openAt(home.file("Log")));
+    const std::string glyph = "A\t0\t65\t1\t2\t7\t12\t-1\t3\t2\t9\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool loads;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"empty", "", true, "the file is empty"},
+        {"cut", kHeader + glyph + "B\t1\t66\t1", true, "the last line has no line-feed"},
+        {"random", "\x13\xf0z\n\x01\x02\n\xff\xfe\n\n\x7f\t\t\n", true, "no glyphs"},
+        {"odd lines", kHeader + glyph + "A\t65\n", true, "1 lines without 11 fields ignored"},
+        {"no size", "f\n0\n0\nc\n" + glyph, true, "ignored with its 1 glyphs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = home.file(std::string("font-") + c.name + ".txt");
+        qvtest::writeFile(path, c.bytes);
+        FontMetrics metrics;
+        // Loaded twice, as two fonts sharing the file do; the backslash is the game's own.
+        const std::u16string named =
+            qv::utf8ToUtf16(home.path()) + u"\\font-" + qv::utf8ToUtf16(c.name) + u".txt";
+        EXPECT_EQ(loadFontMetrics(named, metrics), c.loads);
+        EXPECT_EQ(loadFontMetrics(named, metrics), c.loads);
+        const std::string log = qvtest::readFile(home.file("Log1.txt"));
+        const std::string shown = "[" + path + "]: ";
+        ASSERT_EQ(countOf(log, shown), 1u) << log;
+        const size_t at = log.find(shown);
+        EXPECT_NE(log.substr(at, log.find('\n', at) - at).find(c.words), std::string::npos) << log;
+    }
+    for (const auto& c : qvtest::hostileCases()) {
+        SCOPED_TRACE(c.name);
+        if (!qvtest::hostileSkipReason(c.kind).empty()) {
+            continue;
+        }
+        const std::string path = home.file(std::string("hostile-") + c.name + ".txt");
+        qvtest::plantHostile(c.kind, path, 4u << 20);
+        FontMetrics metrics;
+        EXPECT_FALSE(loadFontMetrics(qv::utf8ToUtf16(path), metrics));
+        EXPECT_FALSE(loadFontMetrics(qv::utf8ToUtf16(path), metrics));
+        const std::string log = qvtest::readFile(home.file("Log1.txt"));
+        const std::string line = "load of file failed filename=[" + path + "]";
+        EXPECT_EQ(countOf(log, line), 1u) << log;
+        EXPECT_EQ(log.find(line + " unexpected EOF"), std::string::npos);
+        EXPECT_TRUE(qvtest::hostileIntact(c.kind, path, 4u << 20));
+    }
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ protected:
         session.userName = u"ann";
         session.password = u"s3cret-pw";
         ASSERT_TRUE(session.initClient());
-        ASSERT_TRUE(session.connectToServer(2, u"127.0.0.1", peer.port()));
+        ASSERT_TRUE(session.connectToServer(4, u"127.0.0.1", peer.port()));
         ASSERT_TRUE(peer.accept());
         for (int i = 0; i < 1000 && session.sessionState() != kSessionLoggingIn; ++i) {
             session.pumpClient();

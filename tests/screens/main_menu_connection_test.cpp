@@ -431,6 +431,48 @@ TEST_F(MainMenuConnectionTest, LossesInTheLobbyAreSilentTimedOutOrLost) {
     EXPECT_EQ(boxUnder(dialog), nullptr);
 }
 
+// A master server that took a request but timed the connection out before answering it (the
+// session's own log-in deadline says so too): the timed-out box over the login dialog, so the
+// progress box does not just vanish. Once the server has answered, the loss stays silent.
+TEST_F(MainMenuConnectionTest, TimeOutBeforeTheMasterServersAnswerShowsTheTimedOutBox) {
+    struct Case {
+        int32_t state;
+        bool answered;
+        const char16_t* title;  // null: no box
+    };
+    const Case cases[] = {
+        {2, false, u"cliGame.playerStateTimedOut"}, {5, false, u"cliGame.playerStateTimedOut"},
+        {6, false, u"cliGame.playerStateTimedOut"}, {2, true, nullptr},
+        {5, true, u"mainMenu.accountCreation"},     {6, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " answered " << c.answered);
+        enterState(c.state);
+        menu->serverAnswered = c.answered;
+        manager->setDisconnectReason(1);
+        menu->onDisconnected(0);
+        EXPECT_FALSE(menu->progressBox->visible);
+        EXPECT_TRUE(buttonsEnabled());
+        MessageDlg* shown = boxUnder(c.answered ? static_cast<WFControl*>(menu) : dialog);
+        if (c.title == nullptr) {
+            EXPECT_EQ(boxUnder(menu), nullptr);
+            EXPECT_EQ(boxUnder(dialog), nullptr);
+            continue;
+        }
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->title, text(c.title));
+        if (!c.answered) {
+            EXPECT_EQ(shown->messageText, text(u"mainMenu.sessionTimedOut"));
+            EXPECT_EQ(manager->disconnectReason(), 0);
+        }
+    }
+    // A reason left from an earlier connection does not explain the next request's loss.
+    enterState(0);
+    manager->setDisconnectReason(1);
+    menu->login(u"ann", u"pw");
+    EXPECT_EQ(manager->disconnectReason(), 0);
+}
+
 TEST_F(MainMenuConnectionTest, StoredDisconnectIsShownWhenTheMenuIsEnteredAgain) {
     enterState(4);
     manager->showInternetMenu(true);

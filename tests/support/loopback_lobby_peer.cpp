@@ -17,7 +17,7 @@ constexpr int kDeliverWaitMs = 1;
 }  // namespace
 
 bool LoopbackLobbyPeer::logIn(CLINetSession& session, int32_t ownPlayerId) {
-    if (!session.initClient() || !session.connectToServer(2, u"127.0.0.1", peer_.port()) ||
+    if (!session.initClient() || !session.connectToServer(4, u"127.0.0.1", peer_.port()) ||
         !peer_.accept()) {
         return false;
     }

@@ -22,6 +22,29 @@ int32_t refusalToConnectResult(int32_t refusal) {
     }
 }
 
+// Connect modes of the master server's requests: log in, create an account, ask for a
+// reminder. Their connect result 0 only says the server took the request; its answer follows.
+bool isMasterServerRequest(int32_t connectMode) {
+    return connectMode == 2 || connectMode == 3 || connectMode == 6;
+}
+
+bool answersLogin(const CMNNetMsg& message, int32_t connectMode) {
+    switch (message.type) {
+        case kMsgLoginRefused:
+        case kMsgLoginReply:
+        case kMsgCreateAccountResult:
+        case kMsgAccountCreationDone:
+        case kMsgPasswordReminderResult:
+            return true;
+        case kMsgConnectResult:
+            return static_cast<const CMNConnectResultMsg&>(message).code !=
+                       kConnectResultLoggedIn ||
+                   !isMasterServerRequest(connectMode);
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 WFClientSession::WFClientSession() = default;
@@ -87,8 +110,7 @@ bool WFClientSession::onFrame(const uint8_t* bytes, int32_t length, int32_t conn
         return false;
     }
     message->connection = connection;
-    if (message->type == kMsgLoginReply || message->type == kMsgConnectResult ||
-        message->type == kMsgLoginRefused) {
+    if (answersLogin(*message, connectMode_)) {
         loginAnswered_ = true;
     }
     pushIncomingMessage(std::move(message), static_cast<size_t>(length) + 2);
@@ -103,6 +125,13 @@ void WFClientSession::queueConnectResult(int32_t code) {
 
 void WFClientSession::queueConnectionLost() {
     pushIncomingMessage(std::make_unique<CMNConnectionLostMsg>());
+}
+
+void WFClientSession::queueLoginTimedOut() {
+    auto reason = std::make_unique<CMNDisconnectReasonMsg>();
+    reason->code = CMNDisconnectReasonMsg::kTimedOut;
+    pushIncomingMessage(std::move(reason));
+    queueConnectionLost();
 }
 
 void WFClientSession::createClient() {

@@ -40,6 +40,7 @@ public:
     bool onFrame(const uint8_t* bytes, int32_t length, int32_t connection) override;
     void queueConnectResult(int32_t code) override;
     void queueConnectionLost() override;
+    void queueLoginTimedOut() override;
     bool isLoginAnswered() const override { return loginAnswered_; }
     bool isIncomingFull() const override;
 
@@ -106,7 +107,7 @@ private:
     mutable std::mutex queueLock_;   // guards incoming_ and incomingBytes_
     std::deque<Incoming> incoming_;  // oldest first
     size_t incomingBytes_ = 0;       // wire bytes of the queued messages
-    // A reply, connect result or refusal has been decoded since the last log-in went out.
+    // The log-in's answer (see isLoginAnswered) has been decoded since it went out.
     bool loginAnswered_ = false;
     // Written by the window thread, and by the worker thread while it resolves a host name.
     std::atomic<int32_t> state_{kSessionIdle};

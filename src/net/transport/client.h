@@ -37,8 +37,13 @@ public:
     // Queues the local messages: a connect result (type 31) and a lost connection (type 32).
     virtual void queueConnectResult(int32_t code) = 0;
     virtual void queueConnectionLost() = 0;
-    // An answer to the last log-in (reply, connect result or refusal) has been received, even
-    // if it still waits to be dispatched; until then the log-in deadline runs.
+    // The server accepted the log-in (connect result 0) but its answer never came: queues a
+    // disconnect reason of "timed out" (type 63, reason 1) and then a lost connection.
+    virtual void queueLoginTimedOut() = 0;
+    // The answer to the last log-in has been received, even if it still waits to be
+    // dispatched: a refusal or a failed connect result in any connect mode; for the master
+    // server's requests the log-in reply, account or reminder result, for other modes the
+    // connect result 0. Until then the log-in deadline runs.
     virtual bool isLoginAnswered() const = 0;
     // The queue of received messages holds as much as it may: the transport leaves further
     // bytes in the socket until the queue has drained below its bound.

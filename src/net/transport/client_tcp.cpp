@@ -273,13 +273,24 @@ void WFClientTCP2::checkLoginDeadline(double now) {
         gLog.log(kLogLevel, u"WFClientTCP2::pump connect timed out.  port=[%d]", port_);
         state_ = kFailed;
         owner_->onConnectResult(kConnectResultNoConnection);
-    } else if (state_ == kConnected && owner_->sessionState() == kSessionLoggingIn &&
-               !owner_->isLoginAnswered()) {
+    } else if (state_ == kConnected && !owner_->isLoginAnswered()) {
         // Anything else the server sends (a keep-alive, news) does not answer the log-in; an
         // answer already received may wait in the session's queue while a table loads.
-        gLog.log(kLogLevel, u"WFClientTCP2::pump log-in not answered in time.  port=[%d]", port_);
-        state_ = kFailed;
-        owner_->queueConnectResult(kConnectResultClosedDuringLogin);
+        const int32_t session = owner_->sessionState();
+        if (session == kSessionLoggingIn) {
+            gLog.log(kLogLevel, u"WFClientTCP2::pump log-in not answered in time.  port=[%d]",
+                     port_);
+            state_ = kFailed;
+            owner_->queueConnectResult(kConnectResultClosedDuringLogin);
+        } else if (session == kSessionLoggedIn) {
+            // Accepted, but the reply that makes the log-in useful never came: a server that
+            // only keeps the line alive must not hold the player for ever.
+            gLog.log(kLogLevel,
+                     u"WFClientTCP2::pump log-in accepted but not answered in time.  port=[%d]",
+                     port_);
+            state_ = kFailed;
+            owner_->queueLoginTimedOut();
+        }
     }
 }
 

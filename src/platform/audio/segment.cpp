@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace qvaudio {
@@ -103,7 +104,49 @@ std::shared_ptr<Segment> loadWaveFile(const std::string& path, std::string& erro
     return s;
 }
 
+bool checkWaveChunks(const void* bytes, size_t size, std::string& error) {
+    constexpr size_t kHeaderBytes = 12;  // "RIFF", the form's size, "WAVE"
+    constexpr size_t kChunkHeaderBytes = 8;
+    const auto* at = static_cast<const unsigned char*>(bytes);
+    if (size < kHeaderBytes || std::memcmp(at, "RIFF", 4) != 0 ||
+        std::memcmp(at + 8, "WAVE", 4) != 0) {
+        error = "not a RIFF WAVE file";
+        return false;
+    }
+    size_t offset = kHeaderBytes;
+    while (size - offset >= kChunkHeaderBytes) {
+        const unsigned char* chunk = at + offset;
+        const size_t declared = size_t(chunk[4]) | size_t(chunk[5]) << 8 | size_t(chunk[6]) << 16 |
+                                size_t(chunk[7]) << 24;
+        const size_t left = size - offset - kChunkHeaderBytes;
+        if (declared > left) {
+            std::string name;
+            for (int i = 0; i < 4; ++i) {
+                const char c = static_cast<char>(chunk[i]);
+                name += c >= ' ' && c <= '~' ? c : '?';
+            }
+            error = "chunk \"" + name + "\" at " + std::to_string(offset) + " declares " +
+                    std::to_string(declared) + " bytes but only " + std::to_string(left) +
+                    " follow";
+            return false;
+        }
+        // Chunks start at even offsets; the pad byte of the last one may be missing.
+        offset += kChunkHeaderBytes + declared + (declared & 1);
+        if (offset >= size) {
+            break;
+        }
+    }
+    return true;
+}
+
 std::shared_ptr<Segment> waveFromMemory(const void* bytes, size_t size, std::string& error) {
+    if (size > size_t(INT32_MAX)) {
+        error = "larger than " + std::to_string(INT32_MAX) + " bytes";
+        return nullptr;
+    }
+    if (!checkWaveChunks(bytes, size, error)) {
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!rw) {
         error = SDL_GetError();

@@ -65,8 +65,13 @@ private:
 std::shared_ptr<Segment> loadSegmentFile(const std::string& path, std::string& error);
 std::shared_ptr<Segment> loadSequenceFile(const std::string& path, std::string& error);
 std::shared_ptr<Segment> loadWaveFile(const std::string& path, std::string& error);
-// A WAV image in memory (any format SDL reads), converted to float stereo at kSampleRate.
+// A WAV image in memory (any format SDL reads), converted to float stereo at kSampleRate. Its
+// chunks are checked with checkWaveChunks first.
 std::shared_ptr<Segment> waveFromMemory(const void* bytes, size_t size, std::string& error);
+// True when the bytes are a RIFF WAVE image whose every chunk fits inside them. SDL's reader
+// allocates what a chunk declares before it reads: a small file declaring gigabytes of data
+// must be refused before it gets there.
+bool checkWaveChunks(const void* bytes, size_t size, std::string& error);
 bool loadAudioPathFile(const std::string& path, AudioPathConfig& out, std::string& error);
 
 }  // namespace qvaudio

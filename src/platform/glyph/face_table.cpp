@@ -32,10 +32,11 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// A face file name must stay inside the folder.
+// A face file name must stay inside the folder; a NUL would cut it short when opened.
 bool plainFileName(std::string_view name) {
-    return !name.empty() && name.find('/') == std::string_view::npos &&
-           name.find('\\') == std::string_view::npos && name != "." && name != "..";
+    return !name.empty() &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
+           name != "." && name != "..";
 }
 
 constexpr size_t kLargestTable = 64 * 1024;
@@ -102,16 +103,24 @@ std::string faceFileFromTable(std::string_view table, std::string_view face, boo
     return {};
 }
 
-std::string findFaceFile(const std::string& folder, std::string_view face, bool bold, bool italic) {
+std::string findFaceFile(const std::string& folder, std::string_view face, bool bold, bool italic,
+                         FaceNote* note) {
+    FaceNote found;
+    const std::string tablePath = folder + "fontfaces.txt";
     std::string table;
-    if (qv::readWholeFile(folder + "fontfaces.txt", table, kLargestTable)) {
-        const std::string file = faceFileFromTable(table, face, bold, italic);
-        if (!file.empty()) {
-            const std::string path = folder + file;
-            if (qv::pathExists(path)) {
-                return path;
-            }
-        }
+    const ReadResult read = readFileBounded(tablePath, kLargestTable, table);
+    if (!read) {
+        found = {tablePath, "cannot be read (" + describe(read, kLargestTable) + ")"};
+    } else if (const std::string file = faceFileFromTable(table, face, bold, italic);
+               file.empty()) {
+        found = {tablePath, "names no file for the face \"" + std::string(face) + "\""};
+    } else if (const std::string path = folder + file; !pathExists(path)) {
+        found = {path, "is missing (named for the face \"" + std::string(face) + "\")"};
+    } else {
+        return path;
+    }
+    if (note != nullptr) {
+        *note = std::move(found);
     }
     return fallbackFaceFile(bold, italic);
 }

@@ -8,16 +8,32 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/files.h"
+
 namespace qv::glyph {
+namespace {
+
+// Far above any face the game ships or falls back to; a larger file is not taken.
+constexpr size_t kLargestFaceFile = 64u << 20;
+
+}  // namespace
 
 struct GlyphFace::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    // FreeType reads a memory face in place for as long as the face lives.
+    std::string bytes;
 
-    ~Impl() {
+    void closeFace() {
         if (face) {
             FT_Done_Face(face);
+            face = nullptr;
         }
+        bytes.clear();
+    }
+
+    ~Impl() {
+        closeFace();
         if (library) {
             FT_Done_FreeType(library);
         }
@@ -29,25 +45,43 @@ GlyphFace::GlyphFace() : impl_(std::make_unique<Impl>()) {}
 GlyphFace::~GlyphFace() = default;
 
 bool GlyphFace::open(const std::string& path, std::string& error) {
-    if (impl_->face) {
-        FT_Done_Face(impl_->face);
-        impl_->face = nullptr;
+    impl_->closeFace();
+    pixelSize_ = ascent_ = descent_ = 0;
+    // Through the bounded reader, never FreeType's own open: a FIFO or a device in place of
+    // the face must not block the thread that builds the fonts.
+    std::string bytes;
+    const ReadResult read = readFileBounded(path, kLargestFaceFile, bytes);
+    if (!read) {
+        error = path + ": " + describe(read, kLargestFaceFile);
+        return false;
     }
+    if (!openBytes(std::move(bytes), error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool GlyphFace::openBytes(std::string bytes, std::string& error) {
+    impl_->closeFace();
     pixelSize_ = ascent_ = descent_ = 0;
     if (!impl_->library && FT_Init_FreeType(&impl_->library) != 0) {
         impl_->library = nullptr;
         error = "FreeType could not start";
         return false;
     }
-    if (FT_New_Face(impl_->library, path.c_str(), 0, &impl_->face) != 0) {
+    impl_->bytes = std::move(bytes);
+    const auto* data = reinterpret_cast<const FT_Byte*>(impl_->bytes.data());
+    if (FT_New_Memory_Face(impl_->library, data, FT_Long(impl_->bytes.size()), 0, &impl_->face) !=
+        0) {
         impl_->face = nullptr;
-        error = "no readable font face in " + path;
+        impl_->bytes.clear();
+        error = "no readable font face";
         return false;
     }
     if (!FT_IS_SCALABLE(impl_->face)) {
-        FT_Done_Face(impl_->face);
-        impl_->face = nullptr;
-        error = "not a scalable font face: " + path;
+        impl_->closeFace();
+        error = "not a scalable font face";
         return false;
     }
     return true;

@@ -32,8 +32,11 @@ public:
     GlyphFace(const GlyphFace&) = delete;
     GlyphFace& operator=(const GlyphFace&) = delete;
 
-    // False with the reason in error when the file is no readable face.
+    // False with the reason in error when the file is no readable face. The file is read
+    // whole through the bounded reader: a FIFO, a device or a folder is refused at once.
     bool open(const std::string& path, std::string& error);
+    // The same from the bytes of a face file, which the face keeps for as long as it is open.
+    bool openBytes(std::string bytes, std::string& error);
     bool isOpen() const;
     // Pixels per em; false for a size below 1 or one the face cannot take.
     bool setPixelSize(int32_t pixels);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/files.h"
 #include "platform/window/key_codes.h"
 
 namespace qv {
@@ -439,6 +440,21 @@ bool parseLine(std::string_view line, ScriptEvent& event, std::string& reason) {
 }
 
 }  // namespace
+
+bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events,
+                     ScriptError& error) {
+    events.clear();
+    // Never blocks on a FIFO and never reads past the limit: a script stands in for the
+    // player's input, and a bad one must not stall or exhaust the program it drives.
+    std::string text;
+    const ReadResult read = readFileBounded(path, kMaxInputScriptBytes, text);
+    if (!read) {
+        error.line = 0;
+        error.reason = describe(read, kMaxInputScriptBytes);
+        return false;
+    }
+    return parseInputScript(text, events, error);
+}
 
 bool parseInputScript(std::string_view text, std::vector<ScriptEvent>& events, ScriptError& error) {
     std::vector<ScriptEvent> parsed;

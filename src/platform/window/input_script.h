@@ -96,6 +96,13 @@ struct ScriptError {
 // All or nothing: a file with one malformed line yields no events and names that line.
 bool parseInputScript(std::string_view text, std::vector<ScriptEvent>& events, ScriptError& error);
 
+// Far above any script a run needs; a larger file is refused unread.
+inline constexpr size_t kMaxInputScriptBytes = size_t{1} << 20;
+
+// Reads and parses the script file through the bounded reader: a folder, a FIFO, a device or a
+// file larger than kMaxInputScriptBytes is refused at once with line 0 and the reason.
+bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events, ScriptError& error);
+
 // Hands out the events in file order as their triggers come due.
 class ScriptPlayer {
 public:

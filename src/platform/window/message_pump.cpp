@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/text.h"
 #include "platform/window/relative_mouse.h"
@@ -143,16 +141,9 @@ void MessagePump::postQuitMessage(int32_t code) {
 
 bool MessagePump::loadScript(const std::string& path) {
     script_.reset();
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        windowLog(1, u"MessagePump::loadScript cannot read " + utf8ToUtf16(path));
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
     std::vector<ScriptEvent> events;
     ScriptError error;
-    if (!parseInputScript(text.str(), events, error)) {
+    if (!loadInputScript(path, events, error)) {
         windowLog(1, u"MessagePump::loadScript refused " + utf8ToUtf16(path) + u" line " +
                          utf8ToUtf16(std::to_string(error.line)) + u": " +
                          utf8ToUtf16(error.reason));

@@ -52,8 +52,9 @@ public:
     // Motion events feed this device while it is attached; focus changes reach it too.
     void attachRelativeMouse(RelativeMouse* mouse) { relativeMouse_ = mouse; }
 
-    // Reads an input script; a file that cannot be read or holds a malformed line is refused
-    // with a log line (naming the line) and no events.
+    // Reads an input script (loadInputScript); a file that cannot be read or holds a malformed
+    // line is refused with a log line (naming the line, 0 for the file as a whole) and no
+    // events.
     bool loadScript(const std::string& path);
     // The script named by QUILVARINE_SCRIPT, when set; true when none is named.
     bool loadScriptFromEnvironment();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -259,6 +260,92 @@ TEST(WaveSegment, ConvertsWavImagesToFloatStereoAt44k) {
     EXPECT_FALSE(loadSegmentFile("/nonexistent/sound.wav", error));
     EXPECT_FALSE(loadSegmentFile("/nonexistent/music.sgt", error));
     EXPECT_FALSE(loadSegmentFile("/nonexistent/music.mid", error));
+}
+
+namespace {
+
+// Sees every allocation SDL makes while it is installed: the largest request tells what a
+// file made SDL's reader ask for. Forwards to SDL's own functions, which free what it made.
+class SdlAllocationProbe {
+public:
+    SdlAllocationProbe() {
+        SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+        largest_ = 0;
+        SDL_SetMemoryFunctions(
+            [](size_t size) { return malloc_(note(size)); },
+            [](size_t count, size_t size) { return calloc_(count, note(count * size)); },
+            [](void* block, size_t size) { return realloc_(block, note(size)); }, free_);
+    }
+    ~SdlAllocationProbe() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+    size_t largest() const { return largest_; }
+
+private:
+    static size_t note(size_t size) {
+        largest_ = std::max(largest_, size);
+        return size;
+    }
+    static inline SDL_malloc_func malloc_ = nullptr;
+    static inline SDL_calloc_func calloc_ = nullptr;
+    static inline SDL_realloc_func realloc_ = nullptr;
+    static inline SDL_free_func free_ = nullptr;
+    static inline size_t largest_ = 0;
+};
+
+void put32At(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+
+}  // namespace
+
+// Chunk sizes that claim more than the file holds are refused before SDL's reader allocates
+// what they claim: a 1.2 KB file declaring 4 GB of samples asks for nothing large.
+TEST(WaveSegment, ChunksDeclaringMoreThanTheFileHoldsAreRefusedBeforeAllocating) {
+    const std::vector<uint8_t> small = monoWav(22050, std::vector<int16_t>(578, 100));
+    ASSERT_EQ(small.size(), 1200u);
+    constexpr size_t kFmtSize = 16, kDataSize = 40;
+    std::vector<uint8_t> listFirst = small;  // an odd-sized LIST chunk before the format
+    const uint8_t list[] = {'L', 'I', 'S', 'T', 0, 0, 0, 0};
+    listFirst.insert(listFirst.begin() + 12, list, list + 8);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        size_t at;
+        uint32_t declared;
+    };
+    const Case cases[] = {
+        {"4 GB of samples", small, kDataSize, 0xFFFFFFF0u},
+        {"956 MB of samples", small, kDataSize, 956u << 20},
+        {"one sample byte more than held", small, kDataSize, 1157},
+        {"a 2 GB format chunk", small, kFmtSize, 0x80000000u},
+        {"a LIST chunk running past the end", listFirst, 16, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = c.bytes;
+        put32At(bytes, c.at, c.declared);
+        std::string error;
+        SdlAllocationProbe probe;
+        EXPECT_FALSE(waveFromMemory(bytes.data(), bytes.size(), error));
+        EXPECT_NE(error.find("declares " + std::to_string(c.declared) + " bytes"),
+                  std::string::npos)
+            << error;
+        EXPECT_LT(probe.largest(), size_t{64} << 10);
+    }
+    // Within the file, a chunk of odd size with its pad byte, and the last one without it.
+    std::vector<uint8_t> padded = listFirst;
+    put32At(padded, 16, 1);
+    const uint8_t oddBody[] = {'x', 0};
+    padded.insert(padded.begin() + 20, oddBody, oddBody + 2);
+    std::string error;
+    EXPECT_TRUE(checkWaveChunks(padded.data(), padded.size(), error)) << error;
+    EXPECT_TRUE(checkWaveChunks(small.data(), small.size(), error)) << error;
+    std::vector<uint8_t> oddEnd = small;
+    put32At(oddEnd, kDataSize, 1155);
+    oddEnd.pop_back();
+    EXPECT_TRUE(checkWaveChunks(oddEnd.data(), oddEnd.size(), error)) << error;
+    EXPECT_FALSE(checkWaveChunks("RIFX\0\0\0\0WAVE", 12, error));
 }
 
 TEST(AudioDevice, OpensAndClosesOnTheDummyDriver) {

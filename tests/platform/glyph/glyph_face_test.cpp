@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
 #include "platform/glyph/face_table.h"
 #include "platform/glyph/glyph_face.h"
+#include "support/hostile_files.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -103,13 +106,85 @@ TEST(FaceTable, PicksTheStyleColumnAndFallsBackToRegular) {
     for (const Case& c : cases) {
         EXPECT_EQ(qv::glyph::faceFileFromTable(table, c.face, c.bold, c.italic), c.expected)
             << c.face << " " << c.bold << c.italic;
-    }
+    }  // A NUL would cut the name short when the file is opened: ".." would leave the folder.
+    EXPECT_EQ(qv::glyph::faceFileFromTable(std::string("Nul\t..\0x\n", 9), "Nul", false, false),
+              "");
 }
 
 TEST(FaceTable, UnknownFaceFallsBackToTheSystemSans) {
     const std::string path = qv::glyph::findFaceFile("/nonexistent/", "Arial", false, false);
     EXPECT_EQ(path, qv::glyph::fallbackFaceFile(false, false));
     EXPECT_NE(path.find("DejaVuSans"), std::string::npos);
+}
+
+// Faces are read through the bounded reader and handed to FreeType as bytes: a FIFO in place of
+// a face never blocks the thread, and every other thing that is no face file is refused with
+// the path and the reason; the face stays usable once its file is gone.
+TEST(GlyphFace, ThingsThatAreNoFaceFileAreRefusedAtOnce) {
+    qvtest::TempHome home;
+    const std::string path = home.file("face.ttf");
+    constexpr size_t kLargestFace = 64u << 20;
+    for (const auto& c : qvtest::hostileCases()) {
+        SCOPED_TRACE(c.name);
+        if (!qvtest::hostileSkipReason(c.kind).empty()) {
+            continue;
+        }
+        std::filesystem::remove_all(path);
+        qvtest::plantHostile(c.kind, path, kLargestFace);
+        GlyphFace face;
+        std::string error;
+        EXPECT_FALSE(face.open(path, error));
+        EXPECT_FALSE(face.isOpen());
+        EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+        EXPECT_TRUE(qvtest::hostileIntact(c.kind, path, kLargestFace));
+    }
+    std::filesystem::remove_all(path);
+    std::filesystem::copy_file(kSans, path);
+    GlyphFace face;
+    std::string error;
+    ASSERT_TRUE(face.open(path, error)) << error;
+    std::filesystem::remove(path);
+    ASSERT_TRUE(face.setPixelSize(12));
+    GlyphImage image;
+    EXPECT_TRUE(face.render(U'Q', image));
+    EXPECT_FALSE(image.coverage.empty());
+    EXPECT_FALSE(face.openBytes("not a face", error));
+    EXPECT_FALSE(face.isOpen());
+}
+
+// Why the face table did not serve a face: the file at fault and what was wrong with it.
+TEST(FaceTable, SaysWhyItFellBackToTheSystemFace) {
+    qvtest::TempHome home;
+    const std::string folder = home.path() + "/";
+    const std::string table = folder + "fontfaces.txt";
+    struct Case {
+        const char* what;
+        const char* tableText;  // null: a folder in the table's place
+        std::string file;       // the file the note names; empty: no note
+        const char* words;
+    };
+    const Case cases[] = {
+        {"folder", nullptr, table, "cannot be read (not a regular file)"},
+        {"random bytes", "\x01\xfe\x7f garbage", table, "names no file for the face \"Arial\""},
+        {"missing face file", "Arial\tGone.ttf\n", folder + "Gone.ttf", "is missing"},
+        {"served", "Arial\tHere.ttf\n", "", ""},
+    };
+    qvtest::writeFile(folder + "Here.ttf", "x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(table);
+        if (c.tableText == nullptr) {
+            std::filesystem::create_directory(table);
+        } else {
+            qvtest::writeFile(table, c.tableText);
+        }
+        qv::glyph::FaceNote note;
+        const std::string path = qv::glyph::findFaceFile(folder, "Arial", false, false, &note);
+        EXPECT_EQ(note.file, c.file);
+        EXPECT_NE(note.text.find(c.words), std::string::npos) << note.text;
+        EXPECT_EQ(path,
+                  c.file.empty() ? folder + "Here.ttf" : qv::glyph::fallbackFaceFile(false, false));
+    }
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/hostile_files.h"
+#include "support/temp_home.h"
+
 namespace {
 
 using qv::ScriptAction;
@@ -437,6 +440,36 @@ TEST(InputScript, AGateAfterInputIsFirstAskedOnceTheProgramHadAFrameForIt) {
     player.takeDue(4, 0.0, 0, due);
     EXPECT_EQ(world.asked, 1);
     EXPECT_EQ(due.size(), 2u);
+}
+
+// A folder, a FIFO, a device, a huge or unreadable file where the script should be: refused at
+// once as the file as a whole (line 0) with the reason, and left as it was; a folder is never
+// taken for an empty script.
+TEST(InputScript, FilesThatAreNoScriptAreRefusedWithoutReading) {
+    qvtest::TempHome home;
+    const std::string path = home.file("script.txt");
+    for (const auto& c : qvtest::hostileCases()) {
+        SCOPED_TRACE(c.name);
+        if (!qvtest::hostileSkipReason(c.kind).empty()) {
+            continue;
+        }
+        std::filesystem::remove_all(path);
+        qvtest::plantHostile(c.kind, path, qv::kMaxInputScriptBytes);
+        std::vector<ScriptEvent> events(1);
+        qv::ScriptError error;
+        error.line = 7;
+        EXPECT_FALSE(qv::loadInputScript(path, events, error));
+        EXPECT_TRUE(events.empty());
+        EXPECT_EQ(error.line, 0);
+        EXPECT_FALSE(error.reason.empty());
+        EXPECT_TRUE(qvtest::hostileIntact(c.kind, path, qv::kMaxInputScriptBytes));
+    }
+    std::filesystem::remove_all(path);
+    qvtest::writeFile(path, "frame 0 move 1 2\nframe 1 close\n");
+    std::vector<ScriptEvent> events;
+    qv::ScriptError error;
+    ASSERT_TRUE(qv::loadInputScript(path, events, error)) << error.reason;
+    EXPECT_EQ(events.size(), 2u);
 }
 
 }  // namespace
