@@ -5,10 +5,27 @@
 # after the other on one core, each benchmark in turn, and prints their figures.
 #
 #   bash scripts/bench_compare.sh [BASE_COMMIT] [BENCHMARK_FILTER]
+#   bash scripts/bench_compare.sh --callgrind [BASE_COMMIT]
 #
 # QV_BENCH_CORE picks the core (default 2), QV_BUILD_JOBS the build's parallel jobs (default 3).
 # The older commit is checked out in a temporary worktree that is removed afterwards.
+#
+# --callgrind counts processor instructions under valgrind's callgrind instead, which the
+# machine's load does not disturb: it builds the small program qv_solver_counts
+# (bench/callgrind/solver_counts.cpp, with this tree's copy of it in the older commit) of both
+# trees, each with the hot-path samples built in and left out, and prints two tables: the
+# instructions per expansion of every variant's hint searches (Search/<variant>) with the
+# samples left out, and the instructions of every variant's whole seeded four-player match
+# with the samples left out and built in (on, as shipped). Each line also says whether the
+# builds did the same work (the same expansions, or the same frames, moves and points).
+# QV_CALLGRIND_JOBS runs that many callgrind runs side by side (default 3);
+# QV_COUNTS_BUILDS="BASE_ON BASE_OFF NOW_ON NOW_OFF" names four build folders already holding
+# qv_solver_counts, and nothing is built.
 set -euo pipefail
+
+if [ "${1:-}" = --callgrind ]; then
+    exec bash "$(dirname "$0")/bench_counts.sh" "${@:2}"
+fi
 
 base=${1:-main}
 filter=${2:-'Search/|MemoryPerNode|HeadlessMatch'}

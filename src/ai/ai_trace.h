@@ -88,6 +88,8 @@ public:
     static constexpr bool counting() {
         return false;
     }
+    template <typename Timed>
+    static constexpr void countCalls(int64_t, Timed&&) {}
 #else
     explicit AIHotPathBatch(WFTraceSite& site, int32_t warmUp = 20) : site_(site), warmUp_(warmUp) {
         if (gAIHotPathSamples.load(std::memory_order_relaxed)) {
@@ -126,6 +128,23 @@ public:
         if (pendingSync_) {
             pendingSync_ = false;
             sync();
+        }
+    }
+    // `n` calls whose answers the caller knows without making them, counted as untimedCall
+    // would count them one by one: the caller makes call k (0 to n - 1) itself, under a full
+    // AIHotPathSample of the site, only when timed(k) is called, for the calls to be timed.
+    template <typename Timed>
+    void countCalls(int64_t n, Timed&& timed) {
+        for (int64_t k = 0; k < n; ++k) {
+            if (left_ > n - k) {
+                left_ -= n - k;  // none of the rest is timed
+                return;
+            }
+            k += left_ - 1;  // the untimed calls before the next timed one
+            left_ = 1;
+            untimedCall();
+            timed(k);
+            afterTimedCall();
         }
     }
 #endif

@@ -6,6 +6,7 @@
 #include "ai/ai_hash.h"
 #include "ai/order_key.h"
 #include "ai/order_tuple.h"
+#include "ai/pointer_hash_cache.h"
 #include "ai/snap_shot_pile.h"
 #include "ai/solver_store.h"
 #include "foundation/log.h"
@@ -128,10 +129,6 @@ void AIGameSnapShotFrame::buildFromGame(const CMNPlayer& player, AIOrderTuple& t
     }
 }
 
-void AIGameSnapShotFrame::copy(const AIGameSnapShotFrame& other) {
-    std::memcpy(piles_.get(), other.piles_.get(), sizeof(AISnapShotPile*) * layout_->pileCount);
-}
-
 void AIGameSnapShotFrame::internPiles(const AIGameSnapShotFrame& base, AISolverStore& store) {
     for (uint8_t slot = 0; slot < layout_->pileCount; ++slot) {
         AISnapShotPile* pile = store.takePile(base.piles_[slot]->type);
@@ -247,8 +244,12 @@ void AIGameSnapShotFrame::copySharedPile(const AIGameSnapShotFrame& other,
 }
 
 void AIGameSnapShotFrame::hash(uint32_t& primary, uint32_t& secondary) const {
-    aiPointerHashPair(reinterpret_cast<const void* const*>(piles_.get()), layout_->pileCount,
-                      primary, secondary);
+    aiPositionHashPair(reinterpret_cast<const void* const*>(piles_.get()), layout_->pileCount,
+                       primary, secondary);
+}
+
+void AIGameSnapShotFrame::copy(const AIGameSnapShotFrame& other) {
+    std::memcpy(piles_.get(), other.piles_.get(), sizeof(AISnapShotPile*) * layout_->pileCount);
 }
 
 bool AIGameSnapShotFrame::equals(const AIGameSnapShotFrame& other) const {

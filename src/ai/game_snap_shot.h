@@ -113,7 +113,8 @@ public:
     // Copies the cards and orders of the shared groups from another seat's base position.
     void copySharedPile(const AIGameSnapShotFrame& other, const AIOrderTuple& otherTuple,
                         AIOrderTuple& tuple);
-    // The hash pair over the interned pile addresses in storage order.
+    // The hash pair over the interned piles slot by slot (aiPositionHashPair): equal for equal
+    // positions, and resumable from a parent's (AIPointerHashCache).
     void hash(uint32_t& primary, uint32_t& secondary) const;
     // The pile addresses the hash runs over, pileCount() of them.
     const void* const* pileAddresses() const {

@@ -1,5 +1,7 @@
 #include "ai/game_snap_shot_klondike.h"
 
+#include <utility>
+
 #include "ai/card_byte.h"
 #include "model/game_types.h"
 
@@ -98,4 +100,97 @@ int32_t AIGameSnapShotKlondike::pileWork(const AISnapShotPile& pile) {
         default:
             return 0;
     }
+}
+
+bool AIGameSnapShotKlondike::oneCardFromTheEnd() const {
+    if (!stock()->empty()) {
+        return false;
+    }
+    int32_t cards = waste()->length;
+    AISnapShotPile* const* columns = groupPiles(columnGroup());
+    for (uint8_t c = 0; c < columnGroup().count && cards <= 1; ++c) {
+        cards += columns[c]->length;
+    }
+    return cards <= 1;
+}
+
+void AIGameSnapShotKlondike::countChecks(AIMoveRuleChecks& rules, uint32_t repeatedColumns,
+                                         uint32_t repeatedFoundations) const {
+    AISnapShotPile* const* foundations = groupPiles(foundationGroup());
+    AISnapShotPile* const* columns = groupPiles(columnGroup());
+    const int foundationCount = foundationGroup().count;
+    const int columnCount = columnGroup().count;
+    AISnapShotPile* wastePile = waste();
+    // The generator passes over a pile equal to its left neighbour. Equal piles stand side by
+    // side in canonical order and unequal ones in strict order, so leaving one column out of
+    // the columns leaves their runs of equal piles as they were, but for a column standing
+    // alone, whose run goes.
+    auto repeated = [](AISnapShotPile* const* piles, int i) {
+        return i > 0 && piles[i] == piles[i - 1];
+    };
+    auto alone = [&](int c) { return c + 1 == columnCount || columns[c + 1] != columns[c]; };
+    const uint32_t allColumns = (1u << columnCount) - 1;
+    const uint32_t runStarts = ~repeatedColumns & allColumns;
+    const int foundationRuns = foundationCount - __builtin_popcount(repeatedFoundations);
+    const int columnRuns = __builtin_popcount(runStarts);
+    const int aloneRuns = __builtin_popcount(runStarts & ~(repeatedColumns >> 1));
+    // Onto each foundation the waste and the columns; onto each column the waste, the other
+    // columns' runs and the foundations.
+    const int64_t toFoundations = static_cast<int64_t>(foundationRuns) * (1 + columnRuns);
+    const int64_t checks = toFoundations +
+                           static_cast<int64_t>(columnRuns) * (1 + columnRuns + foundationRuns) -
+                           aloneRuns;
+
+    // The pair of check k, walking the generator's order.
+    auto nthFoundation = [&](int64_t n) {
+        for (int f = 0;; ++f) {
+            if (!repeated(foundations, f) && n-- == 0) {
+                return foundations[f];
+            }
+        }
+    };
+    using Pair = std::pair<const AISnapShotPile*, const AISnapShotPile*>;
+    auto pairAt = [&](int64_t k) -> Pair {
+        if (k < toFoundations) {
+            const AISnapShotPile* foundation = nthFoundation(k / (1 + columnRuns));
+            int64_t j = k % (1 + columnRuns);
+            if (j == 0) {
+                return {wastePile, foundation};
+            }
+            for (int c = 0;; ++c) {
+                if (!repeated(columns, c) && --j == 0) {
+                    return {columns[c], foundation};
+                }
+            }
+        }
+        k -= toFoundations;
+        for (int c = 0; c < columnCount; ++c) {
+            if (repeated(columns, c)) {
+                continue;
+            }
+            const int others = columnRuns - (alone(c) ? 1 : 0);
+            if (k >= 1 + others + foundationRuns) {
+                k -= 1 + others + foundationRuns;
+                continue;
+            }
+            if (k == 0) {
+                return {wastePile, columns[c]};
+            }
+            if (k > others) {
+                return {nthFoundation(k - 1 - others), columns[c]};
+            }
+            const AISnapShotPile* examined = nullptr;
+            for (int o = 0;; ++o) {
+                if (o == c || columns[o] == examined) {
+                    continue;
+                }
+                examined = columns[o];
+                if (--k == 0) {
+                    return {columns[o], columns[c]};
+                }
+            }
+        }
+        return {wastePile, columns[0]};  // k beyond the checks: not asked for
+    };
+    rules.countChecks(checks, pairAt);
 }

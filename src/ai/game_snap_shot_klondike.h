@@ -189,6 +189,24 @@ public:
     bool evaluateChildren(Solver& solver, AINode* node) const;
 
 private:
+    // The stock is empty and the waste and the columns hold at most one card: the only
+    // position whose moves can make a solved child.
+    bool oneCardFromTheEnd() const;
+    // Bit i set for pile i of a group that is its left neighbour (at most 32 piles).
+    static uint32_t repeatedPiles(AISnapShotPile* const* piles, uint8_t count) {
+        uint32_t repeated = 0;
+        for (uint8_t i = 1; i < count; ++i) {
+            repeated |= static_cast<uint32_t>(piles[i] == piles[i - 1]) << i;
+        }
+        return repeated;
+    }
+    // Counts the rule checks the generator below asks one by one, of every pair it asks about
+    // (a position not oneCardFromTheEnd, so it never stops early), having the rule book make
+    // each check the profiler times. The masks are repeatedPiles of the columns and the
+    // foundations.
+    void countChecks(AIMoveRuleChecks& rules, uint32_t repeatedColumns,
+                     uint32_t repeatedFoundations) const;
+
     // evaluateChildren when no check is counted: the same moves in the same order, found by
     // looking for the cards each target takes among the sources' top cards instead of asking
     // about every pair. At most seven columns.
@@ -225,8 +243,18 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
             table.noteFoundationTarget(f, *foundations[f]);
         }
     }
-    if (noted && !rules.counting() && columnCount <= 7) {
-        return evaluateFromTable(solver, node, table);
+    if (noted && columnCount <= 7) {
+        if (!rules.counting()) {
+            return evaluateFromTable(solver, node, table);
+        }
+        // Counted, the table answers too, the checks being counted all at once; only a
+        // position one card from the end, whose generation may stop at a solved child before
+        // it has asked about every pair, asks them one by one.
+        if (!oneCardFromTheEnd()) {
+            countChecks(rules, repeatedPiles(columns, columnCount),
+                        repeatedPiles(foundations, foundationCount));
+            return evaluateFromTable(solver, node, table);
+        }
     }
     // Each pair is asked of the rule book's counter; the table answers unless the profiler
     // times this very check, which the rule book then makes itself (with the same answer).
@@ -355,14 +383,8 @@ bool AIGameSnapShotKlondike::evaluateFromTable(Solver& solver, AINode* node,
     }
     // Equal piles stand side by side in canonical order; the generator passes over a pile equal
     // to its left neighbour (bit i: pile i of its group).
-    uint32_t repeatedColumns = 0;
-    for (uint8_t c = 1; c < columnCount; ++c) {
-        repeatedColumns |= static_cast<uint32_t>(columns[c] == columns[c - 1]) << c;
-    }
-    uint32_t repeatedFoundations = 0;
-    for (uint8_t f = 1; f < foundationCount; ++f) {
-        repeatedFoundations |= static_cast<uint32_t>(foundations[f] == foundations[f - 1]) << f;
-    }
+    const uint32_t repeatedColumns = repeatedPiles(columns, columnCount);
+    const uint32_t repeatedFoundations = repeatedPiles(foundations, foundationCount);
 
     // For each rank, the columns whose movable run holds a card of it (bit o: column o), and
     // the columns whose run starts with a king.

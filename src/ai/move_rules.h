@@ -235,6 +235,19 @@ public:
         return allowed;
     }
 
+    // `n` checks answered by a table of the position's piles for many pairs at once, counted
+    // as n calls of canMakeMove would count them; a check the profiler times is made by the
+    // rule book on the pair pairAt(k) gives for check k (a pair of pile pointers), so the
+    // timings are of the checks the generator asks about.
+    template <typename PairAt>
+    void countChecks(int64_t n, PairAt&& pairAt) {
+        batch_.countCalls(n, [&](int64_t k) {
+            const auto [source, target] = pairAt(k);
+            AIMoveCheck answer;
+            aiCanMakeMove(gameType_, *source, *target, answer, -1);
+        });
+    }
+
     CMNGameType gameType() const { return gameType_; }
     // Whether each check is counted for the profiler (see AIHotPathBatch::counting).
     bool counting() const { return batch_.counting(); }

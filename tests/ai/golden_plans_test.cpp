@@ -179,6 +179,30 @@ TEST_F(GoldenPlans, SeededGamesOfEveryVariantAndDifficultyPlanAsRecorded) {
     expectMatchesGolden(out.str(), "plans.txt");
 }
 
+// With the samples on, the Klondike generator still finds its moves from its table of the
+// piles and counts the rule checks all at once: the plans are those of the samples off, in a
+// four-player game (sixteen foundations) too.
+TEST_F(GoldenPlans, KlondikePlansWithTheSamplesOnAreThoseWithThemOff) {
+    auto transcript = [](bool samples) {
+        gAIHotPathSamples = samples;
+        gTrace.init();
+        std::ostringstream out;
+        CMNBasicGameInstance game;
+        AISolverManager manager;
+        manager.setPlannerFactory([&out](AISolverHost& host, const CMNGameInstance& g) {
+            return makeRecordingPlanner(host, g, out);
+        });
+        const int frames =
+            playSeededGame(game, manager, eGameKlondike, 4, eDifficultyNormal, 64u, 1200);
+        out << "frames " << frames << " end " << game.endReason << '\n';
+        gTrace.clear();
+        return out.str();
+    };
+    const std::string off = transcript(false);
+    EXPECT_GT(off.size(), 1000u);  // many searches
+    EXPECT_EQ(transcript(true), off);
+}
+
 // Searches with budgets far beyond the game's on dealt Freecell positions, where the open
 // queue grows to thousands of nodes and known positions are often reached more cheaply.
 TEST_F(GoldenPlans, LargeFreecellSearchesPlanAsRecorded) {

@@ -7,20 +7,17 @@
 #include <random>
 #include <vector>
 
-#include "ai/ai_hash.h"
-
 namespace {
 
 const void* address(std::mt19937_64& random) {
-    // High bytes like a heap address's, low bytes anything (bytes of 0x80 and above enter
-    // the hashes as negative numbers).
+    // High bytes like a heap address's, low bytes anything.
     return reinterpret_cast<const void*>((random() & 0x0000ffffffffffffull) | 0x7f0000000000ull);
 }
 
 TEST(AIPointerHashCache, ChildPairsEqualTheWholeHashWhateverChanged) {
     std::mt19937_64 random(7);
-    // Lengths around the twelve-byte blocks; 17 is a two-player Klondike position.
-    for (size_t count : {1, 2, 3, 5, 12, 17, 40, 64}) {
+    // 17 is a two-player Klondike position, 25 a four-player one.
+    for (size_t count : {1, 2, 3, 5, 12, 17, 25, 40, 64}) {
         std::vector<const void*> parent(count);
         for (auto& p : parent) {
             p = address(random);
@@ -35,7 +32,7 @@ TEST(AIPointerHashCache, ChildPairsEqualTheWholeHashWhateverChanged) {
                 child[random() % count] = address(random);
             }
             if (trial % 7 == 6) {
-                // Another object whose address shares its low half: the same identity.
+                // Another object whose address shares its low half.
                 const size_t i = random() % count;
                 child[i] = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(child[i]) ^
                                                          0x0000010000000000ull);
@@ -45,7 +42,7 @@ TEST(AIPointerHashCache, ChildPairsEqualTheWholeHashWhateverChanged) {
             }
             uint32_t primary = 0, secondary = 0, wantPrimary = 0, wantSecondary = 0;
             cache.pairOf(child.data(), primary, secondary);
-            aiPointerHashPair(child.data(), count, wantPrimary, wantSecondary);
+            aiPositionHashPair(child.data(), count, wantPrimary, wantSecondary);
             EXPECT_EQ(primary, wantPrimary) << count << " pointers, trial " << trial;
             EXPECT_EQ(secondary, wantSecondary) << count << " pointers, trial " << trial;
         }
