@@ -106,9 +106,24 @@ public:
     // Nodes and positions the last search held when it ended (0 when its root was solved).
     uint32_t lastSearchNodes() const { return lastSearchNodes_; }
     uint32_t lastSearchPositions() const { return lastSearchPositions_; }
+    // Searches of the seat that found nothing but the reverse of the seat's last move, which
+    // the seat then plays.
+    uint32_t reverseOnlySearches(uint8_t seat) const {
+        return seat < kSeats ? reverseOnlySearches_[seat] : 0;
+    }
 
 private:
     void clearNodes();
+    // The move a search for the player does not begin with: the exact reverse of a computer
+    // player's own last move (the same cards back to the pile they came from); count 0 when
+    // there is none.
+    AIMove reverseOfLastMove(uint8_t player) const;
+    // The first move of the path to the best node; count 0 when the best node is the root.
+    AIMove firstMoveOfBestPath() const;
+    // One search for the player from its base position, its result left in the nodes; false
+    // when the position is solved already (no search ran). `aborted` tells of a hint flag
+    // that ended it.
+    bool searchForPlayer(uint8_t player, bool& aborted);
     void applyToSeatCounters(const AIPendingMove& move);
     // The seat's base pile a report names, or null when the position holds no such pile.
     AISnapShotPile* reportedPile(uint8_t seat, AIPileByte pile) const;
@@ -142,6 +157,14 @@ private:
     std::unique_ptr<Position> scratchChild_;
     // Reported moves taken from the queues, private to the solver thread.
     std::deque<AIPendingMove> appliedMoves_;
+    // Each seat's own last move as reported; count 0 before its first and after a stock click.
+    // A computer player that shuffled a card back and forth would look broken: a plan that
+    // begins with the reverse of this move is searched again without it, and kept only when
+    // that search finds nothing else.
+    std::array<AIMove, kSeats> lastOwnMoves_{};
+    AIMove avoidedFirstMove_{};  // for the running search; count 0 when none
+    bool avoidedMoveSkipped_ = false;
+    std::array<uint32_t, kSeats> reverseOnlySearches_{};
 
     AINodeQueue openQueue_;
     // The hash state of the position being expanded, which its children's hashes start from.

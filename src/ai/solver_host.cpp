@@ -35,9 +35,11 @@ void aiSleepMilliseconds(uint32_t milliseconds) {
 void AISolverHost::startGame(const CMNGameInstance& game) {
     gameOptions.assign(game.options);
     playerSeats.fill(0);
+    computerPlayers.fill(false);
     const int32_t players = std::min(game.getPlayerCount(), AIMoveQueues::kMaxPlayers);
     for (int32_t i = 0; i < players; ++i) {
         playerSeats[static_cast<size_t>(i)] = static_cast<uint8_t>(game.getPlayer(i)->seat);
+        computerPlayers[static_cast<size_t>(i)] = game.getPlayer(i)->isComputer;
     }
     budget = aiSearchBudgetFor(gameOptions);
     queues.startGame(static_cast<uint8_t>(gameOptions.players),

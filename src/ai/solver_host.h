@@ -75,6 +75,9 @@ public:
     CMNGameOptions gameOptions;
     // Seat byte of each player, by position in the game's player list.
     std::array<uint8_t, AIMoveQueues::kMaxPlayers> playerSeats{};
+    // Whether each player, by position in the game's player list, was a computer player when
+    // the game started; a person's hints are planned without regard to the moves before.
+    std::array<bool, AIMoveQueues::kMaxPlayers> computerPlayers{};
     // Seat of the player whose search is running; 255 before the first search. Written and
     // read on the solver thread.
     std::atomic<uint8_t> searchSeat{255};

@@ -130,6 +130,7 @@ void AISolver<Position>::buildSnapShots(const CMNGameInstance& game) {
     static WFTraceSite sampleSite(u"AISolver::buildSnapShotsForPlayers");
     AIHotPathSample sample(sampleSite);
     std::lock_guard guard(host_.queues.queueLock());
+    lastOwnMoves_.fill(AIMove{});  // positions taken from the table carry no history
     const int32_t players = std::min(game.getPlayerCount(), kSeats);
     for (int32_t i = 0; i < players; ++i) {
         CMNPlayer* player = game.getPlayer(i);
@@ -200,6 +201,9 @@ void AISolver<Position>::applyPendingMove(const AIPendingMove& move) {
     AIOrderTuple& moverTuple = *baseOrderTuples_[q];
     const uint8_t sourceType = aiPileByteType(move.source);
     const uint8_t targetType = aiPileByteType(move.target);
+    lastOwnMoves_[q] = isStockClick(sourceType, targetType)
+                           ? AIMove{}
+                           : AIMove{move.source, move.target, move.count};
     AISnapShotPile* source = reportedPile(q, move.source);
     AISnapShotPile* target = reportedPile(q, move.target);
     if (source == nullptr || target == nullptr || source == target) {
@@ -288,17 +292,62 @@ void AISolver<Position>::applyPendingMoves() {
 }
 
 template <typename Position>
+AIMove AISolver<Position>::reverseOfLastMove(uint8_t player) const {
+    if (player >= kSeats || !host_.computerPlayers[player]) {
+        return AIMove{};
+    }
+    const AIMove& last = lastOwnMoves_[player];
+    return last.count == 0 ? AIMove{} : AIMove{last.target, last.source, last.count};
+}
+
+template <typename Position>
 void AISolver<Position>::getNextMovesForPlayer(uint8_t player) {
     static WFTraceSite wholeSite(u"AISolver::getNextMovesForPlayer");
     AIHotPathSample whole(wholeSite);
     lastSearchExpansions_ = 0;
     lastSearchNodes_ = 0;
     lastSearchPositions_ = 0;
-    if (!prepareSearchForPlayer(player)) {
+    avoidedFirstMove_ = AIMove{};
+    bool aborted = false;
+    if (!searchForPlayer(player, aborted)) {
         host_.queues.pushNoMove(player, false);
         return;
     }
-    bool aborted = false;
+    const AIMove reverse = reverseOfLastMove(player);
+    if (!aborted && reverse.count != 0 && firstMoveOfBestPath() == reverse) {
+        // The plan would take the seat's last move straight back: look for another one.
+        clearNodes();
+        avoidedFirstMove_ = reverse;
+        searchForPlayer(player, aborted);
+        if (!aborted && bestNode_ == rootNode_ && avoidedMoveSkipped_) {
+            // Nothing else: taking it back is better than standing still.
+            ++reverseOnlySearches_[player];
+            clearNodes();
+            avoidedFirstMove_ = AIMove{};
+            searchForPlayer(player, aborted);
+        }
+    }
+    loadMovesForPlayer(player, aborted);
+}
+
+template <typename Position>
+AIMove AISolver<Position>::firstMoveOfBestPath() const {
+    const AINode* node = bestNode_;
+    if (node == nullptr || node->parent == nullptr) {
+        return AIMove{};
+    }
+    while (node->parent->parent != nullptr) {
+        node = node->parent;
+    }
+    return node->move;
+}
+
+template <typename Position>
+bool AISolver<Position>::searchForPlayer(uint8_t player, bool& aborted) {
+    avoidedMoveSkipped_ = false;
+    if (!prepareSearchForPlayer(player)) {
+        return false;
+    }
     bool solved = false;
     {
         static WFTraceSite loopSite(u"AISolver::getNextMovesForPlayer--> inner loop");
@@ -373,7 +422,7 @@ void AISolver<Position>::getNextMovesForPlayer(uint8_t player) {
             ++passesDone_;
         }
     }
-    loadMovesForPlayer(player, aborted);
+    return true;
 }
 
 template <typename Position>
@@ -453,6 +502,13 @@ bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnap
     const uint8_t sourceIndex = child->replacePile(source, newSource, parentTuple, kNoSkip);
     const uint8_t targetIndex = child->replacePile(
         target, newTarget, parentTuple, source->type == target->type ? sourceIndex : kNoSkip);
+    if (avoidedFirstMove_.count != 0 && parent == rootNode_ &&
+        avoidedFirstMove_ == AIMove{static_cast<uint8_t>(sourceIndex * 16 + newSource->type),
+                                    static_cast<uint8_t>(targetIndex * 16 + newTarget->type),
+                                    count}) {
+        avoidedMoveSkipped_ = true;
+        return false;
+    }
     AIOrderTuple* tuple =
         child->canonicalizeOrder(parent->orderTuple, store_, source->type, target->type);
 

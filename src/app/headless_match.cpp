@@ -4,13 +4,19 @@
 
 #include "ai/headless_table.h"
 #include "ai/solver_manager.h"
+#include "foundation/app_clock.h"
 #include "model/basic_game_instance.h"
 #include "net/game_messages.h"
+#include "platform/random.h"
 #include "platform/text.h"
 
 namespace {
 
 constexpr double kFrameSeconds = 0.25;
+// Where the virtual clock starts. The game's timings are sums of seconds on this clock, and
+// a sum rounds differently from one start to the next: a start taken from the real clock made
+// a seeded match end differently from run to run.
+constexpr double kStartSeconds = 1000.0;
 constexpr int kMaxFrames = 40000;  // 10000 s of game time; the shot clock ends a game long before
 constexpr int kMaxBatchesPerFrame = 20;
 
@@ -51,6 +57,8 @@ const char* endReasonText(int32_t reason) {
 }  // namespace
 
 std::string playHeadlessMatch(const HeadlessMatchOptions& options) {
+    qv::wfSrand(options.seed);
+    gCurrentTime = kStartSeconds;
     CMNBasicGameInstance game;
     if (!game.setupLocalGame(options.gameType, options.difficulty, options.players)) {
         return {};

@@ -138,10 +138,11 @@ void removeStaleTemporaries() {
 int runHeadlessMatch(const CommandLine& line, uint32_t seed) {
     gHighScoreFile->open();
     std::printf("Quilvarine: a match between computer players (seed %u).\n", seed);
-    // Seeding the default high-score tables of a new file draws random numbers; re-seed so the
-    // match depends only on its seed.
-    qv::wfSrand(seed);
-    const std::string report = playHeadlessMatch(line.match);
+    // The match seeds the generator itself: seeding the default high-score tables of a new
+    // file has drawn random numbers since the program seeded it.
+    HeadlessMatchOptions options = line.match;
+    options.seed = seed;
+    const std::string report = playHeadlessMatch(options);
     std::printf("%s", report.empty() ? "The game could not be set up.\n" : report.c_str());
     gTrace.dump();
     gDebugLog.stop();

@@ -19,6 +19,13 @@ void CMNBasicGameInstance::update() {
     feedMiddlePiles();
 }
 
+void CMNBasicGameInstance::clickStock(CMNPlayer* player) {
+    CMNGameInstance::clickStock(player);
+    if (player != nullptr && gameState == eGameStatePlay && player->hasGoneOut()) {
+        endGame(eEndWentOut);
+    }
+}
+
 void CMNBasicGameInstance::feedMiddlePiles() {
     if (options.type != eGameRuvodAdad || !frogPile) {
         return;

@@ -17,6 +17,9 @@ public:
     // During play, ends the game (reason 2) once gCurrentTime passes the shot-clock deadline,
     // and otherwise feeds idle Ruvod Adad middle piles.
     void update() override;
+    // A Golf player's last stock card can be what takes it out. The client ends the game when
+    // that card's flight lands; with no flights, the click itself ends it.
+    void clickStock(CMNPlayer* player) override;
     CMNCard* createCard() override;
     void releaseCard(CMNCard* card) override;
     void onPlayerStateChanged(int32_t, int32_t) override {}

@@ -28,6 +28,18 @@ private:
     std::u16string_view name_;
 };
 
+bool golfColumnsCleared(const CMNPlayer& player) {
+    if (player.game->options.type != eGameGolf || !player.stock || player.stock->isEmpty()) {
+        return false;
+    }
+    for (const auto& column : player.columns) {
+        if (!column->isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void CMNPlayer::think() {
@@ -86,7 +98,10 @@ bool CMNPlayer::buildMovesList(bool& noPlan, bool& stockClick) {
                 noPlan = true;
                 return false;
             }
-            if (game->options.type == eGameKlondike || game->options.type == eGameThirteen) {
+            // A Golf player whose columns are cleared goes out by dealing the rest of its
+            // stock; its solver has nothing left to plan there.
+            if (game->options.type == eGameKlondike || game->options.type == eGameThirteen ||
+                golfColumnsCleared(*this)) {
                 ThinkSample click(
                     u"CMNPlayer::buildMovesList--> making click stock move due to no valid moves");
                 game->clickStock(this);

@@ -328,7 +328,12 @@ bool CMNPlayer::hasGoneOut() const {
     if (thirteenPile) {
         return thirteenPile->isEmpty();
     }
-    if ((stock && !stock->isEmpty()) || (waste && !waste->isEmpty())) {
+    if (stock && !stock->isEmpty()) {
+        return false;
+    }
+    // The Golf discard always keeps the card last played onto it: emptying the stock and the
+    // golf columns is all a Golf player can do.
+    if (waste && !waste->isEmpty() && game->options.type != eGameGolf) {
         return false;
     }
     for (const auto& f : freeCells) {

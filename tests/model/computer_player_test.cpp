@@ -290,12 +290,17 @@ TEST_F(ComputerPlayerTest, EmptyPlanClicksTheStockOnlyWhereAStockHelps) {
         bool hint;
         bool clicks;
         bool noPlan;
+        bool columnsCleared = false;
     };
     const Case cases[] = {
         {eGameKlondike, false, true, false},
         {eGameThirteen, false, true, false},
         {eGameFreecell, false, false, false},
         {eGameKlondike, true, false, true},
+        {eGameGolf, false, false, false},
+        // Cleared golf columns: dealing the rest of the stock is the way out.
+        {eGameGolf, false, true, false, true},
+        {eGameGolf, true, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " hint " << c.hint);
@@ -306,6 +311,13 @@ TEST_F(ComputerPlayerTest, EmptyPlanClicksTheStockOnlyWhereAStockHelps) {
         game.setComputerMoveSource(&plans);
         game.setGameState(eGameStatePlay);
         CMNPlayer* p = game.getPlayer(1);
+        modeltest::HandBuilt hb(game);
+        CMNPile* scratch = hb.pile(ePileDeck);
+        if (c.columnsCleared) {
+            for (const auto& column : p->columns) {
+                scratch->moveAllFrom(*column);
+            }
+        }
         p->hintMode = c.hint;
         plans.plans.push_back({0, 0, 0});
         const int stock = p->stock ? p->stock->getNumCards() : 0;

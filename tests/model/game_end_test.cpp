@@ -145,6 +145,40 @@ TEST_F(EndGameTest, OtherVariantsKeepThePointsShownDuringPlay) {
     }
 }
 
+TEST_F(EndGameTest, GolfPlayerWhoClearsTheLayoutGoesOutWithThePot) {
+    // The same last column card played with the stock empty and with one card left in it:
+    // only the first ends the game, and it pays the pot on top of the move's own points.
+    int32_t pointsWithoutEnd = 0;
+    for (const bool stockLeft : {true, false}) {
+        SCOPED_TRACE(stockLeft);
+        CMNBasicGameInstance game;
+        start(game, eGameGolf, {1000});
+        CMNPlayer& p = *game.players[0];
+        p.collectCards();
+        place(p, *p.waste, 9, 2, true);
+        place(p, *p.waste, 5, 1, true);
+        place(p, *p.columns[0], 4, 3, true);
+        if (stockLeft) {
+            place(p, *p.stock, 12, 4, false);
+        }
+        game.pot = 300;
+        CMNPile* column = p.columns[0].get();
+        ASSERT_TRUE(game.playMove(&p, column, p.waste.get(), column->takeCards(0), false));
+        if (stockLeft) {
+            EXPECT_EQ(game.gameState, eGameStatePlay);
+            EXPECT_FALSE(p.hasGoneOut());
+            pointsWithoutEnd = p.points;
+            continue;
+        }
+        EXPECT_EQ(game.gameState, eGameStateOver);
+        EXPECT_EQ(game.endReason, eEndWentOut);
+        EXPECT_EQ(game.resultMessage->pot, 300);
+        EXPECT_EQ(resultPoints(game), (std::vector<int32_t>{pointsWithoutEnd + 300}));
+        EXPECT_EQ(game.winner, &p);
+        EXPECT_EQ(p.waste->getNumCards(), 3);  // the discard keeps its cards
+    }
+}
+
 TEST_F(EndGameTest, TiesKeepThePlayerOrderAndTheEarlierOneWins) {
     CMNBasicGameInstance game;
     start(game, eGameFreecell, {100, 200, 200});

@@ -661,6 +661,49 @@ TEST(Player, GoingOutMoveOutsideRuvodAdad) {
     }
 }
 
+TEST(Player, GolfGoesOutOnceTheStockAndEveryColumnAreEmptyWhateverTheDiscardHolds) {
+    struct Case {
+        bool stockCard;
+        int column;  // the golf column left holding a card; -1 none
+        bool discardCards;
+        bool out;
+    };
+    const Case cases[] = {
+        {false, -1, true, true},   // the discard always holds a card in play
+        {false, -1, false, true},  // and is not looked at either way
+        {true, -1, true, false},   // a card still in the stock
+        {false, 0, true, false},   // a card still in the first column
+        {false, 6, true, false},   // or in the last
+        {true, 3, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stock " << c.stockCard << " column " << c.column
+                                        << " discard " << c.discardCards);
+        qv::wfSrand(5);
+        CMNBasicGameInstance game;
+        ASSERT_TRUE(game.setupLocalGame(eGameGolf, eDifficultyNormal, 1));
+        CMNPlayer* p = game.getPlayer(0);
+        ASSERT_EQ(p->columns.size(), 7u);
+        HandBuilt hb(game);
+        CMNPile* scratch = hb.pile(ePileDeck);
+        for (CMNPile* pile : p->allPiles()) {
+            if (pile != p->waste.get() || !c.discardCards) {
+                scratch->moveAllFrom(*pile);
+            }
+        }
+        ASSERT_EQ(p->waste->isEmpty(), !c.discardCards);
+        if (c.stockCard) {
+            hb.add(p->stock.get(), 8, 1, false);
+        }
+        if (c.column >= 0) {
+            hb.add(p->getColumn(c.column), 9, 2);
+        }
+        EXPECT_EQ(p->hasGoneOut(), c.out);
+        EXPECT_EQ(p->isGoingOutMove(p->getColumn(0), p->waste.get()), c.out);
+        EXPECT_EQ(p->isGoingOutMove(p->stock.get(), p->waste.get()), c.out);
+    }
+}
+
 TEST(Player, TouchTopCardLooksAtTheTopsTheVariantPlaysFrom) {
     enum Where { ColumnTop, UnderColumnTop, WasteTop, CellTop, ThirteenTop };
     struct Case {
