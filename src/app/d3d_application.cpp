@@ -126,6 +126,7 @@ int32_t CD3DApplication::Create() {
     if (!glSystem->ok()) {
         return DisplayErrorMsg(appcode::kNoDirect3D, 1);
     }
+    gfx::GlSystem& gl = *glSystem;
     system_ = std::move(glSystem);
 
     DeviceListRequest request;
@@ -142,6 +143,7 @@ int32_t CD3DApplication::Create() {
         return DisplayErrorMsg(listed, 1);
     }
     windowed = true;
+    startFramePacing(gl);
 
     bool fullscreen = gConfig.getBool(u"cfgIsFullscreen", false);
     if (!fullscreen && !isScreenAtLeast1024x768()) {
@@ -412,13 +414,22 @@ int32_t CD3DApplication::Run() {
         if (pollLoadFailure()) {
             continue;
         }
+        const uint64_t framesBefore = framesRun_;
         if ((active && ready) || loading) {
             if (Render3DEnvironment() < 0) {
                 gLog.log(1, u"CD3DApplication::Run().  Error rendering, quiting");
                 sendClose();
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (framesRun_ != framesBefore && !pacer_.uncapped()) {
+            // A driver that waited for the refresh at present leaves little or nothing to wait.
+            const double wait = pacer_.afterPresent(WFGetTime());
+            if (wait > 0) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     // A quit that no close came before (a script's or the desktop's) still releases the device
     // objects while everything they refer to lives.
@@ -428,6 +439,22 @@ int32_t CD3DApplication::Run() {
     }
     onRunEnd();
     return static_cast<int32_t>(message.code);
+}
+
+void CD3DApplication::startFramePacing(gfx::GlSystem& system) {
+    if (pacer_.uncapped()) {
+        system.setWaitForRefresh(false);
+        gLog.log(1, u"CD3DApplication::Create--> frames unpaced");
+        return;
+    }
+    const auto adapters = system.adapters();
+    const uint32_t rate = devices_.currentAdapter < adapters.size()
+                              ? adapters[devices_.currentAdapter].desktop.refreshRate
+                              : 0;
+    pacer_.setRefreshRate(rate);
+    const int interval = system.setWaitForRefresh(true);
+    gLog.log(1, u"CD3DApplication::Create--> frames paced at %u Hz, swap interval %d",
+             rate > 0 ? rate : FramePacer::kDefaultRefreshRate, interval);
 }
 
 void CD3DApplication::setWindowIcon() {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/device_list.h"
+#include "app/frame_pacer.h"
 #include "app/frame_stats.h"
 #include "app/loading_layout.h"
 #include "app/loading_thread.h"
@@ -34,6 +35,7 @@ enum class CursorShape : uint8_t;
 namespace gfx {
 class Device;
 class GraphicsSystem;
+class GlSystem;
 }  // namespace gfx
 }  // namespace qv
 
@@ -148,6 +150,9 @@ protected:
     virtual void onRunEnd() {}
     // The derived class stops the loading thread before its own parts go.
     void stopLoadingThread();
+    // Paced frames (the default) present at most once per display refresh; unpaced ones run
+    // as fast as they can, for runs that step the clock by a fixed amount. Before Create.
+    void setFramePacing(bool paced) { pacer_.setUncapped(!paced); }
     // The system cursor in client pixels, as the last window event left it.
     void clientCursor(int32_t& x, int32_t& y) const;
     // The system mouse capture: the window keeps receiving the mouse while a button is held.
@@ -226,6 +231,8 @@ private:
     void handleFailedLoad();
     void showFatalDeviceBox();
     void setWindowIcon();
+    // The swap interval and the pacer's period, from the display the window is on.
+    void startFramePacing(qv::gfx::GlSystem& system);
     bool saveBackBuffer(const std::string& path, bool png);
     // The nine quads' device objects.
     void setUpQuads();
@@ -248,6 +255,7 @@ private:
     DeviceList devices_;
     std::u16string deviceStats_;
     FrameStats stats_;
+    FramePacer pacer_;
     LoadingThread loader_;
     std::atomic<bool> loadInProgress_{false};
     std::atomic<bool> closeRequested_{false};

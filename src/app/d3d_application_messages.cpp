@@ -346,9 +346,9 @@ void CD3DApplication::saveWindowPlacement() {
     if (windowed && !maximized) {
         storeWindowPlacement(window_->placement());
         clientRect = window_->clientRect();
-        gResourceManager.saveWindowSize(
-            static_cast<int32_t>(static_cast<float>(clientRect.width()) - clientSizeDelta[0]),
-            static_cast<int32_t>(static_cast<float>(clientRect.height()) - clientSizeDelta[1]));
+        // The size the window has: the next start asks for it, whatever the first start asked
+        // for and the minimum size made of that.
+        gResourceManager.saveWindowSize(clientRect.width(), clientRect.height());
     }
 }
 

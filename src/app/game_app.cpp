@@ -66,6 +66,7 @@ GameApp::GameApp() {
     creationWidth = static_cast<uint32_t>(std::max(gConfig.getInt(u"cfgWindowWidth", 640), 1));
     creationHeight = static_cast<uint32_t>(std::max(gConfig.getInt(u"cfgWindowHeight", 480), 1));
     musicVariant = qv::wfRand() % 2;
+    gAudioManager.setMusicVariant(musicVariant);
     // The look-up blocks; only the worker thread runs it. FinalCleanup stops the worker
     // before the session goes.
     worker_ = std::make_unique<MasterServerWorker>(
@@ -92,6 +93,8 @@ GameApp::GameApp() {
         const double value = std::atof(step);
         if (value > 0 && value <= 1) {
             fixedFrameStep_ = value;
+            // Such runs are timed in frames, not seconds: they stay as fast as they can go.
+            setFramePacing(false);
             gLog.log(1, u"GameApp--> fixed frame step %f s", value);
         }
     }

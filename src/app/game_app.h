@@ -75,7 +75,8 @@ public:
     // Saved as PNG at the end of the next frame drawn.
     void scriptScreenshot(const std::string& path) override { scriptShotPath_ = path; }
     const qv::gfx::Matrix4& projectionMatrix() const { return projection; }
-    void toggleMusicVariant() override { musicVariant = (musicVariant + 1) % 2; }
+    // The grooves come from the audio manager, which plays the variant it is given.
+    void toggleMusicVariant() override;
     int32_t getMusicVariant() const { return musicVariant; }
     void getCardBackTexture(std::u16string& name) const { name = cardBackTexture; }
     // The control tree may be drawn (set by the start screen).

@@ -21,6 +21,11 @@ int32_t GameApp::getCurrentMusic() {
     return gAudioManager.getCurrentMusic();
 }
 
+void GameApp::toggleMusicVariant() {
+    musicVariant = (musicVariant + 1) % 2;
+    gAudioManager.setMusicVariant(musicVariant);
+}
+
 int32_t GameApp::getGrooveId(int32_t level) {
     return gAudioManager.getGrooveId(level);
 }

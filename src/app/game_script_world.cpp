@@ -560,10 +560,16 @@ void GameScriptWorld::dumpUi() {
         if (title.empty() && caption.empty() && control->labelKey.empty()) {
             return;
         }
-        logLine(std::string(title.empty() ? "control [" : "dialog [") +
-                narrow(title.empty() ? caption : title) + "] " +
-                (control->labelKey.empty() ? "" : "labelled " + narrow(control->labelKey) + " ") +
-                (enabled(control) ? "enabled " : "disabled ") + rectText(control->rect));
+        // A slider's value is all it shows of its setting.
+        const auto* slider = dynamic_cast<const WFSlider*>(control);
+        logLine(
+            std::string(title.empty() ? "control [" : "dialog [") +
+            narrow(title.empty() ? caption : title) + "] " +
+            (control->labelKey.empty() ? "" : "labelled " + narrow(control->labelKey) + " ") +
+            (slider != nullptr
+                 ? "value " + std::to_string(static_cast<int32_t>(std::lround(slider->value))) + " "
+                 : "") +
+            (enabled(control) ? "enabled " : "disabled ") + rectText(control->rect));
     };
     walk(screens, visit);
 }

@@ -33,8 +33,6 @@ constexpr uint32_t kAmbientWhite = 0xffffffffu;
 constexpr uint32_t kAmbientBlack = 0xff000000u;
 constexpr uint32_t kTimerTextFlags = 6;
 constexpr int32_t kAvatarGone = 7;
-// Lines of the bitmap fonts are measured in the small font and widened by this much.
-constexpr float kBitmapWidthFactor = 1.584f;
 constexpr int32_t kGoWidth = 100, kGoHeight = 70;
 constexpr int32_t kTitleGap = 20;
 constexpr int32_t kWinnerGap = 15;
@@ -59,14 +57,13 @@ qv::gfx::Material plainMaterial(float r, float g, float b, float a) {
     return m;
 }
 
-// The extent of a bitmap-font line as its small-font measure says.
-void bitmapLineExtent(CD3DFont* small, const std::u16string& text, int32_t& w, int32_t& h) {
-    w = h = 0;
+// The height of a bitmap-font line: twice the small font's.
+int32_t bitmapLineHeight(CD3DFont* small, const std::u16string& text) {
+    int32_t w = 0, h = 0;
     if (small != nullptr) {
         small->GetTextExtent(text, w, h);
     }
-    w = static_cast<int32_t>(static_cast<float>(w) * kBitmapWidthFactor);
-    h *= 2;
+    return 2 * h;
 }
 
 }  // namespace
@@ -220,30 +217,30 @@ void CLIGameInstance::renderGameOver() {
     const std::u16string title = presentationStep == 7
                                      ? std::u16string(u"SERIES OVER")
                                      : gResourceManager.getText(u"cliGame.gameOver");
+    // Each text is centred by its width in the font it is drawn with; the framework fonts'
+    // measures still give the heights the lines are stacked by.
+    auto left = [width](CD3DFont* font, const std::u16string& text) {
+        return static_cast<float>(width / 2 - font->GetDrawnTextWidth(text) / 2);
+    };
     int32_t tw = 0, th = 0;
     if (large != nullptr) {
         large->GetTextExtent(title, tw, th);
     }
     const int32_t titleY = height / 4 - th / 2;
-    hud_->font(HudResources::kTitleFont)
-        ->DrawText(static_cast<float>(width / 2 - tw / 2), static_cast<float>(titleY), kTitleYellow,
-                   title);
+    CD3DFont* titleFont = hud_->font(HudResources::kTitleFont);
+    titleFont->DrawText(left(titleFont, title), static_cast<float>(titleY), kTitleYellow, title);
     const int32_t titleBottom = titleY + th;
     CD3DFont* result = hud_->font(HudResources::kResultFont);
     CD3DFont* prompt = hud_->font(HudResources::kPromptFont);
     auto centred = [&](CD3DFont* font, const std::u16string& text, int32_t y, uint32_t colour) {
-        int32_t w = 0, h = 0;
-        bitmapLineExtent(small, text, w, h);
-        font->DrawText(static_cast<float>(width / 2 - w / 2), static_cast<float>(y), colour, text);
-        return h;
+        font->DrawText(left(font, text), static_cast<float>(y), colour, text);
+        return bitmapLineHeight(small, text);
     };
     auto promptLine = [&](const std::u16string& key) {
-        int32_t w = 0, h = 0;
         const std::u16string& text = gResourceManager.getText(key);
-        bitmapLineExtent(small, text, w, h);
+        const int32_t h = bitmapLineHeight(small, text);
         const auto y = static_cast<int32_t>(kPromptHeight * static_cast<float>(height)) - h / 2;
-        prompt->DrawText(static_cast<float>(width / 2 - w / 2), static_cast<float>(y),
-                         kOpaqueYellow, text);
+        prompt->DrawText(left(prompt, text), static_cast<float>(y), kOpaqueYellow, text);
     };
     if (presentationStep == kPresentationDone) {
         const int32_t lineY = titleBottom + kTitleGap;

@@ -78,17 +78,18 @@ void WFConfig::load() {
     qv::SettingsFile file(path());
     qv::SettingsFile::Values stored;
     const qv::ReadResult read = file.read(stored);
-    if (!read.ok()) {
-        // No settings yet, or none that can be read: every reader gets its own default.
-        if (!read.missing()) {
-            gLog.log(1, u"WFConfig::load--> cannot read the settings [%s] (%s); using defaults",
-                     file.path(), qv::describe(read, qv::SettingsFile::kMaxBytes));
-        }
-        return;
+    if (!read.ok() && !read.missing()) {
+        gLog.log(1, u"WFConfig::load--> cannot read the settings [%s] (%s); using defaults",
+                 file.path(), qv::describe(read, qv::SettingsFile::kMaxBytes));
     }
+    // No settings yet (or none that can be read) takes the same defaults as a file that lacks
+    // the keys: an option the player never touched must not change between the first start
+    // and the second.
     for (const Setting& setting : kSettings) {
         std::optional<std::u16string> value;
-        if (setting.key == std::u16string_view(kPasswordKey)) {
+        if (!read.ok()) {
+            // Nothing stored: not even the keyring is asked for a password.
+        } else if (setting.key == std::u16string_view(kPasswordKey)) {
             value = qv::secretStore().load(kPasswordKey);
         } else if (const auto found = stored.find(setting.key);
                    found != stored.end() && found->second.size() <= kLongestValue) {

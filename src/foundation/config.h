@@ -16,7 +16,8 @@ public:
     explicit WFConfig(std::string settingsPath = {}) : settingsPath_(std::move(settingsPath)) {}
 
     void setSettingsPath(std::string path);
-    // Fills the map from the settings file; with no file, nothing (not even a default) is put in.
+    // Fills the map from the settings file. The keys that have a default get it when the file
+    // lacks them, and also when there is no file yet, so a first start shows what later ones do.
     void load();
     // Forgets every value held in memory; the settings file is left as it is.
     void clear();

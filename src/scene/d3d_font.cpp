@@ -3,6 +3,7 @@
 #include "scene/d3d_font.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "foundation/log.h"
@@ -490,36 +491,14 @@ Result CD3DFont::DrawTextCentered(const ScreenRect& rect, uint32_t colour, std::
     return DrawText(float(x), float(y), colour, text, flags);
 }
 
-Result CD3DFont::DrawTextBitmap(float x, float y, std::u16string_view text) {
-    if (device_ == nullptr) {
-        return kFail;
-    }
-    const TextureId texture = bitmapTexture();
-    if (vertexBuffer_ == 0 || texture == 0) {
-        return kOk;
-    }
-    x = float(int32_t(x));
-    y = float(int32_t(y));
+template <typename Place>
+void CD3DFont::layOutBitmapText(float x, float y, std::u16string_view text, Place place) const {
     const float startX = x;
-    device_->setTexture(0, texture);
-    device_->setVertexFormat(kScreenVertexFormat);
-    device_->setStreamSource(vertexBuffer_, sizeof(FontScreenVertex));
-    device_->setRenderState(RenderState::AlphaBlendEnable, 1);
-    device_->setRenderState(RenderState::SrcBlend, v(Blend::SrcAlpha));
-    device_->setRenderState(RenderState::DestBlend, v(Blend::InvSrcAlpha));
-    device_->setRenderState(RenderState::ZEnable, 0);
-    device_->setRenderState(RenderState::Lighting, 0);
-    device_->setTextureStageState(0, TextureStageState::MinFilter, v(TextureFilter::Point));
-    device_->setTextureStageState(0, TextureStageState::MagFilter, v(TextureFilter::Point));
-
     const float lineStep = name_ == u"fontArialWhite" ? kWideLineStep
                            : isMetroblack(name_)      ? kTallLineStep
                                                       : kLineStep;
     const bool kerned = name_ == u"fontMetroblack";
     const GlyphRect* one = glyphOf(u'1');
-    const float bw = float(bitmapWidth_);
-    const float bh = float(bitmapHeight_);
-    FontBatch<FontScreenVertex> batch(*device_, vertexBuffer_);
     char16_t previous = 0;
     const GlyphRect* previousGlyph = nullptr;
     bool first = true;
@@ -557,19 +536,59 @@ Result CD3DFont::DrawTextBitmap(float x, float y, std::u16string_view text) {
                 x += kDefaultSpace;
             }
         } else if (glyph != nullptr) {
-            const float w = float(glyph->x1 - glyph->x0);
-            const float h = float(glyph->y1 + 1 - glyph->y0);
-            const float left = x + glyph->xOffset - 0.5f;
-            const float top = y + glyph->yOffset - 0.5f;
-            const std::array<float, 4> tc{glyph->x0 / bw, glyph->y0 / bh, glyph->x1 / bw,
-                                          (glyph->y1 + 1) / bh};
-            batch.addScreenQuad(left, top, left + w, top + h, kScreenDepth, 0xFFFFFFFFu, tc);
-            x += w;
+            place(*glyph, x + glyph->xOffset, y + glyph->yOffset);
+            x += float(glyph->x1 - glyph->x0);
         }
         first = false;
         previous = ch;
         previousGlyph = glyph != nullptr ? glyph : glyphOf(ch);
     }
+}
+
+Result CD3DFont::DrawTextBitmap(float x, float y, std::u16string_view text) {
+    if (device_ == nullptr) {
+        return kFail;
+    }
+    const TextureId texture = bitmapTexture();
+    if (vertexBuffer_ == 0 || texture == 0) {
+        return kOk;
+    }
+    device_->setTexture(0, texture);
+    device_->setVertexFormat(kScreenVertexFormat);
+    device_->setStreamSource(vertexBuffer_, sizeof(FontScreenVertex));
+    device_->setRenderState(RenderState::AlphaBlendEnable, 1);
+    device_->setRenderState(RenderState::SrcBlend, v(Blend::SrcAlpha));
+    device_->setRenderState(RenderState::DestBlend, v(Blend::InvSrcAlpha));
+    device_->setRenderState(RenderState::ZEnable, 0);
+    device_->setRenderState(RenderState::Lighting, 0);
+    device_->setTextureStageState(0, TextureStageState::MinFilter, v(TextureFilter::Point));
+    device_->setTextureStageState(0, TextureStageState::MagFilter, v(TextureFilter::Point));
+
+    const float bw = float(bitmapWidth_);
+    const float bh = float(bitmapHeight_);
+    FontBatch<FontScreenVertex> batch(*device_, vertexBuffer_);
+    layOutBitmapText(float(int32_t(x)), float(int32_t(y)), text,
+                     [&](const GlyphRect& glyph, float left, float top) {
+                         const float w = float(glyph.x1 - glyph.x0);
+                         const float h = float(glyph.y1 + 1 - glyph.y0);
+                         const std::array<float, 4> tc{glyph.x0 / bw, glyph.y0 / bh, glyph.x1 / bw,
+                                                       (glyph.y1 + 1) / bh};
+                         batch.addScreenQuad(left - 0.5f, top - 0.5f, left - 0.5f + w,
+                                             top - 0.5f + h, kScreenDepth, 0xFFFFFFFFu, tc);
+                     });
     batch.finish();
     return kOk;
+}
+
+int32_t CD3DFont::GetDrawnTextWidth(std::u16string_view text) const {
+    if (isGdiFont_) {
+        int32_t width = 0, height = 0;
+        GetTextExtent(text, width, height);
+        return width;
+    }
+    float right = 0;
+    layOutBitmapText(0, 0, text, [&right](const GlyphRect& glyph, float left, float) {
+        right = std::max(right, left + float(glyph.x1 - glyph.x0));
+    });
+    return int32_t(std::ceil(right));
 }

@@ -65,6 +65,10 @@ public:
                                           int32_t& height) const;
     virtual qv::gfx::Result GetCharExtent(char16_t ch, int32_t& width, int32_t& height) const;
     virtual int32_t GetLineHeight() const;
+    // The width of the text as DrawText draws it, from the pen's start to the right edge of the
+    // last glyph of the widest line: a bitmap font lays its glyphs out (its extent above is a
+    // fixed figure), a rasterised face measures as GetTextExtent.
+    virtual int32_t GetDrawnTextWidth(std::u16string_view text) const;
     static bool IsPrintableChar(char16_t ch) { return ch >= kFirstChar && ch <= kLastChar; }
 
     // Screen text at pixel (x, y), colour ARGB. kFail without a device.
@@ -129,6 +133,10 @@ private:
                                 uint32_t flags, const ScreenRect* clip);
     qv::gfx::TextureId bitmapTexture() const;
     const GlyphRect* glyphOf(char16_t ch) const;
+    // Walks a bitmap text from the pen at (x, y) as it is drawn: `place` gets each glyph and
+    // the top-left pixel of its quad.
+    template <typename Place>
+    void layOutBitmapText(float x, float y, std::u16string_view text, Place place) const;
     // Upright label text at the size the scene shows it; false when it has to be geometry.
     bool drawSceneLabel(std::u16string_view text, bool restoreColorOp);
     // The glyphs at a size, made and kept on first use; nullptr when they cannot be made.

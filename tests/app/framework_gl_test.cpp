@@ -11,6 +11,7 @@
 #include "foundation/config.h"
 #include "platform/gfx/device.h"
 #include "platform/image/image.h"
+#include "platform/settings_file.h"
 #include "platform/window/window.h"
 #include "support/temp_home.h"
 
@@ -219,4 +220,21 @@ TEST_F(FrameworkGl, ACloseDuringASlowLoadWaitsForItsEndBeforeTheDeviceGoes) {
     EXPECT_EQ(app->device(), nullptr);
     EXPECT_EQ(app->restores, 1);  // the load's own steps ran to their end first
     unsetenv("QUILVARINE_SLOW_LOAD");
+}
+
+TEST_F(FrameworkGl, TheSavedWindowSizesAreTheWindowsOwn) {
+    // A first start asks for 640 x 480 and gets the minimum size, which it stores at once.
+    EXPECT_EQ(gConfig.getInt(u"cfgRestoreWindowWidth", 0), 935);
+    EXPECT_EQ(gConfig.getInt(u"cfgRestoreWindowHeight", 0), 690);
+    // The creation size goes straight into the settings file, which must exist for it.
+    const std::string settings = qv::SettingsFile::defaultPath();
+    ASSERT_TRUE(qv::SettingsFile(settings).writeValue(u"playername", u"Ann"));
+    app->window()->resizeClient(1111, 811);
+    app->saveWindowPlacement();
+    EXPECT_EQ(gConfig.getInt(u"cfgRestoreWindowWidth", 0), 1111);
+    EXPECT_EQ(gConfig.getInt(u"cfgRestoreWindowHeight", 0), 811);
+    qv::SettingsFile::Values values;
+    ASSERT_TRUE(qv::SettingsFile(settings).read(values).ok());
+    EXPECT_EQ(values[u"cfgWindowWidth"], u"1111");
+    EXPECT_EQ(values[u"cfgWindowHeight"], u"811");
 }

@@ -84,6 +84,22 @@ TEST_F(GameAppTest, ConstructionReadsTheCardBackAndTheStencilSetting) {
     }
 }
 
+TEST_F(GameAppTest, TheMusicVariantChoosesTheGroovesAndATogglePlaysTheOtherSet) {
+    BareGameApp app;
+    auto grooves = [&app] {
+        std::vector<int32_t> ids;
+        for (int32_t phase = 1; phase <= 4; ++phase) {
+            ids.push_back(app.getGrooveId(phase));
+        }
+        return ids;
+    };
+    const std::vector<int32_t> first{1, 2, 3, 24}, second{25, 26, 27, 28};
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(grooves(), app.getMusicVariant() == 0 ? first : second);
+        app.toggleMusicVariant();
+    }
+}
+
 TEST_F(GameAppTest, TheScreenManagerIsTheWiredRootOfTheTree) {
     auto app = makeApp();
     ASSERT_NE(manager, nullptr);

@@ -260,6 +260,43 @@ TEST_F(EndOfGameTest, NameEntryOpensOnceThenTheScoreIsWrittenAndAKeyAwaited) {
     EXPECT_TRUE(seen);
 }
 
+// Each end text is centred by its width in the font it is drawn with, not by the framework
+// fonts that only measure the heights.
+TEST_F(EndOfGameTest, EndTextsAreCentredByTheirOwnFontsWidth) {
+    struct Slot {
+        HudResources::Font font;
+        int32_t charWidth;
+    };
+    for (const Slot& slot :
+         {Slot{HudResources::kTitleFont, 23}, Slot{HudResources::kResultFont, 11},
+          Slot{HudResources::kPromptFont, 13}}) {
+        auto own = std::make_unique<RecordingFont>(slot.charWidth);
+        fonts[slot.font] = own.get();
+        game->hud()->replaceFont(slot.font, std::move(own));
+    }
+    start(2, eGameGolf);
+    startPlay();
+    endAt(200.0);
+    runTo(201.6);
+    ASSERT_EQ(game->presentationStep, CLIGameInstance::kPresentationDone);
+    ASSERT_TRUE(game->waitingForKey);
+    for (const int32_t width : {1024, 935, 1280}) {
+        host.width = width;
+        game->render();
+        size_t texts = 0;
+        for (const Slot& slot :
+             {Slot{HudResources::kTitleFont, 23}, Slot{HudResources::kResultFont, 11},
+              Slot{HudResources::kPromptFont, 13}}) {
+            for (const auto& d : font(slot.font)->takeDraws()) {
+                const int32_t own = slot.charWidth * static_cast<int32_t>(d.text.size());
+                EXPECT_EQ(d.x, width / 2 - own / 2) << qv::utf16ToUtf8(d.text) << " at " << width;
+                ++texts;
+            }
+        }
+        EXPECT_EQ(texts, 4u);  // the title, the end reason, the winner and the prompt
+    }
+}
+
 TEST_F(EndOfGameTest, KeyPlaysTheNextGameOrEndsAFinishedSeries) {
     start(2, eGameGolf);
     startPlay();

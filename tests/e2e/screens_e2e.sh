@@ -49,7 +49,7 @@ drag control optionsDlg.soundVolume to slider optionsDlg.soundVolume 0.25
 wait-until log OptionsDlg--> sound volume 25 5
 click left slider optionsDlg.musicVolume 0
 wait-until log OptionsDlg--> music volume 5
-click left control optionsDlg.suit2
+click left control optionsDlg.cardFront
 key Escape
 key Down
 wait-until setting cfgCardSet 3 5

@@ -26,19 +26,22 @@ struct ConfigFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(ConfigFixture, DefaultsApplyOnlyOnceTheSettingsFileExists) {
+TEST_F(ConfigFixture, DefaultsAreTheSameWithAndWithoutASettingsFile) {
+    // The first start (no file) and a later one whose file lacks the keys.
     config.load();
-    EXPECT_EQ(config.getInt(u"musicVolumeP", 0), 0);
-    EXPECT_EQ(config.getString(u"cfgWindowShowCmd", u"none"), u"none");
-
     store(u"playername", u"Ann");
     WFConfig loaded(path);
     loaded.load();
-    EXPECT_EQ(loaded.getInt(u"musicVolumeP", 0), 100);
-    EXPECT_EQ(loaded.getInt(u"sfxVolumeP", 0), 90);
-    EXPECT_EQ(loaded.getString(u"cfgWindowShowCmd", u"none"), u"X");
-    EXPECT_FALSE(loaded.getBool(u"cfgWindowShowCmd", true));  // "X" reads as false
-    EXPECT_EQ(loaded.getString(u"masServerIP", u"unset"), u"unset");
+    for (const WFConfig* c : {&config, &loaded}) {
+        EXPECT_EQ(c->getInt(u"musicVolumeP", 0), 100);
+        EXPECT_EQ(c->getInt(u"sfxVolumeP", 0), 90);
+        EXPECT_EQ(c->getInt(u"cfgCardSet", 0), 2);
+        EXPECT_EQ(c->getString(u"localCharacter", u"?"), u"0");
+        EXPECT_EQ(c->getString(u"cfgWindowShowCmd", u"none"), u"X");
+        EXPECT_FALSE(c->getBool(u"cfgWindowShowCmd", true));  // "X" reads as false
+        EXPECT_EQ(c->getString(u"masServerIP", u"unset"), u"unset");
+    }
+    EXPECT_EQ(config.getString(u"playername", u"none"), u"none");
     EXPECT_EQ(loaded.getString(u"playername", u""), u"Ann");
 }
 
@@ -157,7 +160,7 @@ TEST_F(ConfigFixture, UnreadableSettingsAreLoggedKeptInMemoryAndNeverReplaced) {
         ASSERT_TRUE(gLog.openAt(caseHome.file("Log")));
         WFConfig loaded(settings);
         loaded.load();
-        EXPECT_EQ(loaded.getInt(u"musicVolumeP", 7), 7);  // as with no settings at all
+        EXPECT_EQ(loaded.getInt(u"musicVolumeP", 7), 100);  // as with no settings at all
         loaded.setValue(u"playername", u"Ann");
         EXPECT_NE(loaded.saveValue(u"playername"), 0);
         EXPECT_EQ(loaded.getString(u"playername", u""), u"Ann");  // kept for the run

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "font_fixture.h"
@@ -151,6 +152,29 @@ TEST_F(BitmapFontTest, ExtentsAreFixed) {
     EXPECT_EQ(w, 10);
     EXPECT_EQ(h, 12);
     EXPECT_EQ(font.GetLineHeight(), 12);
+}
+
+// The drawn width is where the last glyph of the widest line ends, as the quads on the
+// recording device show, unlike the fixed extent.
+TEST_F(BitmapFontTest, DrawnWidthEndsAtTheLastGlyphsRightEdge) {
+    CD3DFont& font = bitmapFont(u"fontTest.png", "fontTest.txt");
+    writeMetrics("fontMetroblack.txt", kGlyphs);
+    CD3DFont& metro = bitmapFont(u"fontMetroblack.png", "fontMetroblack.txt");
+    for (CD3DFont* f : {&font, &metro}) {
+        for (const char16_t* text : {u"a", u"ab", u"a b", u" b", u"bab\na", u"ny", u"ye", u"b "}) {
+            ASSERT_EQ(f->DrawTextBitmap(10, 20, text), 0);
+            float right = 10;
+            for (const auto& draw : takeDraws()) {
+                for (uint32_t v = 2; v < draw.call.vertexCount; v += 6) {  // bottom-right corners
+                    right = std::max(right, draw.vertexFloat(v, 0) + 0.5f);
+                }
+            }
+            EXPECT_EQ(f->GetDrawnTextWidth(text), static_cast<int32_t>(right) - 10)
+                << qv::utf16ToUtf8(f->name()) << " [" << qv::utf16ToUtf8(text) << "]";
+        }
+    }
+    EXPECT_EQ(font.GetDrawnTextWidth(u""), 0);
+    EXPECT_EQ(font.GetDrawnTextWidth(u"ab"), 5 + 1 + 6);  // a, its spacing, b
 }
 
 TEST_F(BitmapFontTest, CentredTextStartsLeftOfAndAboveTheCentre) {

@@ -488,6 +488,21 @@ GlSystem::GlSystem(SDL_Window* window) : window_(window) {
             (renderer ? renderer : "?"));
 }
 
+int GlSystem::setWaitForRefresh(bool wait) {
+    if (!ok()) {
+        return 0;
+    }
+    if (wait) {
+        for (const int interval : {-1, 1}) {
+            if (SDL_GL_SetSwapInterval(interval) == 0) {
+                return interval;
+            }
+        }
+    }
+    SDL_GL_SetSwapInterval(0);
+    return 0;
+}
+
 GlSystem::~GlSystem() {
     if (context_ != nullptr) {
         SDL_GL_DeleteContext(context_);

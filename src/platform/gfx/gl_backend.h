@@ -82,6 +82,9 @@ public:
     ~GlSystem() override;
 
     bool ok() const { return context_ != nullptr; }
+    // Asks the driver to wait for the display's refresh at every present (adaptive first, so a
+    // late frame is shown at once), or not to wait. The interval in effect: -1, 1 or 0.
+    int setWaitForRefresh(bool wait);
     std::vector<AdapterInfo> adapters() const override;
     DeviceCaps caps() const override;
     bool checkDepthStencil(Format displayFormat, Format depthFormat) const override;

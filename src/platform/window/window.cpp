@@ -128,6 +128,8 @@ void Window::setTitle(const std::u16string& title) {
 
 void Window::setMinimumClientSize(int32_t width, int32_t height) {
     SDL_SetWindowMinimumSize(window_, width, height);
+    // A smaller window has just grown to the minimum; its placement must say so.
+    noteGeometry();
 }
 
 bool Window::setIcon(int32_t width, int32_t height, const uint32_t* argb) {
