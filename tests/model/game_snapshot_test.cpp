@@ -455,6 +455,8 @@ TEST(GameSnapshotTest, BadSnapshotIsRefusedAndTheGameIsUnchanged) {
         {"card id of a pile",
          [](auto& s) { s.players[0]->columns[0]->cards[0]->cardId = s.foundations[0]->pileId; }},
         {"negative card id", [](auto& s) { s.players[0]->columns[0]->cards[0]->cardId = -7; }},
+        // A card left out (one in flight when the game was written) would be lost for good.
+        {"a card missing", [](auto& s) { s.players[1]->stock.cards.pop_back(); }},
         {"huge card id",
          [](auto& s) { s.players[0]->columns[0]->cards[0]->cardId = kMaxRestoredObjectId; }},
         {"duplicate pile id",
