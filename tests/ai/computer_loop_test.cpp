@@ -92,8 +92,10 @@ TEST_P(ComputerLoopTest, NoSeatsOwnMoveWipesItsPlanAndTheGameEnds) {
     for (const auto& player : game.players) {
         EXPECT_EQ(watch.ownWipes[static_cast<size_t>(player->index)], 0)
             << "player " << player->index << "'s own move wiped its plan";
-        if (player->index > 0 || c.localSeatPlays) {
-            // A seat that loops on a foundation loses points on every cycle.
+        // A seat that loops on a foundation loses points on every cycle. A player who went out
+        // takes the pot and leaves every other seat with none.
+        const bool zeroedByGoingOut = game.endReason == eEndWentOut && !player->hasGoneOut();
+        if ((player->index > 0 || c.localSeatPlays) && !zeroedByGoingOut) {
             EXPECT_GT(player->points, 0) << "player " << player->index;
         }
     }
