@@ -260,8 +260,8 @@ void GameApp::updateRootBounds() {
 
 void GameApp::settleTableLayout() {
     // The table-loading thread writes the table's device objects while it lays a table out:
-    // none of them may be dropped under it.
-    if (clientGame && !clientGame->waitForLoad(CLIGameInstance::kLoadStopMs)) {
+    // none of them may be dropped under it, however long the layout takes on a slow machine.
+    while (clientGame && !clientGame->waitForLoad(CLIGameInstance::kLoadStopMs)) {
         gLog.log(1, u"GameApp::settleTableLayout--> the table layout still runs");
     }
 }
@@ -278,9 +278,10 @@ void GameApp::shutDownClientGame() {
         return;
     }
     clientGameShutDown_ = true;
-    if (!clientGame->stopLoadThread(CLIGameInstance::kLoadStopMs)) {
-        // Emptying the table under a running layout would free what it writes to.
-        return;
+    // Emptying the table, or releasing the device, under a running layout would free what it
+    // writes to: the stop waits for the layout's end (each wait that runs out is logged).
+    while (!clientGame->stopLoadThread(CLIGameInstance::kLoadStopMs)) {
+        // Logged by the stop; a layout always ends, and nothing may go before it has.
     }
     clientGame->clear();
     clientGame->setNetSession(nullptr);

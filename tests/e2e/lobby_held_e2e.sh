@@ -30,6 +30,4 @@ expect_in_order "layout held for 590000 ms" "WFScreenGame::onEnter--> a network 
     "WFClientTCP2::pump nothing received for" "layoutBoard--> 2 players" \
     "WFScreenMainMenu::onDisconnected--> 0 in state 4" \
     "WFScreenMainMenu--> box [Network Error]" "the loop ended with 0"
-grep -q "settleTableLayout--> the table layout still runs" "$log" &&
-    fail "the table was cleared under a running layout"
 echo "lobby held e2e: all checks passed"
