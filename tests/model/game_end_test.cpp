@@ -170,8 +170,9 @@ TEST_F(EndGameTest, GolfPlayerWhoClearsTheLayoutGoesOutWithThePot) {
             pointsWithoutEnd = p.points;
             continue;
         }
-        EXPECT_EQ(game.gameState, eGameStateOver);
+        ASSERT_EQ(game.gameState, eGameStateOver);
         EXPECT_EQ(game.endReason, eEndWentOut);
+        ASSERT_NE(game.resultMessage, nullptr);
         EXPECT_EQ(game.resultMessage->pot, 300);
         EXPECT_EQ(resultPoints(game), (std::vector<int32_t>{pointsWithoutEnd + 300}));
         EXPECT_EQ(game.winner, &p);
