@@ -153,7 +153,8 @@ void AIGameSnapShotFrame::internOrder(AIOrderTuple*& out, const AIOrderTuple& ba
 }
 
 AIOrderTuple* AIGameSnapShotFrame::canonicalizeOrder(AIOrderTuple* parent, AISolverStore& store,
-                                                     int32_t sourceType, int32_t targetType) {
+                                                     int32_t sourceType, int32_t targetType,
+                                                     bool* moved, const uint8_t* replaced) {
     // A group the move left in order keeps the parent's interned key, which interning an equal
     // copy would return; a tuple of the parent's keys is the parent's tuple.
     AIOrderKey* keys[AIOrderTuple::kMaxKeys];
@@ -164,11 +165,18 @@ AIOrderTuple* AIGameSnapShotFrame::canonicalizeOrder(AIOrderTuple* parent, AISol
         if (group.type != sourceType && group.type != targetType) {
             continue;  // sorting would leave the piles and the parent's interned key as they are
         }
+        if (replaced != nullptr && inOrderAround(group, replaced[0]) &&
+            inOrderAround(group, replaced[1])) {
+            continue;  // the sort would move nothing
+        }
         uint8_t order[kAIMaxOrderKeyLength];
         const AIOrderKey& parentKey = *parent->keys[k];
         std::memcpy(order, parentKey.bytes(), parentKey.length());
         if (!sortGroup(&piles_[group.offset], order, parentKey.length())) {
             continue;
+        }
+        if (moved != nullptr) {
+            *moved = true;
         }
         // Keys and tuples already interned (most are) are found without taking one.
         AIOrderKey* key = store.internOrderBytes(order, parentKey.length());
@@ -186,14 +194,30 @@ AIOrderTuple* AIGameSnapShotFrame::canonicalizeOrder(AIOrderTuple* parent, AISol
     return store.internTupleOf(tuple);
 }
 
+bool AIGameSnapShotFrame::pileInOrder(const AIPositionLayout::Group& group, uint8_t slot) const {
+    AISnapShotPile* const pile = piles_[slot];
+    if (slot > group.offset && piles_[slot - 1]->lessThan(*pile)) {
+        return false;
+    }
+    return slot + 1 >= group.offset + group.count || !pile->lessThan(*piles_[slot + 1]);
+}
+
 uint8_t AIGameSnapShotFrame::replacePile(const AISnapShotPile* old, AISnapShotPile* replacement,
                                          const AIOrderTuple& tuple, uint8_t skip) {
+    uint8_t slot;
+    return replacePile(old, replacement, tuple, skip, slot);
+}
+
+uint8_t AIGameSnapShotFrame::replacePile(const AISnapShotPile* old, AISnapShotPile* replacement,
+                                         const AIOrderTuple& tuple, uint8_t skip, uint8_t& slot) {
     for (uint8_t s = 0; s < layout_->singleCount; ++s) {
         if (piles_[s] == old) {
             piles_[s] = replacement;
+            slot = s;
             return 0;
         }
     }
+    slot = layout_->pileCount;
     const auto* group = layout_->groupOfType(old->type);
     if (group == nullptr) {
         return 0;
@@ -202,6 +226,7 @@ uint8_t AIGameSnapShotFrame::replacePile(const AISnapShotPile* old, AISnapShotPi
     for (uint8_t i = 0; i < group->count; ++i) {
         if (piles_[group->offset + i] == old && key.at(i) != skip) {
             piles_[group->offset + i] = replacement;
+            slot = static_cast<uint8_t>(group->offset + i);
             return key.at(i);
         }
     }

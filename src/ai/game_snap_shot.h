@@ -97,14 +97,21 @@ public:
     // parent's position are sorted and their keys interned, so a group whose piles the move
     // left alone keeps the parent's key as it is: only the groups of the two pile types are
     // sorted, and only a group whose piles the sort moved gets a new interned key. `parent`
-    // is the parent's interned tuple, returned itself when every key stays.
+    // is the parent's interned tuple, returned itself when every key stays. `moved`, when
+    // given, tells whether the sort moved any pile. `replaced`, when given, names the two
+    // slots the move replaced (pileCount() for none): the others stand as in the parent, so a
+    // group whose replaced piles are in order with their neighbours is sorted already.
     AIOrderTuple* canonicalizeOrder(AIOrderTuple* parent, AISolverStore& store, int32_t sourceType,
-                                    int32_t targetType);
+                                    int32_t targetType, bool* moved = nullptr,
+                                    const uint8_t* replaced = nullptr);
     // Puts `replacement` in place of `old`: a single pile (returns 0), or the first group
     // position holding `old` whose key byte is not `skip` (returns that key byte, the game
     // index of the replaced pile). A pile the position does not hold changes nothing (0).
     uint8_t replacePile(const AISnapShotPile* old, AISnapShotPile* replacement,
                         const AIOrderTuple& tuple, uint8_t skip);
+    // The same, `slot` receiving the slot replaced (pileCount() when none was).
+    uint8_t replacePile(const AISnapShotPile* old, AISnapShotPile* replacement,
+                        const AIOrderTuple& tuple, uint8_t skip, uint8_t& slot);
     // Restores the canonical order of every group of a base position after a game move.
     void sortAfterPendingMove(AIOrderTuple& tuple);
     // The pile standing for a game pile: the single pile of the type, or the group entry whose
@@ -132,6 +139,14 @@ public:
     }
 
 protected:
+    // The pile in `slot` stands in order with its neighbours in the group (true for a slot
+    // outside the group).
+    bool inOrderAround(const AIPositionLayout::Group& group, uint8_t slot) const {
+        return slot < group.offset || slot >= group.offset + group.count ||
+               pileInOrder(group, slot);
+    }
+    bool pileInOrder(const AIPositionLayout::Group& group, uint8_t slot) const;
+
     const AIPositionLayout* layout_;  // the solver's; outlives every position
     std::unique_ptr<AISnapShotPile*[]> piles_;
 };

@@ -77,6 +77,20 @@ public:
         ai_position_hash_detail::split(sum, primary, secondary);
     }
 
+    // The same for an array that differs from the primed one at most in slots `a` and `b`
+    // (a slot of count or beyond stands for none).
+    void pairOfSlots(const void* const* pointers, size_t a, size_t b, uint32_t& primary,
+                     uint32_t& secondary) const {
+        uint64_t sum = sum_;
+        if (a < count_ && pointers[a] != pointers_[a]) {
+            sum += ai_position_hash_detail::slotTerm(a, pointers[a]) - terms_[a];
+        }
+        if (b != a && b < count_ && pointers[b] != pointers_[b]) {
+            sum += ai_position_hash_detail::slotTerm(b, pointers[b]) - terms_[b];
+        }
+        ai_position_hash_detail::split(sum, primary, secondary);
+    }
+
 private:
     const void* key_ = nullptr;
     size_t count_ = 0;

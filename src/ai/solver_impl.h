@@ -499,9 +499,13 @@ bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnap
     AISnapShotPile* newTarget = store_.internContents(movedTarget);
 
     const AIOrderTuple& parentTuple = *parent->orderTuple;
-    const uint8_t sourceIndex = child->replacePile(source, newSource, parentTuple, kNoSkip);
-    const uint8_t targetIndex = child->replacePile(
-        target, newTarget, parentTuple, source->type == target->type ? sourceIndex : kNoSkip);
+    uint8_t sourceSlot = 0;
+    uint8_t targetSlot = 0;
+    const uint8_t sourceIndex =
+        child->replacePile(source, newSource, parentTuple, kNoSkip, sourceSlot);
+    const uint8_t targetIndex =
+        child->replacePile(target, newTarget, parentTuple,
+                           source->type == target->type ? sourceIndex : kNoSkip, targetSlot);
     if (avoidedFirstMove_.count != 0 && parent == rootNode_ &&
         avoidedFirstMove_ == AIMove{static_cast<uint8_t>(sourceIndex * 16 + newSource->type),
                                     static_cast<uint8_t>(targetIndex * 16 + newTarget->type),
@@ -509,15 +513,22 @@ bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnap
         avoidedMoveSkipped_ = true;
         return false;
     }
-    AIOrderTuple* tuple =
-        child->canonicalizeOrder(parent->orderTuple, store_, source->type, target->type);
+    bool resorted = false;
+    const uint8_t replaced[2] = {sourceSlot, targetSlot};
+    AIOrderTuple* tuple = child->canonicalizeOrder(parent->orderTuple, store_, source->type,
+                                                   target->type, &resorted, replaced);
 
     uint32_t primary, secondary;
     if (!parentHash_.holds(&parentPosition)) {
         parentHash_.prime(&parentPosition, parentPosition.pileAddresses(),
                           parentPosition.pileCount());
     }
-    parentHash_.pairOf(child->pileAddresses(), primary, secondary);
+    if (resorted) {
+        parentHash_.pairOf(child->pileAddresses(), primary, secondary);
+    } else {
+        // Unsorted, the child differs from its parent in the two replaced slots alone.
+        parentHash_.pairOfSlots(child->pileAddresses(), sourceSlot, targetSlot, primary, secondary);
+    }
     if (Position* known = snapShotTable_.findItem(
             primary, secondary,
             [child](const Position& stored) { return child->equals(stored); })) {

@@ -86,6 +86,24 @@ void sampleInBatches(WFTraceSite& site, const std::vector<int>& batches) {
     }
 }
 
+// The same, each batch's calls counted at once, as a generator that knows its checks' answers
+// counts them: only the calls to be timed are made, under a full sample. The calls made are
+// listed, numbered from the first call of all.
+void countInBatches(WFTraceSite& site, const std::vector<int>& batches,
+                    std::vector<int64_t>* made = nullptr) {
+    int64_t first = 0;
+    for (int calls : batches) {
+        AIHotPathBatch batch(site);
+        batch.countCalls(calls, [&](int64_t k) {
+            AIHotPathSample sample(site);
+            if (made != nullptr) {
+                made->push_back(first + k);
+            }
+        });
+        first += calls;
+    }
+}
+
 struct Statistics {
     int clockReads;
     WFTrace::Sample sample;
@@ -111,15 +129,26 @@ TEST_F(HotPathSamples, BatchesCountAndTimeTheSameCallsAsOneSamplePerCall) {
                                             {1, 19, 1, kOneIn - 22, 2 * kOneIn, kOneIn + 3},
                                             {20, kOneIn - 20, 0, kOneIn - 1, 1, 2 * kOneIn + 2},
                                             fives}) {
-        const Statistics batched =
-            statisticsOf([&](WFTraceSite& site) { sampleInBatches(site, batches); });
-        EXPECT_EQ(batched.clockReads, single.clockReads);
-        EXPECT_EQ(batched.clockReads, 2 * 24);
-        EXPECT_EQ(batched.sample.calls, kCalls);
-        EXPECT_EQ(batched.sample.shortestIndex, single.sample.shortestIndex);
-        EXPECT_EQ(batched.sample.longestIndex, single.sample.longestIndex);
-        EXPECT_EQ(batched.sample.timesAboveDeviation, single.sample.timesAboveDeviation);
-        EXPECT_DOUBLE_EQ(batched.sample.average, single.sample.average);
+        std::vector<int64_t> made;
+        for (const Statistics& batched :
+             {statisticsOf([&](WFTraceSite& site) { sampleInBatches(site, batches); }),
+              statisticsOf([&](WFTraceSite& site) { countInBatches(site, batches, &made); })}) {
+            EXPECT_EQ(batched.clockReads, single.clockReads);
+            EXPECT_EQ(batched.clockReads, 2 * 24);
+            EXPECT_EQ(batched.sample.calls, kCalls);
+            EXPECT_EQ(batched.sample.shortestIndex, single.sample.shortestIndex);
+            EXPECT_EQ(batched.sample.longestIndex, single.sample.longestIndex);
+            EXPECT_EQ(batched.sample.timesAboveDeviation, single.sample.timesAboveDeviation);
+            EXPECT_DOUBLE_EQ(batched.sample.average, single.sample.average);
+        }
+        // The warm-up's calls, then every kOneIn-th call (numbered from 1).
+        std::vector<int64_t> timed;
+        for (int64_t call = 1; call <= kCalls; ++call) {
+            if (call <= 20 || call % kOneIn == 0) {
+                timed.push_back(call - 1);
+            }
+        }
+        EXPECT_EQ(made, timed);
     }
 }
 
