@@ -58,7 +58,8 @@ options='100 376'
 # The panel's lists: the fields' centres, and the rows of an open list 17 pixels apart.
 front_field='700 252' front_set3='700 309'
 character_field='700 403' character_cat='700 476'
-sound_thumb='459 421'
+# The sound slider's thumb at the default volume of 90.
+sound_thumb='449 421'
 
 run choose "loaded 60 move $options\nloaded 60 click left\nloaded 90 key Up\nloaded 92 key Up
 loaded 100 move $front_field\nloaded 100 click left\nloaded 105 move $front_set3
