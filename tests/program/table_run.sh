@@ -47,8 +47,8 @@ grep -q "RestoreDeviceObjects--> back buffer ${W}x${H}" "$log" ||
 last=0
 for text in "main--> new game of type 1: 4 players" \
     "CLIGameInstance::layoutBoard--> 4 players" "local move of 1 cards, pile 2/0 to 5/0" \
-    "WFScreenGame::onHintButton--> hint asked" "WM_CLOSE received" "the loop ended with 0" \
-    "CLIGameInstance::loadGameThreadProc() quit event notified"; do
+    "WFScreenGame::onHintButton--> hint asked" "WM_CLOSE received" \
+    "CLIGameInstance::loadGameThreadProc() quit event notified" "the loop ended with 0"; do
     line=$(grep -n -F -- "$text" "$log" | cut -d: -f1 | awk -v l="$last" '$1 > l' | head -1)
     [ -n "$line" ] || fail "no log line [$text] after line $last"
     last=$line
