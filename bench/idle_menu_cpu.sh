@@ -44,7 +44,11 @@ EOF
     runner=$!
     log=$home/quilvarine/QuilvarineLog1.txt
     # dumps LOG: how many dumps the log holds so far.
-    dumps() { grep -c "Script dump: ui" "$log" 2>/dev/null; }
+    dumps() {
+        local n
+        n=$(grep -c "Script dump: ui" "$log" 2>/dev/null)
+        echo "${n:-0}"
+    }
     until [ "$(dumps)" -ge 1 ]; do
         kill -0 "$runner" 2>/dev/null || { echo "run $run: the program ended early"; exit 1; }
         sleep 0.02
