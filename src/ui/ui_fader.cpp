@@ -149,7 +149,12 @@ void UIFader::render() {
         d.setTextureStageState(0, TextureStageState::MagFilter, v(TextureFilter::None));
         d.setVertexFormat(kScreenVertexFormat);
         d.setStreamSource(vertexBuffer, sizeof(ScreenVertex));
+        // The picture is opaque and covers the screen: blending it would only read back every
+        // pixel beneath it, a cost a software renderer pays in full each frame.
+        const uint32_t blending = d.renderState(RenderState::AlphaBlendEnable);
+        d.setRenderState(RenderState::AlphaBlendEnable, 0);
         d.drawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
+        d.setRenderState(RenderState::AlphaBlendEnable, blending);
         d.setVertexFormat(fvf::kPosition | fvf::kNormal | fvf::kTex1);
         d.setRenderState(RenderState::ZEnable, 1);
         d.setTextureStageState(0, TextureStageState::MinFilter, v(TextureFilter::Anisotropic));

@@ -135,6 +135,7 @@ TEST_F(FaderTest, EachStateDrawsWhatItShows) {
                                "ZEnable=1", "stage1 ColorOp=1", "stage0 AlphaArg1=2",
                                "stage0 AlphaOp=2", "stage0 ColorArg1=2", "stage0 ColorOp=4"}));
 
+    // The opaque picture is drawn unblended, and the blending left as it was.
     fader.showPicture(u"TextureNotSet.png");
     ASSERT_EQ(fader.restoreDeviceObjects(), kOk);
     ASSERT_GE(fader.textureIndex, 0);
@@ -146,8 +147,9 @@ TEST_F(FaderTest, EachStateDrawsWhatItShows) {
     EXPECT_EQ(takeCalls(),
               (std::vector<std::string>{
                   "ZEnable=0", "texture0=" + picture, "stage0 MinFilter=0", "stage0 MagFilter=0",
-                  "format=0x144", "stream=" + buffer + "/28", "draw TriangleStrip 2",
-                  "format=0x112", "ZEnable=1", "stage0 MinFilter=3", "stage0 MagFilter=3"}));
+                  "format=0x144", "stream=" + buffer + "/28", "AlphaBlendEnable=0",
+                  "draw TriangleStrip 2", "AlphaBlendEnable=1", "format=0x112", "ZEnable=1",
+                  "stage0 MinFilter=3", "stage0 MagFilter=3"}));
 }
 
 }  // namespace

@@ -104,6 +104,12 @@ GlBackend::GlBackend(SDL_Window* window, SDL_GLContext context)
     glFrontFace(GL_CW);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    GLint depthBits = 0, stencilBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    windowDepthBits_ = static_cast<uint32_t>(std::max(depthBits, 0));
+    windowStencilBits_ = static_cast<uint32_t>(std::max(stencilBits, 0));
 }
 
 GlBackend::~GlBackend() {
@@ -140,6 +146,7 @@ void GlBackend::releaseTargets() {
         }
     }
     framebuffer_ = colorBuffer_ = depthBuffer_ = 0;
+    drawsIntoWindow_ = false;
 }
 
 void GlBackend::forgetTexture(TextureId texture) {
@@ -174,6 +181,57 @@ Result GlBackend::reset(const PresentParams& params, SurfaceDesc& backBuffer) {
         width = static_cast<uint32_t>(std::max(drawableW, 1));
         height = static_cast<uint32_t>(std::max(drawableH, 1));
     }
+    const Format depthFormat =
+        params.enableAutoDepthStencil ? params.autoDepthStencilFormat : Format::Unknown;
+    if (params.enableAutoDepthStencil && depthFormatFor(depthFormat) == 0) {
+        logLine(std::string("GlBackend::reset--> no depth buffer of format ") +
+                formatName(depthFormat));
+        releaseTargets();
+        return kInvalidCall;
+    }
+    releaseTargets();
+    depthFormat_ = depthFormat;
+    hasDepth_ = depthFormat != Format::Unknown;
+    hasStencil_ = hasStencil(depthFormat);
+    const bool windowSize =
+        static_cast<uint32_t>(drawableW) == width && static_cast<uint32_t>(drawableH) == height;
+    if (windowSize && windowHolds(depthFormat)) {
+        drawsIntoWindow_ = true;
+    } else if (const Result made = makeFramebuffer(width, height); made != kOk) {
+        return made;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
+    logLine(
+        "GlBackend::reset--> " + std::to_string(width) + "x" + std::to_string(height) +
+        (drawsIntoWindow_ ? ", drawn in the window" : ", drawn apart and copied to the window"));
+    desc_ = SurfaceDesc{params.backBufferFormat, width, height};
+    backBuffer = desc_;
+    synced_ = false;
+    return kOk;
+}
+
+bool GlBackend::windowHolds(Format depthFormat) const {
+    uint32_t depthBits = 0, stencilBits = 0;
+    switch (depthFormat) {
+        case Format::Unknown:
+            return true;
+        case Format::D16:
+            depthBits = 16;
+            break;
+        case Format::D24X8:
+            depthBits = 24;
+            break;
+        case Format::D24S8:
+            depthBits = 24;
+            stencilBits = 8;
+            break;
+        default:
+            return false;
+    }
+    return depthBits <= windowDepthBits_ && stencilBits <= windowStencilBits_;
+}
+
+Result GlBackend::makeFramebuffer(uint32_t width, uint32_t height) {
     releaseTargets();
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -182,21 +240,11 @@ Result GlBackend::reset(const PresentParams& params, SurfaceDesc& backBuffer) {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(width),
                           static_cast<GLsizei>(height));
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
-    hasDepth_ = hasStencil_ = false;
-    if (params.enableAutoDepthStencil) {
-        const GLenum depthFormat = depthFormatFor(params.autoDepthStencilFormat);
-        if (depthFormat == 0) {
-            logLine(std::string("GlBackend::reset--> no depth buffer of format ") +
-                    formatName(params.autoDepthStencilFormat));
-            releaseTargets();
-            return kInvalidCall;
-        }
+    if (hasDepth_) {
         glGenRenderbuffers(1, &depthBuffer_);
         glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
-        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, static_cast<GLsizei>(width),
-                              static_cast<GLsizei>(height));
-        hasDepth_ = true;
-        hasStencil_ = hasStencil(params.autoDepthStencilFormat);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthFormatFor(depthFormat_),
+                              static_cast<GLsizei>(width), static_cast<GLsizei>(height));
         glFramebufferRenderbuffer(GL_FRAMEBUFFER,
                                   hasStencil_ ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                                   GL_RENDERBUFFER, depthBuffer_);
@@ -206,19 +254,16 @@ Result GlBackend::reset(const PresentParams& params, SurfaceDesc& backBuffer) {
         releaseTargets();
         return kOutOfMemory;
     }
-    desc_ = SurfaceDesc{params.backBufferFormat, width, height};
-    backBuffer = desc_;
-    synced_ = false;
     return kOk;
 }
 
 void GlBackend::clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil,
                       const Viewport& vp) {
-    if (!current() || framebuffer_ == 0) {
+    if (!current() || !hasTargets()) {
         return;
     }
     deletePending();
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
     // Clearing covers the viewport and ignores the write masks of drawing.
     glEnable(GL_SCISSOR_TEST);
     glScissor(static_cast<GLint>(vp.x), static_cast<GLint>(desc_.height - vp.y - vp.height),
@@ -235,9 +280,13 @@ void GlBackend::clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil,
         glClearDepth(z);
         mask |= GL_DEPTH_BUFFER_BIT;
     }
-    if ((flags & clearflag::kStencil) && hasStencil_) {
+    // The window's stencil bits ride along unused when the device asked for none: clearing
+    // them with the depth spares a software renderer keeping them pixel by pixel.
+    const bool unusedStencil = drawsIntoWindow_ && !hasStencil_ && windowStencilBits_ > 0;
+    const bool stencilAsked = (flags & clearflag::kStencil) && hasStencil_;
+    if (stencilAsked || ((mask & GL_DEPTH_BUFFER_BIT) && unusedStencil)) {
         glStencilMask(0xffffffffu);
-        glClearStencil(static_cast<GLint>(stencil));
+        glClearStencil(stencilAsked ? static_cast<GLint>(stencil) : 0);
         mask |= GL_STENCIL_BUFFER_BIT;
     }
     glClear(mask);
@@ -246,28 +295,40 @@ void GlBackend::clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil,
 }
 
 Result GlBackend::present() {
-    if (!current() || framebuffer_ == 0) {
+    if (!current() || !hasTargets()) {
         return kFail;
     }
     deletePending();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const bool sameSize =
         static_cast<uint32_t>(w) == desc_.width && static_cast<uint32_t>(h) == desc_.height;
-    glBlitFramebuffer(0, 0, static_cast<GLint>(desc_.width), static_cast<GLint>(desc_.height), 0, 0,
-                      w, h, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
-    SDL_GL_SwapWindow(window_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    if (drawsIntoWindow_) {
+        SDL_GL_SwapWindow(window_);
+        // The window changed size under the back buffer: until the next reset the frames are
+        // drawn apart and scaled to the window, as a back buffer of another size is.
+        if (!sameSize) {
+            drawsIntoWindow_ = false;
+            if (makeFramebuffer(desc_.width, desc_.height) != kOk) {
+                return kFail;
+            }
+        }
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, static_cast<GLint>(desc_.width), static_cast<GLint>(desc_.height),
+                          0, 0, w, h, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+        SDL_GL_SwapWindow(window_);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
     return glGetError() == GL_NO_ERROR ? kOk : kFail;
 }
 
 bool GlBackend::readBack(std::vector<uint32_t>& argb) {
-    if (!current() || framebuffer_ == 0) {
+    if (!current() || !hasTargets()) {
         return false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
     const size_t w = desc_.width, h = desc_.height;
     std::vector<uint32_t> bottomUp(w * h);
     glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA,
@@ -448,7 +509,7 @@ void GlBackend::setVertexArrays(const DrawCall& call, const DeviceState& s) {
 }
 
 void GlBackend::draw(const DrawCall& call, const DeviceState& state) {
-    if (!current() || framebuffer_ == 0) {
+    if (!current() || !hasTargets()) {
         return;
     }
     deletePending();

@@ -1,8 +1,10 @@
 // The OpenGL backend: a compatibility-profile context through Mesa on the game's SDL window. It
-// draws into a framebuffer object the size of the back buffer (row 0 at the top as read back),
-// syncs the fixed-function pipeline from the device's state shadow before each draw, uploads
-// textures at first use or when they changed, and presents by copying the back buffer to the
-// window, scaled when the window is of another size (full screen). Window thread only.
+// draws straight into the window's own back buffer when that has the back buffer's size and
+// enough depth and stencil bits, else into a framebuffer object the size of the back buffer,
+// copied to the window at present and scaled when the window is of another size (full screen).
+// Drawing direct spares a software renderer a copy of every pixel each frame. It syncs the
+// fixed-function pipeline from the device's state shadow before each draw and uploads textures
+// at first use or when they changed. Read back gives row 0 at the top. Window thread only.
 // The state sync is in gl_state_sync.cpp.
 #pragma once
 
@@ -42,6 +44,12 @@ private:
     bool current() const;
     void deletePending();
     void releaseTargets();
+    // Whether the window's own depth and stencil buffers serve for the format asked for.
+    bool windowHolds(Format depthFormat) const;
+    // The framebuffer object of the given size with the current depth format, bound.
+    Result makeFramebuffer(uint32_t width, uint32_t height);
+    bool hasTargets() const { return drawsIntoWindow_ || framebuffer_ != 0; }
+    uint32_t drawTarget() const { return drawsIntoWindow_ ? 0 : framebuffer_; }
     void sync(const DeviceState& state, const DrawCall& call);
     void syncRaster(const DeviceState& s, bool force);
     void syncTransforms(const DeviceState& s, bool pretransformed, bool force);
@@ -56,6 +64,9 @@ private:
     SDL_GLContext context_;
     bool alive_ = true;
     uint32_t framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+    bool drawsIntoWindow_ = false;
+    uint32_t windowDepthBits_ = 0, windowStencilBits_ = 0;
+    Format depthFormat_ = Format::Unknown;
     bool hasDepth_ = false, hasStencil_ = false;
     SurfaceDesc desc_;
     uint32_t whiteTexture_ = 0;
