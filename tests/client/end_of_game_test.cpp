@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,7 +9,11 @@
 #include "client/card.h"
 #include "client/card_stack.h"
 #include "client/tutorial_hooks.h"
+#include "platform/gfx/recording_backend.h"
 #include "platform/settings_file.h"
+#include "scene/avatar.h"
+#include "scene/frog.h"
+#include "scene/skinned_mesh_model.h"
 #include "support/table_game_fixture.h"
 #include "support/temp_home.h"
 
@@ -333,6 +338,120 @@ TEST_F(EndOfGameTest, KeyPlaysTheNextGameOrEndsAFinishedSeries) {
     EXPECT_EQ(host.backs, 0);
     game->onKey();
     EXPECT_EQ(host.backs, 1);
+}
+
+// The end of a game with its characters and frogs drawn by their models and the heads-up
+// display's own bitmap fonts drawing on the device.
+class EndTextsOverSceneTest : public EndOfGameTest {
+protected:
+    EndTextsOverSceneTest() { realHudFonts = true; }
+    void SetUp() override {
+        EndOfGameTest::SetUp();
+        gResourceManager.setModelFactory(qv::scene::makeSkinnedModelFactory(gResourceManager));
+    }
+    // The models go before the device does.
+    void TearDown() override {
+        game.reset();
+        gResourceManager.setModelFactory(nullptr);
+        gResourceManager.dropModels();
+        EndOfGameTest::TearDown();
+    }
+    // The vertex buffers the players' characters and frogs draw from, found by drawing each
+    // alone.
+    std::set<qv::gfx::VertexBufferId> modelBuffers() {
+        takeDraws();
+        for (int32_t i = 0; i < game->getPlayerCount(); ++i) {
+            player(i)->getAvatar()->render(device.get());
+            if (CLIFrog* frog = player(i)->getFrog()) {
+                frog->render(device.get());
+            }
+        }
+        std::set<qv::gfx::VertexBufferId> buffers;
+        for (const auto& d : takeDraws()) {
+            buffers.insert(d.call.vertexBuffer);
+        }
+        return buffers;
+    }
+    // One frame of the table as the game screen draws it: every text of the heads-up fonts
+    // comes after the last draw of a character or a frog, and after every other 3D draw, with
+    // the depth test off, so that nothing of the scene can stand in front of it. Returns the
+    // number of texts' draws.
+    size_t expectTextsOverScene(const std::string& when) {
+        SCOPED_TRACE(when);
+        const std::set<qv::gfx::VertexBufferId> models = modelBuffers();
+        EXPECT_FALSE(models.empty());
+        EXPECT_EQ(models.count(0), 0u);
+        std::set<qv::gfx::TextureId> fontTextures;
+        for (const char16_t* file : {u"fontV2IZorovozorazUzuv.png", u"fontMetroblack.png",
+                                     u"fontMetroblackWhite.png", u"fontArial.png"}) {
+            const int32_t index = gResourceManager.fetchTextureIndex(file);
+            EXPECT_GE(index, 0);
+            fontTextures.insert(gResourceManager.textureAt(static_cast<size_t>(index)).texture);
+        }
+        game->renderBoard(device.get());
+        game->render();
+        const auto draws = takeDraws();
+        size_t lastModel = 0, last3d = 0, models3d = 0, texts = 0;
+        std::optional<size_t> firstText;
+        for (size_t i = 0; i < draws.size(); ++i) {
+            const auto& d = draws[i];
+            if (models.count(d.call.vertexBuffer) != 0) {
+                lastModel = i;
+                ++models3d;
+            }
+            if (!d.call.layout.pretransformed) {
+                last3d = i;
+            }
+            if (d.call.layout.pretransformed && fontTextures.count(d.call.textures[0].id) != 0) {
+                firstText = firstText.value_or(i);
+                ++texts;
+                EXPECT_EQ(d.state.get(qv::gfx::RenderState::ZEnable), 0u) << "text draw " << i;
+            }
+        }
+        EXPECT_GT(models3d, 0u);
+        EXPECT_TRUE(firstText.has_value());
+        if (firstText) {
+            EXPECT_GT(*firstText, lastModel);
+            EXPECT_GT(*firstText, last3d);
+        }
+        return texts;
+    }
+    // A first-win series ended during play, checked at the end, during the count-off, at the
+    // results, during the chase and once the series is over.
+    void playToTheEnd(int32_t players, int32_t type) {
+        start(players, type);
+        startPlay();
+        game->series.seriesMode = CMNSeriesRecord::kModeFirstWin;
+        endAt(200.0);
+        expectTextsOverScene("the end");
+        runTo(201.2);
+        expectTextsOverScene("the count-off");
+        runTo(204.0);
+        ASSERT_EQ(game->presentationStep, CLIGameInstance::kPresentationDone);
+        expectTextsOverScene("the results, before a high score's name");
+        if (host.highScoreEntries > 0) {
+            game->onHighScoreNameEntered(u"Zed");
+        }
+        // The title, the end reason, the winner, the prompt and the tables' titles at least.
+        EXPECT_GE(expectTextsOverScene("the results"), 5u);
+        ASSERT_TRUE(game->waitingForKey);
+        runTo(208.0);
+        expectTextsOverScene("the chase");
+        game->onKey();
+        ASSERT_EQ(game->presentationStep, 7);
+        expectTextsOverScene("the series over");
+    }
+};
+
+// At every step of the end the end texts are drawn over the table: after its characters,
+// with no depth test.
+TEST_F(EndTextsOverSceneTest, FourPlayersEndTextsComeAfterTheCharactersWithoutDepth) {
+    playToTheEnd(4, eGameKlondike);
+}
+
+// The same with the frogs of Ruvod Adad on the table.
+TEST_F(EndTextsOverSceneTest, RuvodAdadEndTextsComeAfterTheCharactersAndFrogsWithoutDepth) {
+    playToTheEnd(2, eGameRuvodAdad);
 }
 
 }  // namespace

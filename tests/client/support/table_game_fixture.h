@@ -55,6 +55,9 @@ protected:
         game->oneTimeInit();
         game->initDeviceObjects();
         game->restoreDeviceObjects();
+        if (realHudFonts) {
+            return;
+        }
         for (auto f :
              {HudResources::kTitleFont, HudResources::kArialFont, HudResources::kArialWhiteFont,
               HudResources::kPromptFont, HudResources::kResultFont}) {
@@ -97,6 +100,9 @@ protected:
         return out;
     }
 
+    // Set before SetUp, the heads-up display keeps its own bitmap fonts, which draw on the
+    // device; otherwise fixed-metric recording fonts take their places.
+    bool realHudFonts = false;
     HighScoreFile highScores;
     AISolverManager solver;
     CameraController camera;
