@@ -47,6 +47,10 @@ void GlPixelTest::SetUp() {
     // would then be reported without a module to suppress them by.
     static const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     ASSERT_TRUE(videoUp) << SDL_GetError();
+    // The game's own window bits, so the device draws straight into the window as it does
+    // there (a back buffer of another size or depth is drawn apart and copied).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     window_ = SDL_CreateWindow("gfx probe", 0, 0, int(width_), int(height_),
                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(window_, nullptr) << SDL_GetError();

@@ -17,21 +17,16 @@ struct ColorVertex {
     uint32_t color;
 };
 
-// A window made with 24 depth and 8 stencil bits, as the game makes its own.
+// The fixture's window has 24 depth and 8 stencil bits, as the game's has.
 class WindowTarget : public GlPixelTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         setLogSink([this](const std::string& line) { log_.push_back(line); });
         GlPixelTest::SetUp();
     }
     void TearDown() override {
         GlPixelTest::TearDown();
         setLogSink({});
-        SDL_GL_ResetAttributes();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     // Resets the device for a back buffer of the given size and depth format and says where
