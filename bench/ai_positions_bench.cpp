@@ -7,8 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <memory>
-#include <vector>
+#include <iterator>
 
 #include "ai/ai_trace.h"
 #include "ai/game_snap_shot_freecell.h"
@@ -16,74 +15,30 @@
 #include "ai/game_snap_shot_klondike.h"
 #include "ai/game_snap_shot_ruvod.h"
 #include "ai/game_snap_shot_thirteen.h"
-#include "ai/solver.h"
-#include "ai/solver_host.h"
-#include "foundation/app_clock.h"
 #include "foundation/trace.h"
-#include "model/basic_game_instance.h"
-#include "platform/random.h"
+#include "solver_bench_fixtures.h"
 
 namespace {
-
-constexpr uint32_t kSeeds[] = {12345, 2, 31, 404};
-constexpr int kPlayers = 2;
-
-// One dealt game with its solver, ready for hint searches.
-template <typename Position>
-struct Deal {
-    CMNBasicGameInstance game;
-    AISolverHost host;  // no sleep function: pacing off
-    std::unique_ptr<AISolver<Position>> solver;
-
-    bool setUp(uint32_t seed) {
-        gCurrentTime = 100.0;
-        qv::wfSrand(seed);
-        if (!game.setupLocalGame(Position::kGameType, eDifficultyNormal, kPlayers)) {
-            return false;
-        }
-        game.setGameState(eGameStatePlay);
-        host.startGame(game);
-        solver = std::make_unique<AISolver<Position>>(host);
-        solver->initForGame(game);
-        solver->buildSnapShots(game);
-        host.requestLocalPlayerMoves(true);
-        return true;
-    }
-    ~Deal() {
-        if (solver) {
-            host.requestLocalPlayerMoves(false);
-            solver->reset();
-            host.stopGame();
-        }
-    }
-};
 
 template <typename Position>
 void BM_SearchExpansions(benchmark::State& state) {
     const bool samples = state.range(0) != 0;
     gTrace.init();
     gAIHotPathSamples = samples;
-    std::vector<std::unique_ptr<Deal<Position>>> deals;
-    for (uint32_t seed : kSeeds) {
-        deals.push_back(std::make_unique<Deal<Position>>());
-        if (!deals.back()->setUp(seed)) {
-            state.SkipWithError("the game could not be set up");
-            return;
-        }
+    qvbench::Deals<Position> deals;
+    if (!qvbench::dealSearchGames(deals)) {
+        state.SkipWithError("the game could not be set up");
+        return;
     }
 
     uint64_t expansions = 0;
     for (auto _ : state) {
-        for (auto& deal : deals) {
-            deal->solver->getNextMovesForPlayer(0);
-            expansions += deal->solver->lastSearchExpansions();
-            deal->host.queues.clearPlayerMoves(0);
-        }
+        expansions += qvbench::searchEveryDeal(deals);
     }
     state.counters["expansions/s"] =
         benchmark::Counter(static_cast<double>(expansions), benchmark::Counter::kIsRate);
     state.counters["expansions/deal"] = benchmark::Counter(
-        static_cast<double>(expansions) / static_cast<double>(std::size(kSeeds)),
+        static_cast<double>(expansions) / static_cast<double>(std::size(qvbench::kSearchSeeds)),
         benchmark::Counter::kAvgIterations);
     deals.clear();
     gAIHotPathSamples = true;

@@ -8,17 +8,17 @@
 #include <thread>
 
 #include "ai/ai_trace.h"
-#include "ai/headless_table.h"
 #include "ai/solver_manager.h"
 #include "foundation/app_clock.h"
 #include "foundation/trace.h"
 #include "model/basic_game_instance.h"
 #include "platform/random.h"
+#include "solver_bench_fixtures.h"
 
 namespace {
 
-constexpr double kFrameSeconds = 0.25;
-constexpr int kMaxFrames = 40000;
+using qvbench::kFrameSeconds;
+using qvbench::kMaxFrames;
 
 // Sets up a dealt Klondike game in play with every player a computer player.
 void dealComputerGame(CMNBasicGameInstance& game, AISolverManager& manager, int players,
@@ -93,20 +93,7 @@ void BM_HeadlessMatch(benchmark::State& state) {
     gTrace.init();
     gAIHotPathSamples = samples;
     for (auto _ : state) {
-        qv::wfSrand(42);
-        gCurrentTime = 1000.0;
-        CMNBasicGameInstance game;
-        game.setupLocalGame(type, eDifficultyNormal, 4);
-        AISolverManager manager;
-        manager.setSleepFunction(nullptr);
-        game.setMoveListener(&manager.moveReporter());
-        game.setComputerMoveSource(&manager);
-        AIHeadlessTable table(game, manager, kFrameSeconds, 20);
-        table.start();
-        table.runToEnd(kMaxFrames);
-        manager.stopGame();
-        game.setMoveListener(nullptr);
-        game.setComputerMoveSource(nullptr);
+        qvbench::playHeadlessMatch(type);
     }
     gAIHotPathSamples = true;
     gTrace.clear();

@@ -48,6 +48,8 @@ for file in "$work"/base/bench/*.cpp; do
         cp "$root/bench/$(basename "$file")" "$file"
     fi
 done
+# and the headers they share.
+cp "$root"/bench/*.h "$work/base/bench/"
 build "$work/base" "$work/base-build"
 build "$root" "$root/build/bench-compare"
 build "$root" "$root/build/bench-compare-nosamples" -DQV_HOT_PATH_SAMPLES=OFF

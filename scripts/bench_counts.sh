@@ -27,6 +27,7 @@ else
     # The older commit counts with this tree's program, so both run the same searches.
     mkdir -p "$work/base/bench/callgrind"
     cp "$root/bench/callgrind/solver_counts.cpp" "$work/base/bench/callgrind/"
+    cp "$root/bench/solver_bench_fixtures.h" "$work/base/bench/"
     if ! grep -q qv_solver_counts "$work/base/bench/CMakeLists.txt"; then
         sed -n '/^# The solver.s searches and headless matches run once/,$p' \
             "$root/bench/CMakeLists.txt" >>"$work/base/bench/CMakeLists.txt"

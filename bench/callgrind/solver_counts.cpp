@@ -15,123 +15,56 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "../solver_bench_fixtures.h"
 #include "ai/ai_trace.h"
 #include "ai/game_snap_shot_freecell.h"
 #include "ai/game_snap_shot_golf.h"
 #include "ai/game_snap_shot_klondike.h"
 #include "ai/game_snap_shot_ruvod.h"
 #include "ai/game_snap_shot_thirteen.h"
-#include "ai/headless_table.h"
-#include "ai/solver.h"
-#include "ai/solver_host.h"
-#include "ai/solver_manager.h"
-#include "foundation/app_clock.h"
 #include "foundation/trace.h"
-#include "model/basic_game_instance.h"
-#include "model/player.h"
-#include "platform/random.h"
+
+using qvbench::Deals;
 
 namespace {
 
-constexpr uint32_t kSeeds[] = {12345, 2, 31, 404};
-constexpr int kSearchPlayers = 2;
 constexpr int kCountedRounds = 4;
-constexpr double kFrameSeconds = 0.25;
-constexpr int kMaxFrames = 40000;
-
-template <typename Position>
-struct Deal {
-    CMNBasicGameInstance game;
-    AISolverHost host;  // no sleep function: pacing off
-    std::unique_ptr<AISolver<Position>> solver;
-
-    bool setUp(uint32_t seed) {
-        gCurrentTime = 100.0;
-        qv::wfSrand(seed);
-        if (!game.setupLocalGame(Position::kGameType, eDifficultyNormal, kSearchPlayers)) {
-            return false;
-        }
-        game.setGameState(eGameStatePlay);
-        host.startGame(game);
-        solver = std::make_unique<AISolver<Position>>(host);
-        solver->initForGame(game);
-        solver->buildSnapShots(game);
-        host.requestLocalPlayerMoves(true);
-        return true;
-    }
-    ~Deal() {
-        if (solver) {
-            host.requestLocalPlayerMoves(false);
-            solver->reset();
-            host.stopGame();
-        }
-    }
-};
 
 }  // namespace
-
-template <typename Position>
-uint64_t searchEveryDeal(std::vector<std::unique_ptr<Deal<Position>>>& deals) {
-    uint64_t expansions = 0;
-    for (auto& deal : deals) {
-        deal->solver->getNextMovesForPlayer(0);
-        expansions += deal->solver->lastSearchExpansions();
-        deal->host.queues.clearPlayerMoves(0);
-    }
-    return expansions;
-}
 
 // Kept out of line and by name, for callgrind's --toggle-collect. The searches are repeated as
 // the benchmark repeats them, so the pools and the piles kept for the game are as warm.
 template <typename Position>
-[[gnu::noinline]] uint64_t qvCountedSearches(std::vector<std::unique_ptr<Deal<Position>>>& deals) {
+[[gnu::noinline]] uint64_t qvCountedSearches(Deals<Position>& deals) {
     uint64_t expansions = 0;
     for (int round = 0; round < kCountedRounds; ++round) {
-        expansions += searchEveryDeal(deals);
+        expansions += qvbench::searchEveryDeal(deals);
     }
     return expansions;
 }
 
 [[gnu::noinline]] void qvCountedMatch(int32_t type) {
-    qv::wfSrand(42);
-    gCurrentTime = 1000.0;
-    CMNBasicGameInstance game;
-    game.setupLocalGame(type, eDifficultyNormal, 4);
-    AISolverManager manager;
-    manager.setSleepFunction(nullptr);
-    game.setMoveListener(&manager.moveReporter());
-    game.setComputerMoveSource(&manager);
-    AIHeadlessTable table(game, manager, kFrameSeconds, 20);
-    table.start();
-    table.runToEnd(kMaxFrames);
-    std::printf("frames %d moves %lld points", table.framesRun(),
-                static_cast<long long>(table.movesApplied()));
-    for (const auto& player : game.players) {
-        std::printf(" %d", player->points);
+    const qvbench::MatchOutcome outcome = qvbench::playHeadlessMatch(type);
+    std::printf("frames %d moves %lld points", outcome.frames,
+                static_cast<long long>(outcome.moves));
+    for (int32_t points : outcome.points) {
+        std::printf(" %d", points);
     }
     std::printf("\n");
-    manager.stopGame();
-    game.setMoveListener(nullptr);
-    game.setComputerMoveSource(nullptr);
 }
 
 namespace {
 
 template <typename Position>
 int search() {
-    std::vector<std::unique_ptr<Deal<Position>>> deals;
-    for (uint32_t seed : kSeeds) {
-        deals.push_back(std::make_unique<Deal<Position>>());
-        if (!deals.back()->setUp(seed)) {
-            std::fprintf(stderr, "the game could not be set up\n");
-            return 1;
-        }
+    Deals<Position> deals;
+    if (!qvbench::dealSearchGames(deals)) {
+        std::fprintf(stderr, "the game could not be set up\n");
+        return 1;
     }
-    searchEveryDeal(deals);  // the warm-up, not counted
+    qvbench::searchEveryDeal(deals);  // the warm-up, not counted
     std::printf("expansions %llu\n",
                 static_cast<unsigned long long>(qvCountedSearches<Position>(deals)));
     return 0;

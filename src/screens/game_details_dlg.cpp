@@ -449,6 +449,17 @@ void GameDetailsDlg::onPlayerLeftGame(const CMNLobbyGame& game, int32_t playerId
     updateStartButton();
 }
 
+bool GameDetailsDlg::onPublishRefused() {
+    if (!isCreator || !visible || step != 2) {
+        return false;
+    }
+    step = 1;
+    messageBox(gResourceManager.getText(u"mainMenu.unknownError"),
+               gResourceManager.getText(u"netLoginDlg.generalFailureContact"), this, nullptr,
+               MessageDlg::kExclamation, nullptr, std::u16string());
+    return true;
+}
+
 bool GameDetailsDlg::onGameRemoved(const CMNGameRemovedMsg& message) {
     if (isCreator || message.value != gameId) {
         return false;

@@ -49,6 +49,10 @@ public:
 
     // What the lobby tells it.
     void onGamePublished(const CMNGameAnnouncedMsg& message);
+    // The server answered the player's publish with a game it cannot be (one listed already):
+    // the player is told, and the dialog is back before publishing, to publish again or cancel.
+    // False when no publish of this dialog was waiting.
+    bool onPublishRefused();
     bool onBroadcastGameJoined(const CMNGameJoinedMsg& message);
     void onPlayerLeftGame(const CMNLobbyGame& game, int32_t playerId);
     bool onGameRemoved(const CMNGameRemovedMsg& message);

@@ -145,6 +145,11 @@ bool WFScreenInternetMenuImpl::onGameAnnounced(CMNGameAnnouncedMsg* message) {
         lobbyState->activeGames.find(message->gameId) != nullptr) {
         gLog.log(1, u"WFScreenInternetMenu::onGameAnnounced--> game [%d] is listed already",
                  message->gameId);
+        // As the answer to the player's own publish it leaves the player without a game: the
+        // status box alone going away would say nothing.
+        if (message->creatorId == own) {
+            detailsDlg->onPublishRefused();
+        }
         return true;
     }
     if (message->creatorId != own && lobbyState->players.find(message->creatorId) == nullptr) {

@@ -196,6 +196,12 @@ void WFScreenMainMenuImpl::onEnter() {
     }
 }
 
+void WFScreenMainMenuImpl::onFocusGained() {
+    if (app != nullptr && menu != nullptr && visible) {
+        app->setFocus(menu->findFirstFocusReceiver(), false, false);
+    }
+}
+
 void WFScreenMainMenuImpl::onAppActivate() {
     playMenuMusic();
 }

@@ -47,6 +47,9 @@ public:
     ~WFScreenMainMenuImpl() override;
 
     void onKey(int32_t code, bool isChar) override;
+    // The screen itself takes no keys: a box closing hands the focus back here, and it goes on
+    // to the menu, where entering the screen puts it.
+    void onFocusGained() override;
     void onAppActivate() override;
     void frameMove(float seconds) override;
     void render() override;

@@ -10,6 +10,7 @@
 #include "scene/d3d_font.h"
 #include "ui/colour_vertex.h"
 #include "ui/menu_button.h"
+#include "ui/scroll_thumb.h"
 #include "ui/ui_keys.h"
 
 using namespace qv::gfx;
@@ -377,7 +378,7 @@ void WFListBox::dragThumb() {
         // A thumb held at its minimum is longer than its share of the rows; its free travel
         // stands for the rows past the window, so that the bottom of the track still reaches
         // the last row.
-        first = int32_t(double(count() - visibleRows) * double(travel) / double(track - length));
+        first = scrollUnitsForTravel(travel, count() - visibleRows, track, length);
     }
     firstVisible = std::max(0, std::min(first, count() - 1 - span));
     lastVisible = firstVisible + span;
@@ -386,11 +387,6 @@ void WFListBox::dragThumb() {
 int32_t WFListBox::naturalThumbLength(int32_t track) const {
     // Multiplied first, so that whole results stay whole.
     return items.empty() ? track : int32_t(double(visibleRows) * double(track) / double(count()));
-}
-
-int32_t WFListBox::minimumThumbLength() const {
-    // As tall as an arrow: a long list's share of the track shrinks to nothing to grab.
-    return upArrow != nullptr ? upArrow->rect.bottom - upArrow->rect.top : 0;
 }
 
 void WFListBox::updateThumb() {
@@ -402,13 +398,9 @@ void WFListBox::updateThumb() {
     int32_t offset = 0;
     // With no more rows than fit, the thumb fills the track (the arrows stay after removals).
     if (count() > visibleRows) {
-        length = std::max(naturalThumbLength(track), std::min(minimumThumbLength(), track));
-        if (firstVisible != 0) {
-            offset = int32_t(double(firstVisible) * double(track - length) /
-                             double(count() - visibleRows));
-        }
-        // Removals can leave the window further down than the rows reach.
-        offset = std::clamp(offset, 0, std::max(0, track - length));
+        length = scrollThumbLength(naturalThumbLength(track), track, *upArrow);
+        // Removals can leave the window further down than the rows reach: kept on the track.
+        offset = scrollThumbTravel(firstVisible, count() - visibleRows, track, length);
     }
     thumbRect.left = upArrow->rect.left + 2;
     thumbRect.top = int32_t(double(upArrow->rect.bottom + offset) + 2.0);

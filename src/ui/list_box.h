@@ -112,9 +112,8 @@ private:
     bool inScrollColumn(const WFPoint* point) const;
     // The row index at the point's height; may lie outside the rows.
     int32_t rowAtPoint(const WFPoint* point) const;
-    // The thumb's share of the track, and the least it is drawn at (an arrow's height).
+    // The thumb's share of the track (it is drawn at least an arrow's height).
     int32_t naturalThumbLength(int32_t track) const;
-    int32_t minimumThumbLength() const;
     void writeStrip(uint32_t first, int32_t left, int32_t top, int32_t right, int32_t bottom,
                     uint32_t colour);
 };

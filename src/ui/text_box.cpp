@@ -10,6 +10,7 @@
 #include "scene/d3d_font.h"
 #include "ui/colour_vertex.h"
 #include "ui/menu_button.h"
+#include "ui/scroll_thumb.h"
 #include "ui/text_units.h"
 
 using namespace qv::gfx;
@@ -581,6 +582,16 @@ void WFTextBox::buildSelectionRects() {
     }
 }
 
+int32_t WFTextBox::naturalThumbLength(int32_t track) const {
+    const float ratio =
+        textHeight > 0 ? std::min(1.0f, float(textBottom() - textTop()) / float(textHeight)) : 1.0f;
+    return int32_t(float(track) * ratio);
+}
+
+int32_t WFTextBox::scrollRange() const {
+    return std::max(0, textHeight - (textBottom() - textTop()));
+}
+
 int32_t WFTextBox::scrollTrack() const {
     if (upArrow == nullptr || downArrow == nullptr) {
         return 0;
@@ -592,11 +603,15 @@ void WFTextBox::updateThumb() {
     if (vertexBuffer == 0 || upArrow == nullptr || downArrow == nullptr) {
         return;
     }
-    const float ratio =
-        textHeight > 0 ? std::min(1.0f, float(textBottom() - textTop()) / float(textHeight)) : 1.0f;
     const int32_t track = scrollTrack();
-    const int32_t thumbLength = int32_t(float(track) * ratio);
-    const int32_t offset = textHeight == 0 ? 0 : (textTop() - originY) * track / textHeight;
+    const int32_t natural = naturalThumbLength(track);
+    const int32_t thumbLength = scrollThumbLength(natural, track, *upArrow);
+    int32_t offset = textHeight == 0 ? 0 : (textTop() - originY) * track / textHeight;
+    if (thumbLength > natural) {
+        // Held at an arrow's height, the thumb's free travel stands for the scroll range, so
+        // that the end of the track still shows the end of the text.
+        offset = scrollThumbTravel(textTop() - originY, scrollRange(), track, thumbLength);
+    }
     thumbRect.left = upArrow->rect.left + 2;
     thumbRect.top = upArrow->rect.bottom + offset + 2;
     thumbRect.right = upArrow->rect.right - 1;

@@ -120,6 +120,7 @@ public:
     uint32_t frameColour = 0xff004966u;
     bool thumbDragging = false;
     int32_t dragLastX = 0, dragLastY = 0;
+    int32_t thumbGrab = 0;            // the press's distance below the thumb's top
     WFMenuButton* upArrow = nullptr;  // children: the tree owns them
     WFMenuButton* downArrow = nullptr;
     bool arrowsShown = false;
@@ -187,6 +188,10 @@ private:
     void pointToLineColumn(const WFPoint& point, bool pressRule, int32_t& line, int32_t& column);
     int32_t columnFromX(const WFTextLine& line, int32_t x);
     int32_t scrollTrack() const;
+    // How far the text scrolls: the pixels of text beyond the visible area.
+    int32_t scrollRange() const;
+    // The thumb's share of the track (it is drawn at least an arrow's height).
+    int32_t naturalThumbLength(int32_t track) const;
     void scrollBarStep(float seconds);
     void dragStep(float seconds);
     void writeStrip(ColourVertex* out, int32_t left, int32_t top, int32_t right, int32_t bottom,

@@ -7,6 +7,7 @@
 
 #include "foundation/app_clock.h"
 #include "ui/menu_button.h"
+#include "ui/scroll_thumb.h"
 #include "ui/text_box.h"
 #include "ui/text_units.h"
 
@@ -433,6 +434,7 @@ void WFTextBox::onLeftButtonDown(WFPoint* point) {
             thumbDragging = true;
             dragLastX = point->x;
             dragLastY = point->y;
+            thumbGrab = point->y - thumbRect.top;
             return;
         }
         if (point->x >= upArrow->rect.left && point->x <= upArrow->rect.right &&
@@ -488,8 +490,17 @@ WFControl* WFTextBox::onMouseMove(WFPoint* point) {
         dragLastX = point->x;
         dragLastY = point->y;
         const int32_t track = scrollTrack();
-        // A box too short for a track has nothing to drag.
-        if (dy != 0 && track > 0) {
+        const int32_t length = thumbRect.bottom - thumbRect.top;
+        if (length > naturalThumbLength(track) && track > length) {
+            // A thumb held at an arrow's height moves over less track than its share would:
+            // its free travel spans the scroll range, and it follows the mouse where it was
+            // grabbed, so that the ends of the track are the ends of the text.
+            const int32_t travel =
+                std::clamp(point->y - thumbGrab - (upArrow->rect.bottom + 2), 0, track - length);
+            originY = textTop() - scrollUnitsForTravel(travel, scrollRange(), track, length);
+            caretDirty = selectionDirty = true;
+            updateThumb();
+        } else if (dy != 0 && track > 0) {  // a box too short for a track has nothing to drag
             originY -= dy * textHeight / track;
             originY = std::max(std::min(originY, textTop()), textBottom() - textHeight);
             caretDirty = selectionDirty = true;

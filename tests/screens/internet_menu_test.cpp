@@ -7,6 +7,8 @@
 
 #include "support/lobby_fixture.h"
 #include "ui/label.h"
+#include "ui/menu.h"
+#include "ui/menu_item.h"
 
 namespace lobbytest {
 namespace {
@@ -198,6 +200,32 @@ TEST_F(InternetMenuTest, StartWithoutAnOwnGameDisconnectsAndTellsTheMainMenu) {
     box->okButton->fireCallback();
     frame();
     EXPECT_EQ(throwAwayBoxes(menu), 0);
+}
+
+// On the program's own main menu, whose entry puts the focus on its menu: the box holds the
+// keyboard while it is up, Enter closes it, and the focus goes back to the menu.
+TEST_F(InternetMenuTest, TheClientErrorBoxOnTheMainMenuTakesTheKeysAndGivesThemBack) {
+    realMainMenu = true;
+    enterWithContents();
+    realMenu->onInternetGame();  // the way the player came: the login panel is open
+    lobby->onCreateGameButtonPress();
+    lobby->onStartGameButtonPress();
+    settle();
+    frame();
+    ASSERT_EQ(manager->currentScreen(), realMenu);
+    MessageDlg* box = lastBox(realMenu);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(host.modalTop(), box);
+    EXPECT_EQ(host.focusControl(), box->okButton);
+    host.key(13, true);
+    EXPECT_EQ(lastBox(realMenu), nullptr);
+    EXPECT_EQ(host.modalTop(), nullptr);
+    frame();
+    EXPECT_EQ(throwAwayBoxes(realMenu), 0);
+    EXPECT_EQ(host.focusControl(), realMenu->menu->findFirstFocusReceiver());
+    // The keys work the menu again.
+    host.key(40, false);  // Down
+    EXPECT_EQ(host.focusControl(), realMenu->menu->item(1));
 }
 
 TEST_F(InternetMenuTest, ABoxOpenWhenTheLobbyIsLeftGoesWithIt) {

@@ -150,6 +150,34 @@ TEST_F(LobbySessionTest, CreatePublishJoinChatAndStart) {
     EXPECT_EQ(keys(lobby->lobbyPlayersList), (std::vector<int32_t>{3}));
 }
 
+// The server answers a publish with a game the lobby lists already: the status box goes, the
+// player is told, no game becomes the player's, and the dialog can publish again.
+TEST_F(LobbySessionTest, APublishAnsweredWithAListedGameIsRefused) {
+    enterLobby();
+    server.announceNextPublishAs = 50;  // cy's open game
+    lobby->createButton->fireCallback();
+    dialog->publishButton->fireCallback();
+    ASSERT_TRUE(lobby->statusBox->visible);
+    ASSERT_TRUE(until([&] { return !lobby->statusBox->visible; }));
+    MessageDlg* box = lastBox(dialog);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(qv::utf16ToUtf8(box->title), "Unknown Error");
+    EXPECT_EQ(box->kind, MessageDlg::kExclamation);
+    EXPECT_EQ(host.modalTop(), box);
+    EXPECT_EQ(dialog->step, 1);
+    EXPECT_EQ(lobby->ownGame, nullptr);
+    EXPECT_EQ(game.getGameId(), -1);
+    EXPECT_EQ(rows(lobby->openGamesList),
+              (std::vector<std::string>{"50 Freecell by cy  (1 of 2 players)"}));
+
+    box->okButton->fireCallback();
+    frame();
+    EXPECT_EQ(host.modalTop(), dialog);
+    dialog->publishButton->fireCallback();
+    ASSERT_TRUE(until([&] { return dialog->step == 3; }));
+    EXPECT_EQ(lobby->ownGame->gameId, LobbyPeer::kFirstGameId);
+}
+
 TEST_F(LobbySessionTest, SecondPlayerLeavingDisablesStartAgain) {
     enterLobby();
     lobby->createButton->fireCallback();

@@ -92,6 +92,14 @@ bool LobbyPeer::answer(const Bytes& bytes) {
     switch (message->type) {
         case kMsgPublishGame: {
             const auto& publish = static_cast<const CMNPublishGameMsg&>(*message);
+            if (announceNextPublishAs >= 0) {
+                CMNGameAnnouncedMsg announced;
+                announced.gameId = announceNextPublishAs;
+                announced.creatorId = ownId_;
+                announced.settings.assign(publish.settings);
+                announceNextPublishAs = -1;
+                return send(announced);
+            }
             auto game = std::make_unique<CMNLobbyGame>();
             game->gameId = nextGameId_++;
             game->creatorId = ownId_;

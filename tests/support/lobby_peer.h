@@ -62,6 +62,9 @@ public:
 
     // The lobby as the server sees it.
     CMNLobbyContentsMsg lobby;
+    // When set, the next publish is answered only with the announcement of this game id as the
+    // player's own game (an id the lobby lists already), and no join.
+    int32_t announceNextPublishAs = -1;
 
 private:
     bool answer(const Bytes& bytes);

@@ -514,6 +514,50 @@ TEST_F(TextBoxTest, FrameMoveBlinksAndScrolls) {
     EXPECT_GT(log->originY, log->textBottom() - log->textHeight);
 }
 
+// Four hundred lines, four shown: the thumb's share of the 35-pixel track would be nothing; it
+// stays as tall as an arrow, sits at the end of the track at the end of the text, and dragged
+// to either end of the track it shows the first or the last lines.
+TEST_F(TextBoxTest, ALongTextsThumbIsAsTallAsAnArrowAndReachesBothEnds) {
+    WFTextBox* log = make(true, true);
+    std::u16string text;
+    for (int i = 0; i < 400; ++i) {
+        text += u"line\n";
+    }
+    log->setText(text + u"end", false);
+    log->render();
+    const int32_t arrow = log->upArrow->rect.bottom - log->upArrow->rect.top;
+    const int32_t topLimit = log->upArrow->rect.bottom + 2;
+    const int32_t bottomLimit = log->downArrow->rect.top - 2;
+    const int32_t first = log->textTop();
+    const int32_t last = log->textBottom() - log->textHeight;
+    EXPECT_EQ(log->originY, first);
+    EXPECT_EQ(log->thumbRect.top, topLimit);
+    EXPECT_EQ(log->thumbRect.bottom - log->thumbRect.top, arrow);
+
+    const int32_t x = (log->thumbRect.left + log->thumbRect.right) / 2;
+    const int32_t grab = log->thumbRect.top + arrow / 2;
+    host.moveMouse(x, grab);
+    host.pressLeft(x, grab);
+    ASSERT_TRUE(log->thumbDragging);
+    const int32_t travel = bottomLimit - topLimit - arrow;
+    host.moveMouse(x, grab + travel / 2);
+    EXPECT_EQ(log->originY, first - (first - last) * (travel / 2) / travel);
+    host.moveMouse(x, grab + travel);
+    EXPECT_EQ(log->originY, last);
+    EXPECT_EQ(log->thumbRect.bottom, bottomLimit);
+    EXPECT_EQ(log->thumbRect.bottom - log->thumbRect.top, arrow);
+    host.moveMouse(x, grab);
+    EXPECT_EQ(log->originY, first);
+    EXPECT_EQ(log->thumbRect.top, topLimit);
+    host.releaseLeft(x, grab);
+
+    // The caret at the end of the text scrolls there: the thumb ends the track.
+    log->moveCaret(log->length(), false);
+    log->render();
+    EXPECT_EQ(log->originY, last);
+    EXPECT_EQ(log->thumbRect.bottom, bottomLimit);
+}
+
 TEST_F(TextBoxTest, SelectionAutoScrollsTwentyLinesASecond) {
     WFTextBox* log = make(true, true);
     for (int i = 0; i < 40; ++i) {

@@ -25,6 +25,7 @@
 #include "screens/game_details_dlg.h"
 #include "screens/message_dlg.h"
 #include "screens/screen_internet_menu_impl.h"
+#include "screens/screen_main_menu_impl.h"
 #include "screens/screen_manager_impl.h"
 #include "screens/text_info_dlg.h"
 #include "support/fake_screen_host.h"
@@ -141,7 +142,12 @@ protected:
     // The manager built with the fake main menu and the real lobby, on the main menu.
     void buildManager() {
         ScreenFactories factories;
-        factories.mainMenu = [this] {
+        factories.mainMenu = [this]() -> std::unique_ptr<WFScreenMainMenu> {
+            if (realMainMenu) {
+                auto screen = std::make_unique<WFScreenMainMenuImpl>();
+                realMenu = screen.get();
+                return screen;
+            }
             auto screen = std::make_unique<FakeMainMenu>(log);
             menu = screen.get();
             return screen;
@@ -307,6 +313,9 @@ protected:
     CLIGameInstance game;
     CallLog log = std::make_shared<std::vector<std::string>>();
     FakeMainMenu* menu = nullptr;
+    // Set before building: the program's own main menu in place of the fake.
+    bool realMainMenu = false;
+    WFScreenMainMenuImpl* realMenu = nullptr;
     WFScreenInternetMenuImpl* lobby = nullptr;
     GameDetailsDlg* dialog = nullptr;
     std::unique_ptr<WFScreenManagerImpl> manager;
