@@ -361,9 +361,12 @@ TEST_F(WindowTest, TitleIconCursorsAndMouseModes) {
         EXPECT_EQ(cursors.current(), shape);
         EXPECT_EQ(SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE, shape != qv::CursorShape::Hidden);
     }
+    // The confinement asked for is the window's flag; SDL applies it while the window has the
+    // input focus, which the display server may not have given it yet.
     window->confineCursor(true);
-    EXPECT_EQ(SDL_GetWindowMouseGrab(window->sdlWindow()), SDL_TRUE);
+    EXPECT_NE(SDL_GetWindowFlags(window->sdlWindow()) & SDL_WINDOW_MOUSE_GRABBED, 0u);
     window->confineCursor(false);
+    EXPECT_EQ(SDL_GetWindowFlags(window->sdlWindow()) & SDL_WINDOW_MOUSE_GRABBED, 0u);
     EXPECT_EQ(SDL_GetWindowMouseGrab(window->sdlWindow()), SDL_FALSE);
     window->setResizable(false);
     EXPECT_EQ(SDL_GetWindowFlags(window->sdlWindow()) & SDL_WINDOW_RESIZABLE, 0u);
