@@ -21,6 +21,34 @@ inline std::atomic<bool> gAIHotPathSamples{true};
 // check it would time; thousands of timings a search still make a fair average.
 inline constexpr int64_t kAITimedOneIn = 256;
 
+// A site's record on the calling thread, found once for many calls, such as those of one
+// search: a sample through it skips the switch and the search for the thread's record, which
+// cost more than the counting itself. It is the site's own record, so the calls are counted,
+// and timed, exactly as through the site. refresh() must run on the thread that then samples
+// through it, before its calls and after the trace was made again (init, reset, clear); the
+// switch is read then.
+class AIHotPathRecord {
+public:
+#ifdef QV_NO_HOT_PATH_SAMPLES
+    explicit constexpr AIHotPathRecord(WFTraceSite&) {}
+    void refresh() {}
+#else
+    explicit AIHotPathRecord(WFTraceSite& site) : site_(site) {}
+    void refresh() {
+        on_ = gAIHotPathSamples.load(std::memory_order_relaxed);
+        stats_ = on_ ? gTrace.cachedStats(site_) : nullptr;
+    }
+
+private:
+    friend class AIHotPathSample;
+    WFTraceSite& site_;
+    // Null while the site has no record on this thread yet (its next call takes the full
+    // path, then the record is looked up again) or the samples are off.
+    WFTrace::Stats* stats_ = nullptr;
+    bool on_ = true;
+#endif
+};
+
 // Brackets a scope with a profiler sample when hot-path samples are on. The decision is taken
 // once at the start, so a sample is never left open. The site is a static of the calling code:
 //     static WFTraceSite site(u"AISolver::makeMove");
@@ -29,33 +57,38 @@ class AIHotPathSample {
 public:
 #ifdef QV_NO_HOT_PATH_SAMPLES
     explicit AIHotPathSample(WFTraceSite&, int32_t = 20) {}
+    explicit AIHotPathSample(AIHotPathRecord&, int32_t = 20) {}
 #else
-    explicit AIHotPathSample(WFTraceSite& site, int32_t warmUp = 20) {
+    // Inline, the path of a call that is only counted; the rest stays out of the callers' code.
+    [[gnu::always_inline]] explicit AIHotPathSample(WFTraceSite& site, int32_t warmUp = 20) {
         if (!gAIHotPathSamples.load(std::memory_order_relaxed)) {
             return;
         }
         WFTrace::Stats* stats = gTrace.cachedStats(site);
-        if (stats != nullptr) {
+        if (stats != nullptr) [[likely]] {
             const int64_t calls = ++stats->calls;
-            if (calls > warmUp && calls % kAITimedOneIn != 0) {
+            if (calls > warmUp && calls % kAITimedOneIn != 0) [[likely]] {
                 return;  // counted, not timed
             }
-            site_ = &site;
-            stats_ = stats;
-            gTrace.startTiming(*stats);
-            return;
         }
-        // The site's first call on this thread (or in this trace): the full path finds or
-        // makes the record and counts the call.
-        if (gTrace.startSample(site, warmUp) > 0) {
-            site_ = &site;
+        start(site, stats, warmUp);
+    }
+    // The same through a record found beforehand.
+    [[gnu::always_inline]] explicit AIHotPathSample(AIHotPathRecord& record, int32_t warmUp = 20) {
+        WFTrace::Stats* stats = record.stats_;
+        if (stats != nullptr) [[likely]] {
+            const int64_t calls = ++stats->calls;
+            if (calls > warmUp && calls % kAITimedOneIn != 0) [[likely]] {
+                return;
+            }
+            start(record.site_, stats, warmUp);
+        } else if (record.on_) {
+            startUnresolved(record, warmUp);
         }
     }
-    ~AIHotPathSample() {
-        if (stats_ != nullptr) {
-            gTrace.endTiming(*site_, *stats_);
-        } else if (site_ != nullptr) {
-            gTrace.endSample(*site_);
+    [[gnu::always_inline]] ~AIHotPathSample() {
+        if (site_ != nullptr) [[unlikely]] {
+            finish();
         }
     }
 #endif
@@ -64,6 +97,45 @@ public:
 
 #ifndef QV_NO_HOT_PATH_SAMPLES
 private:
+    // A timed call (its start counted already when `stats` is the thread's record), or the
+    // site's first call on this thread, whose full path finds or makes the record and counts
+    // the call.
+    [[gnu::noinline, gnu::cold]] void start(WFTraceSite& site, WFTrace::Stats* stats,
+                                            int32_t warmUp) {
+        if (stats != nullptr) {
+            site_ = &site;
+            stats_ = stats;
+            gTrace.startTiming(*stats);
+        } else if (gTrace.startSample(site, warmUp) > 0) {
+            site_ = &site;
+        }
+    }
+    // Through a record without the thread's statistics: looked up again, and made by the full
+    // path when the site has none on this thread yet.
+    [[gnu::noinline, gnu::cold]] void startUnresolved(AIHotPathRecord& record, int32_t warmUp) {
+        record.refresh();
+        if (!record.on_) {
+            return;
+        }
+        if (WFTrace::Stats* stats = record.stats_) {
+            const int64_t calls = ++stats->calls;
+            if (calls > warmUp && calls % kAITimedOneIn != 0) {
+                return;
+            }
+            start(record.site_, stats, warmUp);
+            return;
+        }
+        start(record.site_, nullptr, warmUp);
+        record.refresh();
+    }
+    [[gnu::noinline, gnu::cold]] void finish() {
+        if (stats_ != nullptr) {
+            gTrace.endTiming(*site_, *stats_);
+        } else {
+            gTrace.endSample(*site_);
+        }
+    }
+
     WFTraceSite* site_ = nullptr;
     WFTrace::Stats* stats_ = nullptr;
 #endif
@@ -104,19 +176,11 @@ public:
     }
     // True for a call that is only counted; false for one the caller must make under a full
     // AIHotPathSample of the site (which counts it itself).
-    bool untimedCall() {
-        if (--left_ > 0) {
+    [[gnu::always_inline]] bool untimedCall() {
+        if (--left_ > 0) [[likely]] {
             return true;
         }
-        // The untimed calls before this one go to the record; the caller's sample takes the
-        // record on from there, and the countdown starts again after it.
-        if (stats_ != nullptr) {
-            stats_->calls += span_ - 1;
-        }
-        stats_ = nullptr;
-        span_ = left_ = 1;
-        pendingSync_ = true;
-        return false;
+        return timedCall();
     }
     // Whether the calls are counted (the samples were on when the scope began): a caller that
     // knows the answer of many calls at once may skip making them only when they are not.
@@ -153,6 +217,17 @@ public:
 
 #ifndef QV_NO_HOT_PATH_SAMPLES
 private:
+    [[gnu::noinline, gnu::cold]] bool timedCall() {
+        // The untimed calls before this one go to the record; the caller's sample takes the
+        // record on from there, and the countdown starts again after it.
+        if (stats_ != nullptr) {
+            stats_->calls += span_ - 1;
+        }
+        stats_ = nullptr;
+        span_ = left_ = 1;
+        pendingSync_ = true;
+        return false;
+    }
     // The countdown to the next timed call: the next call is this thread's record's call
     // number calls + 1; the one to time is the next within the warm-up or the next multiple of
     // kAITimedOneIn. Without a record on this thread (the site's first call here), every call takes

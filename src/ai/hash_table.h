@@ -44,6 +44,11 @@ struct WFHashEntry {
     WFHashEntry* next = nullptr;  // also links the free list
 };
 
+// The tables' profiler sites: every table's inserts and interning look-ups count under one
+// name, the look-ups by primary hash under another.
+inline WFTraceSite gWFHashInsertSite{u"WFHashTable::insertItem"};
+inline WFTraceSite gWFHashLookupSite{u"WFHashTable::getFirstItemWithPrimaryHashValue"};
+
 template <typename Value, typename Owner, typename Traits = WFHashTraits<Value>>
 class WFHashTable {
 public:
@@ -96,6 +101,16 @@ public:
         }
         insert(item, primary, secondary, noStamp, false);
     }
+    // The same, counted for the profiler through `record`, the thread's record of
+    // gWFHashInsertSite found beforehand (see AIHotPathRecord), as the solver's many calls are.
+    void insertItem(Value*& item, uint32_t primary, uint32_t secondary, AIHotPathRecord& record) {
+        if (!buckets_) {
+            gLog.log(1, u"WFHashTable::insertItem--> table not initialised");
+            return;
+        }
+        AIHotPathSample sample(record);
+        insertUnsampled(item, primary, secondary, false, false);
+    }
 
     // The stored value matching an object not yet made: the entry with this hash pair whose
     // value satisfies `matches` (the value equality of insertItem against the object's
@@ -107,8 +122,19 @@ public:
         if (!buckets_) {
             return nullptr;
         }
-        static WFTraceSite sampleSite(u"WFHashTable::insertItem");
-        AIHotPathSample sample(sampleSite);
+        AIHotPathSample sample(gWFHashInsertSite);
+        return stampFirst(primary, [&](const Entry& entry) {
+            return entry.secondaryHash == secondary && matches(*entry.value);
+        });
+    }
+    // The same, counted through `record` (the thread's record of gWFHashInsertSite).
+    template <typename Matches>
+    Value* findItem(uint32_t primary, uint32_t secondary, Matches&& matches,
+                    AIHotPathRecord& record) {
+        if (!buckets_) {
+            return nullptr;
+        }
+        AIHotPathSample sample(record);
         return stampFirst(primary, [&](const Entry& entry) {
             return entry.secondaryHash == secondary && matches(*entry.value);
         });
@@ -126,6 +152,16 @@ public:
     template <typename Matches>
     Value* getFirstItemWithPrimaryHashValue(uint32_t primary, Matches&& matches) {
         return findFirst(primary, matches);
+    }
+    // The same, counted through `record` (the thread's record of gWFHashLookupSite).
+    template <typename Matches>
+    Value* getFirstItemWithPrimaryHashValue(uint32_t primary, Matches&& matches,
+                                            AIHotPathRecord& record) {
+        if (!buckets_) {
+            return nullptr;
+        }
+        AIHotPathSample sample(record);
+        return stampFirst(primary, [&](const Entry& entry) { return matches(*entry.value); });
     }
 
     // Grows the table to WFNextPrime(2 x buckets) and re-files every item, keeping the order
@@ -249,8 +285,11 @@ private:
 
     // `refile` marks the re-filing of a growing rehash: the item is already counted.
     void insert(Value*& item, uint32_t primary, uint32_t secondary, bool noStamp, bool refile) {
-        static WFTraceSite sampleSite(u"WFHashTable::insertItem");
-        AIHotPathSample sample(sampleSite);
+        AIHotPathSample sample(gWFHashInsertSite);
+        insertUnsampled(item, primary, secondary, noStamp, refile);
+    }
+    void insertUnsampled(Value*& item, uint32_t primary, uint32_t secondary, bool noStamp,
+                         bool refile) {
         const double now = gCurrentTime.load(std::memory_order_relaxed);
         Chain& chain = buckets_[primary % bucketCount_];
         for (Entry* entry = chain.head; entry != nullptr;) {
@@ -297,8 +336,7 @@ private:
         if (!buckets_) {
             return nullptr;
         }
-        static WFTraceSite sampleSite(u"WFHashTable::getFirstItemWithPrimaryHashValue");
-        AIHotPathSample sample(sampleSite);
+        AIHotPathSample sample(gWFHashLookupSite);
         return stampFirst(primary, [&](const Entry& entry) { return matches(*entry.value); });
     }
 

@@ -216,9 +216,7 @@ public:
         if (batch_.untimedCall()) [[likely]] {
             return aiCheckMove(gameType_, source, target, result, maxCards);
         }
-        const bool allowed = aiCanMakeMove(gameType_, source, target, result, maxCards);
-        batch_.afterTimedCall();
-        return allowed;
+        return timedCheck(source, target, result, maxCards);
     }
 
     // The same check answered by `fast`, a table of the position's piles that gives the rule
@@ -230,9 +228,7 @@ public:
         if (batch_.untimedCall()) [[likely]] {
             return fast();
         }
-        const bool allowed = aiCanMakeMove(gameType_, source, target, result, -1);
-        batch_.afterTimedCall();
-        return allowed;
+        return timedCheck(source, target, result, -1);
     }
 
     // `n` checks answered by a table of the position's piles for many pairs at once, counted
@@ -253,6 +249,15 @@ public:
     bool counting() const { return batch_.counting(); }
 
 private:
+    // A check the profiler times, kept out of the generators' loops.
+    [[gnu::noinline, gnu::cold]] bool timedCheck(const AISnapShotPile& source,
+                                                 const AISnapShotPile& target, AIMoveCheck& result,
+                                                 int32_t maxCards) {
+        const bool allowed = aiCanMakeMove(gameType_, source, target, result, maxCards);
+        batch_.afterTimedCall();
+        return allowed;
+    }
+
     CMNGameType gameType_;
     AIHotPathBatch batch_;
 };
