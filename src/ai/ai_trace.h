@@ -41,6 +41,7 @@ public:
 
 private:
     friend class AIHotPathSample;
+    friend class AIHotPathBatch;
     WFTraceSite& site_;
     // Null while the site has no record on this thread yet (its next call takes the full
     // path, then the record is looked up again) or the samples are off.
@@ -153,6 +154,7 @@ class AIHotPathBatch {
 public:
 #ifdef QV_NO_HOT_PATH_SAMPLES
     explicit AIHotPathBatch(WFTraceSite&, int32_t = 20) {}
+    explicit AIHotPathBatch(AIHotPathRecord&, int32_t = 20) {}
     static constexpr bool untimedCall() {
         return true;
     }
@@ -169,6 +171,17 @@ public:
             sync();
         }
     }
+    // The same through a record found beforehand.
+    explicit AIHotPathBatch(AIHotPathRecord& record, int32_t warmUp = 20)
+        : site_(record.site_), warmUp_(warmUp) {
+        if (record.stats_ != nullptr) {
+            counting_ = true;
+            syncTo(record.stats_);
+        } else if (record.on_ && gAIHotPathSamples.load(std::memory_order_relaxed)) {
+            counting_ = true;
+            sync();
+        }
+    }
     ~AIHotPathBatch() {
         if (stats_ != nullptr) {
             stats_->calls += span_ - left_;
@@ -181,6 +194,14 @@ public:
             return true;
         }
         return timedCall();
+    }
+    // The countdown, for a loop that keeps it in a register (see AIMoveRuleLoop): untimedCall
+    // answers true for left() - 1 more calls. setLeft gives back what the loop left.
+    int64_t left() const {
+        return left_;
+    }
+    void setLeft(int64_t left) {
+        left_ = left;
     }
     // Whether the calls are counted (the samples were on when the scope began): a caller that
     // knows the answer of many calls at once may skip making them only when they are not.
@@ -233,7 +254,10 @@ private:
     // kAITimedOneIn. Without a record on this thread (the site's first call here), every call takes
     // the full sample until one is made.
     void sync() {
-        stats_ = gTrace.cachedStats(site_);
+        syncTo(gTrace.cachedStats(site_));
+    }
+    void syncTo(WFTrace::Stats* stats) {
+        stats_ = stats;
         if (stats_ == nullptr) {
             span_ = left_ = 1;
             return;

@@ -103,7 +103,8 @@ public:
     }
     // The same, counted for the profiler through `record`, the thread's record of
     // gWFHashInsertSite found beforehand (see AIHotPathRecord), as the solver's many calls are.
-    void insertItem(Value*& item, uint32_t primary, uint32_t secondary, AIHotPathRecord& record) {
+    [[gnu::always_inline]] void insertItem(Value*& item, uint32_t primary, uint32_t secondary,
+                                           AIHotPathRecord& record) {
         if (!buckets_) {
             gLog.log(1, u"WFHashTable::insertItem--> table not initialised");
             return;
@@ -129,8 +130,8 @@ public:
     }
     // The same, counted through `record` (the thread's record of gWFHashInsertSite).
     template <typename Matches>
-    Value* findItem(uint32_t primary, uint32_t secondary, Matches&& matches,
-                    AIHotPathRecord& record) {
+    [[gnu::always_inline]] Value* findItem(uint32_t primary, uint32_t secondary, Matches&& matches,
+                                           AIHotPathRecord& record) {
         if (!buckets_) {
             return nullptr;
         }
@@ -155,8 +156,9 @@ public:
     }
     // The same, counted through `record` (the thread's record of gWFHashLookupSite).
     template <typename Matches>
-    Value* getFirstItemWithPrimaryHashValue(uint32_t primary, Matches&& matches,
-                                            AIHotPathRecord& record) {
+    [[gnu::always_inline]] Value* getFirstItemWithPrimaryHashValue(uint32_t primary,
+                                                                   Matches&& matches,
+                                                                   AIHotPathRecord& record) {
         if (!buckets_) {
             return nullptr;
         }
@@ -288,8 +290,8 @@ private:
         AIHotPathSample sample(gWFHashInsertSite);
         insertUnsampled(item, primary, secondary, noStamp, refile);
     }
-    void insertUnsampled(Value*& item, uint32_t primary, uint32_t secondary, bool noStamp,
-                         bool refile) {
+    [[gnu::always_inline]] void insertUnsampled(Value*& item, uint32_t primary, uint32_t secondary,
+                                                bool noStamp, bool refile) {
         const double now = gCurrentTime.load(std::memory_order_relaxed);
         Chain& chain = buckets_[primary % bucketCount_];
         for (Entry* entry = chain.head; entry != nullptr;) {

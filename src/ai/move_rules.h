@@ -207,6 +207,9 @@ class AIMoveRuleChecks {
 public:
     explicit AIMoveRuleChecks(CMNGameType gameType)
         : gameType_(gameType), batch_(gAICanMakeMoveSite) {}
+    // The same, counted through `record`, a record of gAICanMakeMoveSite (see AIHotPathRecord).
+    AIMoveRuleChecks(CMNGameType gameType, AIHotPathRecord& record)
+        : gameType_(gameType), batch_(record) {}
 
     // Inline with the first refusals, which most candidate pairs fail: such a check costs a
     // few instructions and no call.
@@ -249,6 +252,17 @@ public:
     bool counting() const { return batch_.counting(); }
 
 private:
+    friend class AIMoveRuleLoop;
+    // The next check, which the profiler times, for a loop holding the countdown; returns the
+    // countdown after it.
+    [[gnu::noinline, gnu::cold]] int64_t timedCheckNext(const AISnapShotPile& source,
+                                                        const AISnapShotPile& target,
+                                                        AIMoveCheck& result, int32_t maxCards,
+                                                        bool& allowed) {
+        batch_.setLeft(1);
+        allowed = canMakeMove(source, target, result, maxCards);
+        return batch_.left();
+    }
     // A check the profiler times, kept out of the generators' loops.
     [[gnu::noinline, gnu::cold]] bool timedCheck(const AISnapShotPile& source,
                                                  const AISnapShotPile& target, AIMoveCheck& result,
@@ -261,3 +275,44 @@ private:
     CMNGameType gameType_;
     AIHotPathBatch batch_;
 };
+
+#ifndef QV_NO_HOT_PATH_SAMPLES
+// The checks of one tight loop, counted as AIMoveRuleChecks counts them but with the countdown
+// in a local, which stays in a register across the rule book's calls instead of being stored
+// and read again around each; it goes back to the checks when the loop object ends.
+class AIMoveRuleLoop {
+public:
+    explicit AIMoveRuleLoop(AIMoveRuleChecks& rules) : rules_(rules), left_(rules.batch_.left()) {}
+    ~AIMoveRuleLoop() { rules_.batch_.setLeft(left_); }
+    AIMoveRuleLoop(const AIMoveRuleLoop&) = delete;
+    AIMoveRuleLoop& operator=(const AIMoveRuleLoop&) = delete;
+
+    [[gnu::always_inline]] bool canMakeMove(const AISnapShotPile& source,
+                                            const AISnapShotPile& target, AIMoveCheck& result,
+                                            int32_t maxCards = -1) {
+        if (--left_ > 0) [[likely]] {
+            return aiCheckMove(rules_.gameType_, source, target, result, maxCards);
+        }
+        bool allowed = false;
+        left_ = rules_.timedCheckNext(source, target, result, maxCards, allowed);
+        return allowed;
+    }
+
+private:
+    AIMoveRuleChecks& rules_;
+    int64_t left_;
+};
+#else
+class AIMoveRuleLoop {
+public:
+    explicit AIMoveRuleLoop(AIMoveRuleChecks& rules) : gameType_(rules.gameType()) {}
+    [[gnu::always_inline]] bool canMakeMove(const AISnapShotPile& source,
+                                            const AISnapShotPile& target, AIMoveCheck& result,
+                                            int32_t maxCards = -1) {
+        return aiCheckMove(gameType_, source, target, result, maxCards);
+    }
+
+private:
+    CMNGameType gameType_;
+};
+#endif

@@ -181,6 +181,7 @@ private:
     AIHotPathRecord makeMoveSamples_{gAIMakeMoveSite};
     AIHotPathRecord nodeLookupSamples_{gWFHashLookupSite};
     AIHotPathRecord positionInsertSamples_{gWFHashInsertSite};
+    AIEstimateSamples estimateSamples_;
     NodeTable nodeTable_;
     SnapShotTable snapShotTable_;
 };

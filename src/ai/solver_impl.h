@@ -34,9 +34,10 @@ inline bool isSharedPileType(uint8_t type) {
 template <typename Position>
 AISolver<Position>::AISolver(AISolverHost& host)
     : host_(host),
-      layout_([&host] {
+      layout_([this, &host] {
           AIPositionLayout layout = Position::makeLayout(host.gameOptions);
           layout.host = &host;
+          layout.samples = &estimateSamples_;
           return layout;
       }()),
       nodeTable_(this, &AISolver::releaseNode),
@@ -352,6 +353,7 @@ bool AISolver<Position>::searchForPlayer(uint8_t player, bool& aborted) {
     nodeLookupSamples_.refresh();
     positionInsertSamples_.refresh();
     store_.searchInserts.refresh();
+    estimateSamples_.refresh();
     bool solved = false;
     {
         static WFTraceSite loopSite(u"AISolver::getNextMovesForPlayer--> inner loop");
