@@ -219,7 +219,12 @@ public:
         if (batch_.untimedCall()) [[likely]] {
             return aiCheckMove(gameType_, source, target, result, maxCards);
         }
-        return timedCheck(source, target, result, maxCards);
+        // The answer comes back through a copy, so `result` never has its address taken and
+        // can stay in registers in the caller's loop.
+        AIMoveCheck timed;
+        const bool allowed = timedCheck(source, target, timed, maxCards);
+        result = timed;
+        return allowed;
     }
 
     // The same check answered by `fast`, a table of the position's piles that gives the rule
@@ -231,7 +236,10 @@ public:
         if (batch_.untimedCall()) [[likely]] {
             return fast();
         }
-        return timedCheck(source, target, result, -1);
+        AIMoveCheck timed;
+        const bool allowed = timedCheck(source, target, timed, -1);
+        result = timed;
+        return allowed;
     }
 
     // `n` checks answered by a table of the position's piles for many pairs at once, counted
@@ -255,13 +263,19 @@ private:
     friend class AIMoveRuleLoop;
     // The next check, which the profiler times, for a loop holding the countdown; returns the
     // countdown after it.
-    [[gnu::noinline, gnu::cold]] int64_t timedCheckNext(const AISnapShotPile& source,
-                                                        const AISnapShotPile& target,
-                                                        AIMoveCheck& result, int32_t maxCards,
-                                                        bool& allowed) {
+    struct TimedAnswer {
+        AIMoveCheck result;
+        int64_t left;
+        bool allowed;
+    };
+    [[gnu::noinline, gnu::cold]] TimedAnswer timedCheckNext(const AISnapShotPile& source,
+                                                            const AISnapShotPile& target,
+                                                            int32_t maxCards) {
+        TimedAnswer answer;
         batch_.setLeft(1);
-        allowed = canMakeMove(source, target, result, maxCards);
-        return batch_.left();
+        answer.allowed = canMakeMove(source, target, answer.result, maxCards);
+        answer.left = batch_.left();
+        return answer;
     }
     // A check the profiler times, kept out of the generators' loops.
     [[gnu::noinline, gnu::cold]] bool timedCheck(const AISnapShotPile& source,
@@ -293,9 +307,13 @@ public:
         if (--left_ > 0) [[likely]] {
             return aiCheckMove(rules_.gameType_, source, target, result, maxCards);
         }
-        bool allowed = false;
-        left_ = rules_.timedCheckNext(source, target, result, maxCards, allowed);
-        return allowed;
+        // The answer and the countdown come back by value, so neither `result` nor the
+        // countdown has its address taken.
+        const AIMoveRuleChecks::TimedAnswer answer =
+            rules_.timedCheckNext(source, target, maxCards);
+        result = answer.result;
+        left_ = answer.left;
+        return answer.allowed;
     }
 
 private:
