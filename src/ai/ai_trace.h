@@ -21,32 +21,84 @@ inline std::atomic<bool> gAIHotPathSamples{true};
 // check it would time; thousands of timings a search still make a fair average.
 inline constexpr int64_t kAITimedOneIn = 256;
 
-// A site's record on the calling thread, found once for many calls, such as those of one
-// search: a sample through it skips the switch and the search for the thread's record, which
-// cost more than the counting itself. It is the site's own record, so the calls are counted,
-// and timed, exactly as through the site. refresh() must run on the thread that then samples
-// through it, before its calls and after the trace was made again (init, reset, clear); the
-// switch is read then.
+// A site's record on the calling thread, taken for the many calls of one search: a sample
+// through it skips the switch and the search for the thread's record, and counts its calls in
+// a countdown of its own, as AIHotPathBatch does; only the calls the profiler times (the
+// warm-up's, then every kAITimedOneIn-th) take the full path, and the calls counted since are
+// added to the thread's record then and when the search ends. So the calls are counted, and
+// the same calls timed, as through the site, provided nothing else samples the site while
+// calls are held back (flush() first, refresh() after). take() must run on the thread that
+// then samples through it, and release() before the trace may be made again (init, reset,
+// clear); the switch is read at take(). Between release() and take() every call takes the
+// site's own path.
 class AIHotPathRecord {
 public:
 #ifdef QV_NO_HOT_PATH_SAMPLES
-    explicit constexpr AIHotPathRecord(WFTraceSite&) {}
+    explicit constexpr AIHotPathRecord(WFTraceSite&, int32_t = 20) {}
+    void take() {}
+    void flush() {}
     void refresh() {}
+    void release() {}
 #else
-    explicit AIHotPathRecord(WFTraceSite& site) : site_(site) {}
-    void refresh() {
+    explicit AIHotPathRecord(WFTraceSite& site, int32_t warmUp = 20)
+        : site_(site), warmUp_(warmUp) {}
+    ~AIHotPathRecord() {
+        flush();
+    }
+    AIHotPathRecord(const AIHotPathRecord&) = delete;
+    AIHotPathRecord& operator=(const AIHotPathRecord&) = delete;
+
+    void take() {
+        flush();
         on_ = gAIHotPathSamples.load(std::memory_order_relaxed);
         stats_ = on_ ? gTrace.cachedStats(site_) : nullptr;
+        sync();
+    }
+    // Adds the calls held back to the thread's record.
+    void flush() {
+        if (stats_ != nullptr) {
+            stats_->calls += span_ - left_;
+            span_ = left_;
+        }
+    }
+    // After others sampled the site: the countdown taken up again from the record.
+    void refresh() {
+        flush();
+        sync();
+    }
+    void release() {
+        flush();
+        stats_ = nullptr;
+        on_ = false;
+        span_ = left_ = 1;
     }
 
 private:
     friend class AIHotPathSample;
     friend class AIHotPathBatch;
+    // The next call is the thread's record's call number calls + 1; the one to time is the
+    // next within the warm-up or the next multiple of kAITimedOneIn. Without the thread's
+    // record (not taken, or the site's first call on this thread) every call takes the site's
+    // path; with the samples off none counts.
+    void sync() {
+        if (stats_ == nullptr) {
+            span_ = left_ = 1;
+            return;
+        }
+        const int64_t calls = stats_->calls;
+        const int64_t next =
+            calls + 1 <= warmUp_ ? calls + 1 : (calls / kAITimedOneIn + 1) * kAITimedOneIn;
+        span_ = left_ = next - calls;
+    }
+
     WFTraceSite& site_;
-    // Null while the site has no record on this thread yet (its next call takes the full
-    // path, then the record is looked up again) or the samples are off.
+    int32_t warmUp_;
+    // Null while not taken, or while the site has no record on this thread yet.
     WFTrace::Stats* stats_ = nullptr;
-    bool on_ = true;
+    bool on_ = false;
+    // Calls until the next timed one, counting it (span_ when the countdown started).
+    int64_t span_ = 1;
+    int64_t left_ = 1;
 #endif
 };
 
@@ -58,7 +110,8 @@ class AIHotPathSample {
 public:
 #ifdef QV_NO_HOT_PATH_SAMPLES
     explicit AIHotPathSample(WFTraceSite&, int32_t = 20) {}
-    explicit AIHotPathSample(AIHotPathRecord&, int32_t = 20) {}
+    explicit AIHotPathSample(AIHotPathRecord&) {}
+    AIHotPathSample(AIHotPathRecord*, WFTraceSite&) {}
 #else
     // Inline, the path of a call that is only counted; the rest stays out of the callers' code.
     [[gnu::always_inline]] explicit AIHotPathSample(WFTraceSite& site, int32_t warmUp = 20) {
@@ -74,18 +127,23 @@ public:
         }
         start(site, stats, warmUp);
     }
-    // The same through a record found beforehand.
-    [[gnu::always_inline]] explicit AIHotPathSample(AIHotPathRecord& record, int32_t warmUp = 20) {
-        WFTrace::Stats* stats = record.stats_;
-        if (stats != nullptr) [[likely]] {
-            const int64_t calls = ++stats->calls;
-            if (calls > warmUp && calls % kAITimedOneIn != 0) [[likely]] {
+    // The same through a record taken for a search.
+    [[gnu::always_inline]] explicit AIHotPathSample(AIHotPathRecord& record) {
+        if (--record.left_ > 0) [[likely]] {
+            return;  // counted in the record's countdown
+        }
+        recordCall(record);
+    }
+    // Through the record when there is one, else through the site.
+    [[gnu::always_inline]] AIHotPathSample(AIHotPathRecord* record, WFTraceSite& site) {
+        if (record != nullptr) [[likely]] {
+            if (--record->left_ > 0) [[likely]] {
                 return;
             }
-            start(record.site_, stats, warmUp);
-        } else if (record.on_) {
-            startUnresolved(record, warmUp);
+            recordCall(*record);
+            return;
         }
+        siteCall(site, 20);
     }
     [[gnu::always_inline]] ~AIHotPathSample() {
         if (site_ != nullptr) [[unlikely]] {
@@ -111,23 +169,32 @@ private:
             site_ = &site;
         }
     }
-    // Through a record without the thread's statistics: looked up again, and made by the full
-    // path when the site has none on this thread yet.
-    [[gnu::noinline, gnu::cold]] void startUnresolved(AIHotPathRecord& record, int32_t warmUp) {
-        record.refresh();
-        if (!record.on_) {
-            return;
-        }
+    // A call through a record whose countdown ran out: the call to time, or (the record not
+    // taken, or the site without a record on this thread) a call on the site's own path.
+    [[gnu::noinline, gnu::cold]] void recordCall(AIHotPathRecord& record) {
+        WFTraceSite& site = record.site_;
+        const int32_t warmUp = record.warmUp_;
         if (WFTrace::Stats* stats = record.stats_) {
-            const int64_t calls = ++stats->calls;
-            if (calls > warmUp && calls % kAITimedOneIn != 0) {
-                return;
-            }
-            start(record.site_, stats, warmUp);
+            stats->calls += record.span_;  // the calls held back, and this one
+            record.sync();
+            start(site, stats, warmUp);
             return;
         }
-        start(record.site_, nullptr, warmUp);
-        record.refresh();
+        siteCall(site, warmUp);
+        if (record.on_) {
+            // Taken before the site had a record on this thread: it may have one now.
+            record.stats_ = gTrace.cachedStats(site);
+            record.sync();
+        }
+    }
+    [[gnu::noinline]] void siteCall(WFTraceSite& site, int32_t warmUp) {
+        if (gAIHotPathSamples.load(std::memory_order_relaxed)) {
+            WFTrace::Stats* stats = gTrace.cachedStats(site);
+            const int64_t calls = stats != nullptr ? ++stats->calls : 0;
+            if (stats == nullptr || calls <= warmUp || calls % kAITimedOneIn == 0) {
+                start(site, stats, warmUp);
+            }
+        }
     }
     [[gnu::noinline, gnu::cold]] void finish() {
         if (stats_ != nullptr) {
@@ -154,7 +221,7 @@ class AIHotPathBatch {
 public:
 #ifdef QV_NO_HOT_PATH_SAMPLES
     explicit AIHotPathBatch(WFTraceSite&, int32_t = 20) {}
-    explicit AIHotPathBatch(AIHotPathRecord&, int32_t = 20) {}
+    AIHotPathBatch(AIHotPathRecord*, WFTraceSite&, int32_t = 20) {}
     static constexpr bool untimedCall() {
         return true;
     }
@@ -171,13 +238,14 @@ public:
             sync();
         }
     }
-    // The same through a record found beforehand.
-    explicit AIHotPathBatch(AIHotPathRecord& record, int32_t warmUp = 20)
-        : site_(record.site_), warmUp_(warmUp) {
-        if (record.stats_ != nullptr) {
+    // The same through a record taken for a search when there is one (whose own countdown
+    // is not used), else through the site.
+    AIHotPathBatch(AIHotPathRecord* record, WFTraceSite& site, int32_t warmUp = 20)
+        : site_(site), warmUp_(warmUp) {
+        if (record != nullptr && record->stats_ != nullptr) {
             counting_ = true;
-            syncTo(record.stats_);
-        } else if (record.on_ && gAIHotPathSamples.load(std::memory_order_relaxed)) {
+            syncTo(record->stats_);
+        } else if (gAIHotPathSamples.load(std::memory_order_relaxed)) {
             counting_ = true;
             sync();
         }

@@ -35,17 +35,23 @@ enum class AIPileSource : uint8_t {
 
 // The solver's records of the profiler sites its estimates pass once a child (see
 // AIHotPathRecord): the estimates' own and the rule book's. The solver refreshes them as each
-// of its searches starts.
+// of its searches starts and releases them as it ends.
 struct AIEstimateSamples {
     static inline WFTraceSite freecellSite{u"AIGameSnapShotFreecell::calculateCostToEnd"};
     static inline WFTraceSite thirteen1Site{u"AIGameSnapShot13InMiddle::calculateCostToEnd1"};
     static inline WFTraceSite thirteen2Site{u"AIGameSnapShot13InMiddle::calculateCostToEnd2"};
 
-    void refresh() {
-        freecell.refresh();
-        thirteen1.refresh();
-        thirteen2.refresh();
-        ruleChecks.refresh();
+    void take() {
+        freecell.take();
+        thirteen1.take();
+        thirteen2.take();
+        ruleChecks.take();
+    }
+    void release() {
+        freecell.release();
+        thirteen1.release();
+        thirteen2.release();
+        ruleChecks.release();
     }
 
     AIHotPathRecord freecell{freecellSite};

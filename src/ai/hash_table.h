@@ -110,7 +110,7 @@ public:
             return;
         }
         AIHotPathSample sample(record);
-        insertUnsampled(item, primary, secondary, false, false);
+        insertUnsampled(item, primary, secondary, false, false, &record);
     }
 
     // The stored value matching an object not yet made: the entry with this hash pair whose
@@ -290,8 +290,10 @@ private:
         AIHotPathSample sample(gWFHashInsertSite);
         insertUnsampled(item, primary, secondary, noStamp, refile);
     }
+    // `record`: the caller's sample counted through it (see AIHotPathRecord), or null.
     [[gnu::always_inline]] void insertUnsampled(Value*& item, uint32_t primary, uint32_t secondary,
-                                                bool noStamp, bool refile) {
+                                                bool noStamp, bool refile,
+                                                AIHotPathRecord* record = nullptr) {
         const double now = gCurrentTime.load(std::memory_order_relaxed);
         Chain& chain = buckets_[primary % bucketCount_];
         for (Entry* entry = chain.head; entry != nullptr;) {
@@ -329,7 +331,15 @@ private:
         }
         pushFront(chain, entry);
         if (chain.length > kMaxChainLength && !noStamp) {
+            // The rehash's inserts count on the site's own path: the calls a record holds
+            // back go first.
+            if (record != nullptr) {
+                record->flush();
+            }
             rehash();
+            if (record != nullptr) {
+                record->refresh();
+            }
         }
     }
 

@@ -207,9 +207,10 @@ class AIMoveRuleChecks {
 public:
     explicit AIMoveRuleChecks(CMNGameType gameType)
         : gameType_(gameType), batch_(gAICanMakeMoveSite) {}
-    // The same, counted through `record`, a record of gAICanMakeMoveSite (see AIHotPathRecord).
-    AIMoveRuleChecks(CMNGameType gameType, AIHotPathRecord& record)
-        : gameType_(gameType), batch_(record) {}
+    // The same, counted through `record`, a record of gAICanMakeMoveSite taken for a search
+    // (see AIHotPathRecord), when there is one.
+    AIMoveRuleChecks(CMNGameType gameType, AIHotPathRecord* record)
+        : gameType_(gameType), batch_(record, gAICanMakeMoveSite) {}
 
     // Inline with the first refusals, which most candidate pairs fail: such a check costs a
     // few instructions and no call.

@@ -176,11 +176,13 @@ private:
     AIObjectPool<AINode> nodePool_;
     AIObjectPool<Position> snapShotPool_;
     AISolverStore store_;
-    // The thread's profiler records of the sites every child passes, found as each search
-    // starts (see AIHotPathRecord); the interning's are the store's searchInserts.
+    // The thread's profiler records of the sites every child passes, taken as each search
+    // starts and released as it ends (see AIHotPathRecord); the interning's are the store's
+    // searchInserts.
+    void takeSamples();
+    void releaseSamples();
     AIHotPathRecord makeMoveSamples_{gAIMakeMoveSite};
     AIHotPathRecord nodeLookupSamples_{gWFHashLookupSite};
-    AIHotPathRecord positionInsertSamples_{gWFHashInsertSite};
     AIEstimateSamples estimateSamples_;
     NodeTable nodeTable_;
     SnapShotTable snapShotTable_;

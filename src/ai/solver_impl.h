@@ -349,11 +349,7 @@ bool AISolver<Position>::searchForPlayer(uint8_t player, bool& aborted) {
     if (!prepareSearchForPlayer(player)) {
         return false;
     }
-    makeMoveSamples_.refresh();
-    nodeLookupSamples_.refresh();
-    positionInsertSamples_.refresh();
-    store_.searchInserts.refresh();
-    estimateSamples_.refresh();
+    takeSamples();
     bool solved = false;
     {
         static WFTraceSite loopSite(u"AISolver::getNextMovesForPlayer--> inner loop");
@@ -428,7 +424,24 @@ bool AISolver<Position>::searchForPlayer(uint8_t player, bool& aborted) {
             ++passesDone_;
         }
     }
+    releaseSamples();
     return true;
+}
+
+template <typename Position>
+void AISolver<Position>::takeSamples() {
+    makeMoveSamples_.take();
+    nodeLookupSamples_.take();
+    store_.searchInserts.take();
+    estimateSamples_.take();
+}
+
+template <typename Position>
+void AISolver<Position>::releaseSamples() {
+    makeMoveSamples_.release();
+    nodeLookupSamples_.release();
+    store_.searchInserts.release();
+    estimateSamples_.release();
 }
 
 template <typename Position>
@@ -536,12 +549,12 @@ bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnap
     }
     if (Position* known = snapShotTable_.findItem(
             primary, secondary, [child](const Position& stored) { return child->equals(stored); },
-            positionInsertSamples_)) {
+            store_.searchInserts)) {
         child = known;
     } else {
         Position* made = takeSnapShot();
         made->copy(*child);
-        snapShotTable_.insertItem(made, primary, secondary, positionInsertSamples_);
+        snapShotTable_.insertItem(made, primary, secondary, store_.searchInserts);
         child = made;
     }
 
@@ -587,7 +600,7 @@ bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnap
         releaseNode(fresh);
         node = existing;
     } else {
-        nodeTable_.insertItem(fresh, aiAddressHash(child), 0, positionInsertSamples_);
+        nodeTable_.insertItem(fresh, aiAddressHash(child), 0, store_.searchInserts);
         openQueue_.push(fresh);
     }
     node->move.source = static_cast<uint8_t>(sourceIndex * 16 + newSource->type);

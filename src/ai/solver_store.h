@@ -76,7 +76,7 @@ public:
     AISnapShotPile* internContents(const AISnapShotPile& contents);
     // internContents, internOrderBytes and internTupleOf serve only the making of a search's
     // children, thousands of times a search: their table calls count through this record of
-    // the tables' insert site, which the solver refreshes as each search starts.
+    // the tables' insert site, which the solver takes and releases with each search.
     AIHotPathRecord searchInserts{gWFHashInsertSite};
     // The same for an order key of the given bytes, and for a tuple of the given keys.
     AIOrderKey* internOrderBytes(const uint8_t* bytes, uint8_t length);
