@@ -264,6 +264,7 @@ private:
     friend class AIMoveRuleLoop;
     // The next check, which the profiler times, for a loop holding the countdown; returns the
     // countdown after it.
+#ifndef QV_NO_HOT_PATH_SAMPLES
     struct TimedAnswer {
         AIMoveCheck result;
         int64_t left;
@@ -278,6 +279,7 @@ private:
         answer.left = batch_.left();
         return answer;
     }
+#endif
     // A check the profiler times, kept out of the generators' loops.
     [[gnu::noinline, gnu::cold]] bool timedCheck(const AISnapShotPile& source,
                                                  const AISnapShotPile& target, AIMoveCheck& result,
