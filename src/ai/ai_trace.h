@@ -13,6 +13,15 @@
 
 #include "foundation/trace.h"
 
+// Inlining forced on the paths that count through a record where samples are built in, so
+// the counted call stays as cheap as the rest of its caller; without samples the compiler
+// chooses as it always did.
+#ifdef QV_NO_HOT_PATH_SAMPLES
+#define QV_SAMPLED_INLINE
+#else
+#define QV_SAMPLED_INLINE [[gnu::always_inline]]
+#endif
+
 // Read on the solver thread, written by whoever sets up a run (tests, benchmarks).
 inline std::atomic<bool> gAIHotPathSamples{true};
 
