@@ -189,6 +189,7 @@ private:
             start(site, stats, warmUp);
             return;
         }
+        record.span_ = record.left_ = 1;  // the next call comes back here
         siteCall(site, warmUp);
         if (record.on_) {
             // Taken before the site had a record on this thread: it may have one now.
