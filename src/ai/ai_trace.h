@@ -13,6 +13,15 @@
 
 #include "foundation/trace.h"
 
+// Inlining forced on the paths that count through a record where samples are built in, so
+// the counted call stays as cheap as the rest of its caller; without samples the compiler
+// chooses as it always did.
+#ifdef QV_NO_HOT_PATH_SAMPLES
+#define QV_SAMPLED_INLINE
+#else
+#define QV_SAMPLED_INLINE [[gnu::always_inline]]
+#endif
+
 // Read on the solver thread, written by whoever sets up a run (tests, benchmarks).
 inline std::atomic<bool> gAIHotPathSamples{true};
 
@@ -20,6 +29,87 @@ inline std::atomic<bool> gAIHotPathSamples{true};
 // costs tens of nanoseconds where the processor's counter is virtualised, more than the rule
 // check it would time; thousands of timings a search still make a fair average.
 inline constexpr int64_t kAITimedOneIn = 256;
+
+// A site's record on the calling thread, taken for the many calls of one search: a sample
+// through it skips the switch and the search for the thread's record, and counts its calls in
+// a countdown of its own, as AIHotPathBatch does; only the calls the profiler times (the
+// warm-up's, then every kAITimedOneIn-th) take the full path, and the calls counted since are
+// added to the thread's record then and when the search ends. So the calls are counted, and
+// the same calls timed, as through the site, provided nothing else samples the site while
+// calls are held back (flush() first, refresh() after). take() must run on the thread that
+// then samples through it, and release() before the trace may be made again (init, reset,
+// clear); the switch is read at take(). Between release() and take() every call takes the
+// site's own path.
+class AIHotPathRecord {
+public:
+#ifdef QV_NO_HOT_PATH_SAMPLES
+    explicit constexpr AIHotPathRecord(WFTraceSite&, int32_t = 20) {}
+    void take() {}
+    void flush() {}
+    void refresh() {}
+    void release() {}
+#else
+    explicit AIHotPathRecord(WFTraceSite& site, int32_t warmUp = 20)
+        : site_(site), warmUp_(warmUp) {}
+    ~AIHotPathRecord() {
+        flush();
+    }
+    AIHotPathRecord(const AIHotPathRecord&) = delete;
+    AIHotPathRecord& operator=(const AIHotPathRecord&) = delete;
+
+    void take() {
+        flush();
+        on_ = gAIHotPathSamples.load(std::memory_order_relaxed);
+        stats_ = on_ ? gTrace.cachedStats(site_) : nullptr;
+        sync();
+    }
+    // Adds the calls held back to the thread's record.
+    void flush() {
+        if (stats_ != nullptr) {
+            stats_->calls += span_ - left_;
+            span_ = left_;
+        }
+    }
+    // After others sampled the site: the countdown taken up again from the record.
+    void refresh() {
+        flush();
+        sync();
+    }
+    void release() {
+        flush();
+        stats_ = nullptr;
+        on_ = false;
+        span_ = left_ = 1;
+    }
+
+private:
+    friend class AIHotPathSample;
+    friend class AIHotPathBatch;
+    // The next call is the thread's record's call number calls + 1; the one to time is the
+    // next within the warm-up or the next multiple of kAITimedOneIn. Without the thread's
+    // record (not taken, or the site's first call on this thread) every call takes the site's
+    // path; with the samples off none counts.
+    void sync() {
+        if (stats_ == nullptr) {
+            span_ = left_ = 1;
+            return;
+        }
+        const int64_t calls = stats_->calls;
+        const int64_t next =
+            calls + 1 <= warmUp_ ? calls + 1 : (calls / kAITimedOneIn + 1) * kAITimedOneIn;
+        span_ = left_ = next - calls;
+    }
+
+    WFTraceSite& site_;
+    int32_t warmUp_;
+    // Null while not taken, or while the site has no record on this thread yet.
+    WFTrace::Stats* stats_ = nullptr;
+    bool on_ = false;
+    // Calls until the next timed one, counting it (span_ when the countdown started).
+    int64_t span_ = 1;
+    int64_t left_ = 1;
+#endif
+};
 
 // Brackets a scope with a profiler sample when hot-path samples are on. The decision is taken
 // once at the start, so a sample is never left open. The site is a static of the calling code:
@@ -29,33 +119,44 @@ class AIHotPathSample {
 public:
 #ifdef QV_NO_HOT_PATH_SAMPLES
     explicit AIHotPathSample(WFTraceSite&, int32_t = 20) {}
+    explicit AIHotPathSample(AIHotPathRecord&) {}
+    AIHotPathSample(AIHotPathRecord*, WFTraceSite&) {}
 #else
-    explicit AIHotPathSample(WFTraceSite& site, int32_t warmUp = 20) {
+    // Inline, the path of a call that is only counted; the rest stays out of the callers' code.
+    [[gnu::always_inline]] explicit AIHotPathSample(WFTraceSite& site, int32_t warmUp = 20) {
         if (!gAIHotPathSamples.load(std::memory_order_relaxed)) {
             return;
         }
         WFTrace::Stats* stats = gTrace.cachedStats(site);
-        if (stats != nullptr) {
+        if (stats != nullptr) [[likely]] {
             const int64_t calls = ++stats->calls;
-            if (calls > warmUp && calls % kAITimedOneIn != 0) {
+            if (calls > warmUp && calls % kAITimedOneIn != 0) [[likely]] {
                 return;  // counted, not timed
             }
-            site_ = &site;
-            stats_ = stats;
-            gTrace.startTiming(*stats);
+        }
+        start(site, stats, warmUp);
+    }
+    // The same through a record taken for a search.
+    [[gnu::always_inline]] explicit AIHotPathSample(AIHotPathRecord& record) {
+        if (--record.left_ > 0) [[likely]] {
+            return;  // counted in the record's countdown
+        }
+        recordCall(record);
+    }
+    // Through the record when there is one, else through the site.
+    [[gnu::always_inline]] AIHotPathSample(AIHotPathRecord* record, WFTraceSite& site) {
+        if (record != nullptr) [[likely]] {
+            if (--record->left_ > 0) [[likely]] {
+                return;
+            }
+            recordCall(*record);
             return;
         }
-        // The site's first call on this thread (or in this trace): the full path finds or
-        // makes the record and counts the call.
-        if (gTrace.startSample(site, warmUp) > 0) {
-            site_ = &site;
-        }
+        siteCall(site, 20);
     }
-    ~AIHotPathSample() {
-        if (stats_ != nullptr) {
-            gTrace.endTiming(*site_, *stats_);
-        } else if (site_ != nullptr) {
-            gTrace.endSample(*site_);
+    [[gnu::always_inline]] ~AIHotPathSample() {
+        if (site_ != nullptr) [[unlikely]] {
+            finish();
         }
     }
 #endif
@@ -64,6 +165,55 @@ public:
 
 #ifndef QV_NO_HOT_PATH_SAMPLES
 private:
+    // A timed call (its start counted already when `stats` is the thread's record), or the
+    // site's first call on this thread, whose full path finds or makes the record and counts
+    // the call.
+    [[gnu::noinline, gnu::cold]] void start(WFTraceSite& site, WFTrace::Stats* stats,
+                                            int32_t warmUp) {
+        if (stats != nullptr) {
+            site_ = &site;
+            stats_ = stats;
+            gTrace.startTiming(*stats);
+        } else if (gTrace.startSample(site, warmUp) > 0) {
+            site_ = &site;
+        }
+    }
+    // A call through a record whose countdown ran out: the call to time, or (the record not
+    // taken, or the site without a record on this thread) a call on the site's own path.
+    [[gnu::noinline, gnu::cold]] void recordCall(AIHotPathRecord& record) {
+        WFTraceSite& site = record.site_;
+        const int32_t warmUp = record.warmUp_;
+        if (WFTrace::Stats* stats = record.stats_) {
+            stats->calls += record.span_;  // the calls held back, and this one
+            record.sync();
+            start(site, stats, warmUp);
+            return;
+        }
+        record.span_ = record.left_ = 1;  // the next call comes back here
+        siteCall(site, warmUp);
+        if (record.on_) {
+            // Taken before the site had a record on this thread: it may have one now.
+            record.stats_ = gTrace.cachedStats(site);
+            record.sync();
+        }
+    }
+    [[gnu::noinline]] void siteCall(WFTraceSite& site, int32_t warmUp) {
+        if (gAIHotPathSamples.load(std::memory_order_relaxed)) {
+            WFTrace::Stats* stats = gTrace.cachedStats(site);
+            const int64_t calls = stats != nullptr ? ++stats->calls : 0;
+            if (stats == nullptr || calls <= warmUp || calls % kAITimedOneIn == 0) {
+                start(site, stats, warmUp);
+            }
+        }
+    }
+    [[gnu::noinline, gnu::cold]] void finish() {
+        if (stats_ != nullptr) {
+            gTrace.endTiming(*site_, *stats_);
+        } else {
+            gTrace.endSample(*site_);
+        }
+    }
+
     WFTraceSite* site_ = nullptr;
     WFTrace::Stats* stats_ = nullptr;
 #endif
@@ -81,6 +231,7 @@ class AIHotPathBatch {
 public:
 #ifdef QV_NO_HOT_PATH_SAMPLES
     explicit AIHotPathBatch(WFTraceSite&, int32_t = 20) {}
+    AIHotPathBatch(AIHotPathRecord*, WFTraceSite&, int32_t = 20) {}
     static constexpr bool untimedCall() {
         return true;
     }
@@ -97,6 +248,18 @@ public:
             sync();
         }
     }
+    // The same through a record taken for a search when there is one (whose own countdown
+    // is not used), else through the site.
+    AIHotPathBatch(AIHotPathRecord* record, WFTraceSite& site, int32_t warmUp = 20)
+        : site_(site), warmUp_(warmUp) {
+        if (record != nullptr && record->stats_ != nullptr) {
+            counting_ = true;
+            syncTo(record->stats_);
+        } else if (gAIHotPathSamples.load(std::memory_order_relaxed)) {
+            counting_ = true;
+            sync();
+        }
+    }
     ~AIHotPathBatch() {
         if (stats_ != nullptr) {
             stats_->calls += span_ - left_;
@@ -104,19 +267,19 @@ public:
     }
     // True for a call that is only counted; false for one the caller must make under a full
     // AIHotPathSample of the site (which counts it itself).
-    bool untimedCall() {
-        if (--left_ > 0) {
+    [[gnu::always_inline]] bool untimedCall() {
+        if (--left_ > 0) [[likely]] {
             return true;
         }
-        // The untimed calls before this one go to the record; the caller's sample takes the
-        // record on from there, and the countdown starts again after it.
-        if (stats_ != nullptr) {
-            stats_->calls += span_ - 1;
-        }
-        stats_ = nullptr;
-        span_ = left_ = 1;
-        pendingSync_ = true;
-        return false;
+        return timedCall();
+    }
+    // The countdown, for a loop that keeps it in a register (see AIMoveRuleLoop): untimedCall
+    // answers true for left() - 1 more calls. setLeft gives back what the loop left.
+    int64_t left() const {
+        return left_;
+    }
+    void setLeft(int64_t left) {
+        left_ = left;
     }
     // Whether the calls are counted (the samples were on when the scope began): a caller that
     // knows the answer of many calls at once may skip making them only when they are not.
@@ -153,12 +316,26 @@ public:
 
 #ifndef QV_NO_HOT_PATH_SAMPLES
 private:
+    [[gnu::noinline, gnu::cold]] bool timedCall() {
+        // The untimed calls before this one go to the record; the caller's sample takes the
+        // record on from there, and the countdown starts again after it.
+        if (stats_ != nullptr) {
+            stats_->calls += span_ - 1;
+        }
+        stats_ = nullptr;
+        span_ = left_ = 1;
+        pendingSync_ = true;
+        return false;
+    }
     // The countdown to the next timed call: the next call is this thread's record's call
     // number calls + 1; the one to time is the next within the warm-up or the next multiple of
     // kAITimedOneIn. Without a record on this thread (the site's first call here), every call takes
     // the full sample until one is made.
     void sync() {
-        stats_ = gTrace.cachedStats(site_);
+        syncTo(gTrace.cachedStats(site_));
+    }
+    void syncTo(WFTrace::Stats* stats) {
+        stats_ = stats;
         if (stats_ == nullptr) {
             span_ = left_ = 1;
             return;

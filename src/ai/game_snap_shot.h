@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "ai/ai_trace.h"
+#include "ai/move_rules.h"
+
 class AIOrderKey;
 class AIOrderTuple;
 class AISnapShotPile;
@@ -28,6 +31,33 @@ enum class AIPileSource : uint8_t {
     eFreeCells,
     eFoundations,  // shared by every player
     eMiddlePiles,  // shared by every player
+};
+
+// The solver's records of the profiler sites its estimates pass once a child (see
+// AIHotPathRecord): the estimates' own and the rule book's. The solver refreshes them as each
+// of its searches starts and releases them as it ends.
+struct AIEstimateSamples {
+    static inline WFTraceSite freecellSite{u"AIGameSnapShotFreecell::calculateCostToEnd"};
+    static inline WFTraceSite thirteen1Site{u"AIGameSnapShot13InMiddle::calculateCostToEnd1"};
+    static inline WFTraceSite thirteen2Site{u"AIGameSnapShot13InMiddle::calculateCostToEnd2"};
+
+    void take() {
+        freecell.take();
+        thirteen1.take();
+        thirteen2.take();
+        ruleChecks.take();
+    }
+    void release() {
+        freecell.release();
+        thirteen1.release();
+        thirteen2.release();
+        ruleChecks.release();
+    }
+
+    AIHotPathRecord freecell{freecellSite};
+    AIHotPathRecord thirteen1{thirteen1Site};
+    AIHotPathRecord thirteen2{thirteen2Site};
+    AIHotPathRecord ruleChecks{gAICanMakeMoveSite};
 };
 
 // The piles of a variant's position, in storage order, which is also the order the position's
@@ -69,6 +99,8 @@ struct AIPositionLayout {
     // The host of the solver that owns the layout (set by the solver), for the estimates that
     // depend on the searched seat. Null in a layout no solver owns.
     const AISolverHost* host = nullptr;
+    // The owning solver's records of the estimates' samples; null in a layout no solver owns.
+    AIEstimateSamples* samples = nullptr;
 };
 
 class AIGameSnapShotFrame {

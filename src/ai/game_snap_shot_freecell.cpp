@@ -51,8 +51,8 @@ uint8_t AIGameSnapShotFreecell::countFreeSpaces() const {
 }
 
 int32_t AIGameSnapShotFreecell::calculateCostToEnd(const AINode&) const {
-    static WFTraceSite sampleSite(u"AIGameSnapShotFreecell::calculateCostToEnd");
-    AIHotPathSample sample(sampleSite);
+    AIHotPathSample sample(layout_->samples != nullptr ? &layout_->samples->freecell : nullptr,
+                           AIEstimateSamples::freecellSite);
     const int32_t freeSpaces = countFreeSpaces();
     int32_t wholeRuns = 0;  // columns that are one ordered run from the bottom
     uint8_t buried = 0;     // cards beneath the top runs (at most 8 x 19)

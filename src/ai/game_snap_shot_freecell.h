@@ -47,7 +47,8 @@ public:
 
 template <typename Solver>
 bool AIGameSnapShotFreecell::evaluateChildren(Solver& solver, AINode* node) const {
-    AIMoveRuleChecks rules(solver.host().queues.gameType());
+    AIMoveRuleChecks checks(solver.host().queues.gameType());
+    AIMoveRuleLoop rules(checks);
     AISnapShotPile* const* foundations = groupPiles(foundationGroup());
     AISnapShotPile* const* columns = groupPiles(columnGroup());
     AISnapShotPile* const* cells = groupPiles(freeCellGroup());

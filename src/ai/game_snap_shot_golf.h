@@ -51,7 +51,8 @@ private:
 
 template <typename Solver>
 bool AIGameSnapShotGolf::evaluateChildren(Solver& solver, AINode* node) const {
-    AIMoveRuleChecks rules(solver.host().queues.gameType());
+    AIMoveRuleChecks checks(solver.host().queues.gameType());
+    AIMoveRuleLoop rules(checks);
     AISolverStore& store = solver.store();
     AISnapShotPile* const* columns = groupPiles(columnGroup());
     const uint8_t columnCount = columnGroup().count;

@@ -57,7 +57,8 @@ private:
 
 template <typename Solver>
 bool AIGameSnapShotSpeedFrog::evaluateChildren(Solver& solver, AINode* node) const {
-    AIMoveRuleChecks rules(solver.host().queues.gameType());
+    AIMoveRuleChecks checks(solver.host().queues.gameType());
+    AIMoveRuleLoop rules(checks);
     AISolverStore& store = solver.store();
     AISnapShotPile* const* middles = groupPiles(middleGroup());
     AISnapShotPile* const* columns = groupPiles(columnGroup());

@@ -61,8 +61,8 @@ int32_t AIGameSnapShot13InMiddle::calculateCostToEnd(const AINode&) const {
 }
 
 int32_t AIGameSnapShot13InMiddle::calculateCostToEnd1() const {
-    static WFTraceSite sampleSite(u"AIGameSnapShot13InMiddle::calculateCostToEnd1");
-    AIHotPathSample sample(sampleSite);
+    AIHotPathSample sample(layout_->samples != nullptr ? &layout_->samples->thirteen1 : nullptr,
+                           AIEstimateSamples::thirteen1Site);
     uint8_t columnCards = 0;  // at most 4 x 20
     AISnapShotPile* const* columns = groupPiles(columnGroup());
     for (uint8_t c = 0; c < columnGroup().count; ++c) {
@@ -76,8 +76,8 @@ int32_t AIGameSnapShot13InMiddle::calculateCostToEnd1() const {
 }
 
 int32_t AIGameSnapShot13InMiddle::calculateCostToEnd2() const {
-    static WFTraceSite sampleSite(u"AIGameSnapShot13InMiddle::calculateCostToEnd2");
-    AIHotPathSample sample(sampleSite);
+    AIHotPathSample sample(layout_->samples != nullptr ? &layout_->samples->thirteen2 : nullptr,
+                           AIEstimateSamples::thirteen2Site);
     AISnapShotPile* const* columns = groupPiles(columnGroup());
     AISnapShotPile* const* foundations = groupPiles(foundationGroup());
     const uint8_t columnCount = columnGroup().count;
@@ -87,7 +87,9 @@ int32_t AIGameSnapShot13InMiddle::calculateCostToEnd2() const {
     int32_t joinable = 0;  // unordered pairs of columns of which one can go whole on the other
     int32_t foundationPlays = 0;  // (foundation, column) pairs, every foundation counted
     AIMoveCheck check;
-    AIMoveRuleChecks rules(kGameType);
+    AIMoveRuleChecks checks(kGameType,
+                            layout_->samples != nullptr ? &layout_->samples->ruleChecks : nullptr);
+    AIMoveRuleLoop rules(checks);
     for (uint8_t c = 0; c < columnCount; ++c) {
         const AISnapShotPile& column = *columns[c];
         columnCards = static_cast<uint8_t>(columnCards + column.length);

@@ -61,7 +61,8 @@ private:
 
 template <typename Solver>
 bool AIGameSnapShot13InMiddle::evaluateChildren(Solver& solver, AINode* node) const {
-    AIMoveRuleChecks rules(solver.host().queues.gameType());
+    AIMoveRuleChecks checks(solver.host().queues.gameType());
+    AIMoveRuleLoop rules(checks);
     AISnapShotPile* const* foundations = groupPiles(foundationGroup());
     AISnapShotPile* const* columns = groupPiles(columnGroup());
     const uint8_t foundationCount = foundationGroup().count;

@@ -44,6 +44,11 @@ struct WFHashEntry {
     WFHashEntry* next = nullptr;  // also links the free list
 };
 
+// The tables' profiler sites: every table's inserts and interning look-ups count under one
+// name, the look-ups by primary hash under another.
+inline WFTraceSite gWFHashInsertSite{u"WFHashTable::insertItem"};
+inline WFTraceSite gWFHashLookupSite{u"WFHashTable::getFirstItemWithPrimaryHashValue"};
+
 template <typename Value, typename Owner, typename Traits = WFHashTraits<Value>>
 class WFHashTable {
 public:
@@ -96,6 +101,22 @@ public:
         }
         insert(item, primary, secondary, noStamp, false);
     }
+    // The same, counted for the profiler through `record`, the thread's record of
+    // gWFHashInsertSite found beforehand (see AIHotPathRecord), as the solver's many calls are.
+    QV_SAMPLED_INLINE void insertItem(Value*& item, uint32_t primary, uint32_t secondary,
+                                      AIHotPathRecord& record) {
+#ifdef QV_NO_HOT_PATH_SAMPLES
+        (void)record;
+        insertItem(item, primary, secondary);
+#else
+        if (!buckets_) {
+            gLog.log(1, u"WFHashTable::insertItem--> table not initialised");
+            return;
+        }
+        AIHotPathSample sample(record);
+        insertUnsampled(item, primary, secondary, false, false, &record);
+#endif
+    }
 
     // The stored value matching an object not yet made: the entry with this hash pair whose
     // value satisfies `matches` (the value equality of insertItem against the object's
@@ -107,11 +128,27 @@ public:
         if (!buckets_) {
             return nullptr;
         }
-        static WFTraceSite sampleSite(u"WFHashTable::insertItem");
-        AIHotPathSample sample(sampleSite);
+        AIHotPathSample sample(gWFHashInsertSite);
         return stampFirst(primary, [&](const Entry& entry) {
             return entry.secondaryHash == secondary && matches(*entry.value);
         });
+    }
+    // The same, counted through `record` (the thread's record of gWFHashInsertSite).
+    template <typename Matches>
+    QV_SAMPLED_INLINE Value* findItem(uint32_t primary, uint32_t secondary, Matches&& matches,
+                                      AIHotPathRecord& record) {
+#ifdef QV_NO_HOT_PATH_SAMPLES
+        (void)record;
+        return findItem(primary, secondary, matches);
+#else
+        if (!buckets_) {
+            return nullptr;
+        }
+        AIHotPathSample sample(record);
+        return stampFirst(primary, [&](const Entry& entry) {
+            return entry.secondaryHash == secondary && matches(*entry.value);
+        });
+#endif
     }
 
     // The value of the first entry, from the front of its chain, whose primary hash is
@@ -126,6 +163,21 @@ public:
     template <typename Matches>
     Value* getFirstItemWithPrimaryHashValue(uint32_t primary, Matches&& matches) {
         return findFirst(primary, matches);
+    }
+    // The same, counted through `record` (the thread's record of gWFHashLookupSite).
+    template <typename Matches>
+    QV_SAMPLED_INLINE Value* getFirstItemWithPrimaryHashValue(uint32_t primary, Matches&& matches,
+                                                              AIHotPathRecord& record) {
+#ifdef QV_NO_HOT_PATH_SAMPLES
+        (void)record;
+        return findFirst(primary, matches);
+#else
+        if (!buckets_) {
+            return nullptr;
+        }
+        AIHotPathSample sample(record);
+        return stampFirst(primary, [&](const Entry& entry) { return matches(*entry.value); });
+#endif
     }
 
     // Grows the table to WFNextPrime(2 x buckets) and re-files every item, keeping the order
@@ -214,16 +266,34 @@ public:
 
     // Expiry mode drops items older than 10 s wherever an insert, a look-up or a rehash passes
     // them. The game never turns it on.
-    void setUseExpiry(bool on) { useExpiry_ = on; }
-    bool useExpiry() const { return useExpiry_; }
+    void setUseExpiry(bool on) {
+        useExpiry_ = on;
+    }
+    bool useExpiry() const {
+        return useExpiry_;
+    }
 
-    uint32_t itemCount() const { return itemCount_; }
-    uint32_t allocatedEntries() const { return allocatedEntries_; }
-    uint32_t freeEntryCount() const { return freeCount_; }
-    uint32_t refillCount() const { return refillCount_; }
-    uint32_t bucketCount() const { return bucketCount_; }
-    double lastRehashTime() const { return lastRehashTime_; }
-    uint32_t chainLength(uint32_t bucket) const { return buckets_[bucket].length; }
+    uint32_t itemCount() const {
+        return itemCount_;
+    }
+    uint32_t allocatedEntries() const {
+        return allocatedEntries_;
+    }
+    uint32_t freeEntryCount() const {
+        return freeCount_;
+    }
+    uint32_t refillCount() const {
+        return refillCount_;
+    }
+    uint32_t bucketCount() const {
+        return bucketCount_;
+    }
+    double lastRehashTime() const {
+        return lastRehashTime_;
+    }
+    uint32_t chainLength(uint32_t bucket) const {
+        return buckets_[bucket].length;
+    }
     // Calls f(entry) for the entries of one chain, front first.
     template <typename F>
     void forEachInChain(uint32_t bucket, F&& f) const {
@@ -249,8 +319,13 @@ private:
 
     // `refile` marks the re-filing of a growing rehash: the item is already counted.
     void insert(Value*& item, uint32_t primary, uint32_t secondary, bool noStamp, bool refile) {
-        static WFTraceSite sampleSite(u"WFHashTable::insertItem");
-        AIHotPathSample sample(sampleSite);
+        AIHotPathSample sample(gWFHashInsertSite);
+        insertUnsampled(item, primary, secondary, noStamp, refile);
+    }
+    // `record`: the caller's sample counted through it (see AIHotPathRecord), or null.
+    [[gnu::always_inline]] void insertUnsampled(Value*& item, uint32_t primary, uint32_t secondary,
+                                                bool noStamp, bool refile,
+                                                AIHotPathRecord* record = nullptr) {
         const double now = gCurrentTime.load(std::memory_order_relaxed);
         Chain& chain = buckets_[primary % bucketCount_];
         for (Entry* entry = chain.head; entry != nullptr;) {
@@ -288,7 +363,15 @@ private:
         }
         pushFront(chain, entry);
         if (chain.length > kMaxChainLength && !noStamp) {
+            // The rehash's inserts count on the site's own path: the calls a record holds
+            // back go first.
+            if (record != nullptr) {
+                record->flush();
+            }
             rehash();
+            if (record != nullptr) {
+                record->refresh();
+            }
         }
     }
 
@@ -297,8 +380,7 @@ private:
         if (!buckets_) {
             return nullptr;
         }
-        static WFTraceSite sampleSite(u"WFHashTable::getFirstItemWithPrimaryHashValue");
-        AIHotPathSample sample(sampleSite);
+        AIHotPathSample sample(gWFHashLookupSite);
         return stampFirst(primary, [&](const Entry& entry) { return matches(*entry.value); });
     }
 

@@ -207,6 +207,10 @@ class AIMoveRuleChecks {
 public:
     explicit AIMoveRuleChecks(CMNGameType gameType)
         : gameType_(gameType), batch_(gAICanMakeMoveSite) {}
+    // The same, counted through `record`, a record of gAICanMakeMoveSite taken for a search
+    // (see AIHotPathRecord), when there is one.
+    AIMoveRuleChecks(CMNGameType gameType, AIHotPathRecord* record)
+        : gameType_(gameType), batch_(record, gAICanMakeMoveSite) {}
 
     // Inline with the first refusals, which most candidate pairs fail: such a check costs a
     // few instructions and no call.
@@ -216,8 +220,11 @@ public:
         if (batch_.untimedCall()) [[likely]] {
             return aiCheckMove(gameType_, source, target, result, maxCards);
         }
-        const bool allowed = aiCanMakeMove(gameType_, source, target, result, maxCards);
-        batch_.afterTimedCall();
+        // The answer comes back through a copy, so `result` never has its address taken and
+        // can stay in registers in the caller's loop.
+        AIMoveCheck timed;
+        const bool allowed = timedCheck(source, target, timed, maxCards);
+        result = timed;
         return allowed;
     }
 
@@ -230,8 +237,9 @@ public:
         if (batch_.untimedCall()) [[likely]] {
             return fast();
         }
-        const bool allowed = aiCanMakeMove(gameType_, source, target, result, -1);
-        batch_.afterTimedCall();
+        AIMoveCheck timed;
+        const bool allowed = timedCheck(source, target, timed, -1);
+        result = timed;
         return allowed;
     }
 
@@ -253,6 +261,79 @@ public:
     bool counting() const { return batch_.counting(); }
 
 private:
+    friend class AIMoveRuleLoop;
+    // The next check, which the profiler times, for a loop holding the countdown; returns the
+    // countdown after it.
+#ifndef QV_NO_HOT_PATH_SAMPLES
+    struct TimedAnswer {
+        AIMoveCheck result;
+        int64_t left;
+        bool allowed;
+    };
+    [[gnu::noinline, gnu::cold]] TimedAnswer timedCheckNext(const AISnapShotPile& source,
+                                                            const AISnapShotPile& target,
+                                                            int32_t maxCards) {
+        TimedAnswer answer;
+        batch_.setLeft(1);
+        answer.allowed = canMakeMove(source, target, answer.result, maxCards);
+        answer.left = batch_.left();
+        return answer;
+    }
+#endif
+    // A check the profiler times, kept out of the generators' loops.
+    [[gnu::noinline, gnu::cold]] bool timedCheck(const AISnapShotPile& source,
+                                                 const AISnapShotPile& target, AIMoveCheck& result,
+                                                 int32_t maxCards) {
+        const bool allowed = aiCanMakeMove(gameType_, source, target, result, maxCards);
+        batch_.afterTimedCall();
+        return allowed;
+    }
+
     CMNGameType gameType_;
     AIHotPathBatch batch_;
 };
+
+#ifndef QV_NO_HOT_PATH_SAMPLES
+// The checks of one tight loop, counted as AIMoveRuleChecks counts them but with the countdown
+// in a local, which stays in a register across the rule book's calls instead of being stored
+// and read again around each; it goes back to the checks when the loop object ends.
+class AIMoveRuleLoop {
+public:
+    explicit AIMoveRuleLoop(AIMoveRuleChecks& rules) : rules_(rules), left_(rules.batch_.left()) {}
+    ~AIMoveRuleLoop() { rules_.batch_.setLeft(left_); }
+    AIMoveRuleLoop(const AIMoveRuleLoop&) = delete;
+    AIMoveRuleLoop& operator=(const AIMoveRuleLoop&) = delete;
+
+    [[gnu::always_inline]] bool canMakeMove(const AISnapShotPile& source,
+                                            const AISnapShotPile& target, AIMoveCheck& result,
+                                            int32_t maxCards = -1) {
+        if (--left_ > 0) [[likely]] {
+            return aiCheckMove(rules_.gameType_, source, target, result, maxCards);
+        }
+        // The answer and the countdown come back by value, so neither `result` nor the
+        // countdown has its address taken.
+        const AIMoveRuleChecks::TimedAnswer answer =
+            rules_.timedCheckNext(source, target, maxCards);
+        result = answer.result;
+        left_ = answer.left;
+        return answer.allowed;
+    }
+
+private:
+    AIMoveRuleChecks& rules_;
+    int64_t left_;
+};
+#else
+class AIMoveRuleLoop {
+public:
+    explicit AIMoveRuleLoop(AIMoveRuleChecks& rules) : gameType_(rules.gameType()) {}
+    [[gnu::always_inline]] bool canMakeMove(const AISnapShotPile& source,
+                                            const AISnapShotPile& target, AIMoveCheck& result,
+                                            int32_t maxCards = -1) {
+        return aiCheckMove(gameType_, source, target, result, maxCards);
+    }
+
+private:
+    CMNGameType gameType_;
+};
+#endif

@@ -37,6 +37,9 @@ class CMNGameInstance;
 bool aiExtractPlannedPath(const AINode* best, uint8_t player, int32_t keptMoves,
                           const AIMoveQueues& queues, AIMoveList& out);
 
+// The profiler's site of the making of one child, every child of every search.
+inline WFTraceSite gAIMakeMoveSite{u"AISolver::makeMove"};
+
 template <typename Position>
 class AISolver {
 public:
@@ -173,6 +176,14 @@ private:
     AIObjectPool<AINode> nodePool_;
     AIObjectPool<Position> snapShotPool_;
     AISolverStore store_;
+    // The thread's profiler records of the sites every child passes, taken as each search
+    // starts and released as it ends (see AIHotPathRecord); the interning's are the store's
+    // searchInserts.
+    void takeSamples();
+    void releaseSamples();
+    AIHotPathRecord makeMoveSamples_{gAIMakeMoveSite};
+    AIHotPathRecord nodeLookupSamples_{gWFHashLookupSite};
+    AIEstimateSamples estimateSamples_;
     NodeTable nodeTable_;
     SnapShotTable snapShotTable_;
 };

@@ -34,9 +34,10 @@ inline bool isSharedPileType(uint8_t type) {
 template <typename Position>
 AISolver<Position>::AISolver(AISolverHost& host)
     : host_(host),
-      layout_([&host] {
+      layout_([this, &host] {
           AIPositionLayout layout = Position::makeLayout(host.gameOptions);
           layout.host = &host;
+          layout.samples = &estimateSamples_;
           return layout;
       }()),
       nodeTable_(this, &AISolver::releaseNode),
@@ -348,6 +349,7 @@ bool AISolver<Position>::searchForPlayer(uint8_t player, bool& aborted) {
     if (!prepareSearchForPlayer(player)) {
         return false;
     }
+    takeSamples();
     bool solved = false;
     {
         static WFTraceSite loopSite(u"AISolver::getNextMovesForPlayer--> inner loop");
@@ -422,7 +424,24 @@ bool AISolver<Position>::searchForPlayer(uint8_t player, bool& aborted) {
             ++passesDone_;
         }
     }
+    releaseSamples();
     return true;
+}
+
+template <typename Position>
+void AISolver<Position>::takeSamples() {
+    makeMoveSamples_.take();
+    nodeLookupSamples_.take();
+    store_.searchInserts.take();
+    estimateSamples_.take();
+}
+
+template <typename Position>
+void AISolver<Position>::releaseSamples() {
+    makeMoveSamples_.release();
+    nodeLookupSamples_.release();
+    store_.searchInserts.release();
+    estimateSamples_.release();
 }
 
 template <typename Position>
@@ -472,8 +491,7 @@ template <typename Position>
 bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnapShotPile* target,
                                   uint8_t count, int32_t cost, AIRunCounter* counter) {
     using namespace aisolver_detail;
-    static WFTraceSite sampleSite(u"AISolver::makeMove");
-    AIHotPathSample sample(sampleSite);
+    AIHotPathSample sample(makeMoveSamples_);
     const Position& parentPosition = *static_cast<const Position*>(parent->snapshot);
     // The child is made in the scratch position; only a position not yet interned (about
     // half of them) takes one from the pool.
@@ -530,19 +548,20 @@ bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnap
         parentHash_.pairOfSlots(child->pileAddresses(), sourceSlot, targetSlot, primary, secondary);
     }
     if (Position* known = snapShotTable_.findItem(
-            primary, secondary,
-            [child](const Position& stored) { return child->equals(stored); })) {
+            primary, secondary, [child](const Position& stored) { return child->equals(stored); },
+            store_.searchInserts)) {
         child = known;
     } else {
         Position* made = takeSnapShot();
         made->copy(*child);
-        snapShotTable_.insertItem(made, primary, secondary);
+        snapShotTable_.insertItem(made, primary, secondary, store_.searchInserts);
         child = made;
     }
 
     const int32_t g = parent->g + cost;
     AINode* existing = nodeTable_.getFirstItemWithPrimaryHashValue(
-        aiAddressHash(child), [child](const AINode& node) { return node.snapshot == child; });
+        aiAddressHash(child), [child](const AINode& node) { return node.snapshot == child; },
+        nodeLookupSamples_);
 
     AINode* fresh = takeNode();
     fresh->parent = parent;
@@ -581,7 +600,7 @@ bool AISolver<Position>::makeMove(AINode* parent, AISnapShotPile* source, AISnap
         releaseNode(fresh);
         node = existing;
     } else {
-        nodeTable_.insertItem(fresh, aiAddressHash(child), 0);
+        nodeTable_.insertItem(fresh, aiAddressHash(child), 0, store_.searchInserts);
         openQueue_.push(fresh);
     }
     node->move.source = static_cast<uint8_t>(sourceIndex * 16 + newSource->type);

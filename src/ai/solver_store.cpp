@@ -131,7 +131,8 @@ AISnapShotPile* AISolverStore::internContents(const AISnapShotPile& contents) {
     contents.hashPair(primary, secondary);
     AISnapShotPile* pile = pileTable.findItem(
         primary, secondary,
-        [&contents](const AISnapShotPile& stored) { return contents.equals(stored); });
+        [&contents](const AISnapShotPile& stored) { return contents.equals(stored); },
+        searchInserts);
     if (pile != nullptr) {
         return pile;
     }
@@ -140,7 +141,7 @@ AISnapShotPile* AISolverStore::internContents(const AISnapShotPile& contents) {
         return nullptr;
     }
     pile->copyFrom(contents);
-    pileTable.insertItem(pile, primary, secondary);
+    pileTable.insertItem(pile, primary, secondary, searchInserts);
     pile->summarise();
     return pile;
 }
@@ -148,11 +149,13 @@ AISnapShotPile* AISolverStore::internContents(const AISnapShotPile& contents) {
 AIOrderKey* AISolverStore::internOrderBytes(const uint8_t* bytes, uint8_t length) {
     uint32_t primary, secondary;
     aiHashPair(bytes, length, primary, secondary);
-    AIOrderKey* key =
-        orderTable.findItem(primary, secondary, [bytes, length](const AIOrderKey& stored) {
+    AIOrderKey* key = orderTable.findItem(
+        primary, secondary,
+        [bytes, length](const AIOrderKey& stored) {
             return stored.length() == length &&
                    (length == 0 || std::memcmp(stored.bytes(), bytes, length) == 0);
-        });
+        },
+        searchInserts);
     if (key != nullptr) {
         return key;
     }
@@ -160,7 +163,7 @@ AIOrderKey* AISolverStore::internOrderBytes(const uint8_t* bytes, uint8_t length
     if (length > 0) {
         std::memcpy(key->bytes(), bytes, length);
     }
-    orderTable.insertItem(key, primary, secondary);
+    orderTable.insertItem(key, primary, secondary, searchInserts);
     return key;
 }
 
@@ -168,13 +171,14 @@ AIOrderTuple* AISolverStore::internTupleOf(const AIOrderTuple& keys) {
     uint32_t primary, secondary;
     keys.hashPair(primary, secondary);
     AIOrderTuple* tuple = orderTupleTable.findItem(
-        primary, secondary, [&keys](const AIOrderTuple& stored) { return keys.equals(stored); });
+        primary, secondary, [&keys](const AIOrderTuple& stored) { return keys.equals(stored); },
+        searchInserts);
     if (tuple != nullptr) {
         return tuple;
     }
     tuple = takeOrderTuple();
     tuple->keys = keys.keys;
-    orderTupleTable.insertItem(tuple, primary, secondary);
+    orderTupleTable.insertItem(tuple, primary, secondary, searchInserts);
     return tuple;
 }
 

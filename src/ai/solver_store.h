@@ -74,6 +74,10 @@ public:
     // The interned pile equal to `contents` (a scratch pile): found without taking a pile, or
     // a pile taken from the pools, filled and interned when none is stored yet.
     AISnapShotPile* internContents(const AISnapShotPile& contents);
+    // internContents, internOrderBytes and internTupleOf serve only the making of a search's
+    // children, thousands of times a search: their table calls count through this record of
+    // the tables' insert site, which the solver takes and releases with each search.
+    AIHotPathRecord searchInserts{gWFHashInsertSite};
     // The same for an order key of the given bytes, and for a tuple of the given keys.
     AIOrderKey* internOrderBytes(const uint8_t* bytes, uint8_t length);
     AIOrderTuple* internTupleOf(const AIOrderTuple& keys);

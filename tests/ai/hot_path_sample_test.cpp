@@ -152,6 +152,72 @@ TEST_F(HotPathSamples, BatchesCountAndTimeTheSameCallsAsOneSamplePerCall) {
     }
 }
 
+// The same calls through a record taken for searches of the given sizes, as the solver's are:
+// the record released after each search, and (with `siteCallAt`) one call of each search made
+// on the site's own path in the middle of it, the record flushed before and refreshed after.
+void sampleThroughRecord(WFTraceSite& site, const std::vector<int>& searches, int siteCallAt) {
+    AIHotPathRecord record(site);
+    for (int calls : searches) {
+        record.take();
+        for (int i = 0; i < calls; ++i) {
+            if (i == siteCallAt) {
+                record.flush();
+                AIHotPathSample sample(site);
+                record.refresh();
+            } else {
+                AIHotPathSample sample(record);
+            }
+        }
+        record.release();
+    }
+}
+
+TEST_F(HotPathSamples, RecordsCountAndTimeTheSameCallsAsOneSamplePerCall) {
+    constexpr int kCalls = 4 * kOneIn + 2;
+    const Statistics single = statisticsOf([](WFTraceSite& site) { sampleTimes(site, kCalls); });
+    // Searches that end just before, at and after a timed call; the first taken before the
+    // site has a record on this thread.
+    for (const std::vector<int>& searches : {std::vector<int>{kCalls},
+                                             {0, 1, 19, 1, kOneIn - 22, 2 * kOneIn, kOneIn + 3},
+                                             {20, kOneIn - 20, 0, kOneIn - 1, 1, 2 * kOneIn + 2}}) {
+        for (int siteCallAt : {-1, 0, 10, kOneIn - 1}) {
+            const Statistics recorded = statisticsOf(
+                [&](WFTraceSite& site) { sampleThroughRecord(site, searches, siteCallAt); });
+            EXPECT_EQ(recorded.clockReads, single.clockReads) << siteCallAt;
+            EXPECT_EQ(recorded.sample.calls, kCalls);
+            EXPECT_EQ(recorded.sample.shortestIndex, single.sample.shortestIndex);
+            EXPECT_EQ(recorded.sample.longestIndex, single.sample.longestIndex);
+            EXPECT_DOUBLE_EQ(recorded.sample.average, single.sample.average);
+        }
+    }
+}
+
+TEST_F(HotPathSamples, ARecordNotTakenCountsThroughTheSiteAndOneTakenWhileOffCountsNothing) {
+    static WFTraceSite site(u"recorded hot path");
+    AIHotPathRecord record(site);
+    for (int i = 0; i < 30; ++i) {
+        AIHotPathSample sample(record);  // not taken: each call on the site's path
+    }
+    gAIHotPathSamples = false;
+    record.take();
+    for (int i = 0; i < 40; ++i) {
+        AIHotPathSample sample(record);
+    }
+    record.release();
+    gAIHotPathSamples = true;
+    record.take();
+    for (int i = 0; i < 5; ++i) {
+        AIHotPathSample sample(record);
+    }
+    WFTrace::Sample s;
+    ASSERT_TRUE(gTrace.findSample(u"recorded hot path", s));
+    EXPECT_EQ(s.calls, 30);  // held back until flushed
+    record.release();
+    ASSERT_TRUE(gTrace.findSample(u"recorded hot path", s));
+    EXPECT_EQ(s.calls, 35);
+    EXPECT_EQ(gClockReads, 2 * 20);
+}
+
 TEST_F(HotPathSamples, ABatchMakesNoRecordUntilItsFirstCallAndCountsNothingWhenOff) {
     static WFTraceSite first(u"first in batch");
     static WFTraceSite second(u"second in batch");
