@@ -241,6 +241,9 @@ public:
     }
     template <typename Timed>
     static constexpr void countCalls(int64_t, Timed&&) {}
+    static constexpr bool countUntimedCalls(int64_t) {
+        return true;
+    }
 #else
     explicit AIHotPathBatch(WFTraceSite& site, int32_t warmUp = 20) : site_(site), warmUp_(warmUp) {
         if (gAIHotPathSamples.load(std::memory_order_relaxed)) {
@@ -292,6 +295,15 @@ public:
             pendingSync_ = false;
             sync();
         }
+    }
+    // `n` calls counted at once when none of them is to be timed (the usual case, so it stays
+    // inline); false, with nothing counted, when one is: countCalls then counts them.
+    [[gnu::always_inline]] bool countUntimedCalls(int64_t n) {
+        if (left_ > n) [[likely]] {
+            left_ -= n;
+            return true;
+        }
+        return false;
     }
     // `n` calls whose answers the caller knows without making them, counted as untimedCall
     // would count them one by one: the caller makes call k (0 to n - 1) itself, under a full
