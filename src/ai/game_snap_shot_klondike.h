@@ -207,6 +207,12 @@ private:
     void countChecks(AIMoveRuleChecks& rules, int64_t checks, int32_t columnRuns,
                      int32_t foundationRuns) const;
 
+    // evaluateChildren asking the rule book pair by pair (the table, when `noted`, answering
+    // the checks the profiler does not time): kept out of the common path's code.
+    template <typename Solver>
+    [[gnu::noinline]] bool evaluatePairByPair(Solver& solver, AINode* node,
+                                              const AIKlondikeMoveTable& table, bool noted,
+                                              AIMoveRuleChecks& rules) const;
     // evaluateChildren when no check is counted: the same moves in the same order, found by
     // looking for the cards each target takes among the sources' top cards instead of asking
     // about every pair. At most seven columns.
@@ -223,7 +229,6 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
     const uint8_t foundationCount = foundationGroup().count;
     const uint8_t columnCount = columnGroup().count;
     AISnapShotPile* wastePile = waste();
-    AIMoveCheck check;
 
     // What every pile shows, noted once: sources 0 the waste, 1 to 7 the columns, 8 on the
     // foundations. A layout beyond the table's room takes the rule book for every pair.
@@ -233,8 +238,8 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
     constexpr uint8_t kWaste = 0;
     const uint8_t firstColumn = 1;
     const uint8_t firstFoundation = static_cast<uint8_t>(1 + columnCount);
-    // The runs of equal piles the generator below walks (it passes over a pile equal to its
-    // left neighbour), counted on the way for the rule checks' count: the runs of columns,
+    // The runs of equal piles the generator walks (it passes over a pile equal to its left
+    // neighbour), counted on the way for the rule checks' count: the runs of columns,
     // those of two columns or more, and the runs of foundations. Without samples nothing reads
     // them and they cost nothing.
     int32_t columnRuns = 0;
@@ -277,6 +282,22 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
             return evaluateFromTable(solver, node, table);
         }
     }
+    return evaluatePairByPair(solver, node, table, noted, rules);
+}
+
+template <typename Solver>
+bool AIGameSnapShotKlondike::evaluatePairByPair(Solver& solver, AINode* node,
+                                                const AIKlondikeMoveTable& table, bool noted,
+                                                AIMoveRuleChecks& rules) const {
+    AISnapShotPile* const* foundations = groupPiles(foundationGroup());
+    AISnapShotPile* const* columns = groupPiles(columnGroup());
+    const uint8_t foundationCount = foundationGroup().count;
+    const uint8_t columnCount = columnGroup().count;
+    AISnapShotPile* wastePile = waste();
+    AIMoveCheck check;
+    constexpr uint8_t kWaste = 0;
+    const uint8_t firstColumn = 1;
+    const uint8_t firstFoundation = static_cast<uint8_t>(1 + columnCount);
     // Each pair is asked of the rule book's counter; the table answers unless the profiler
     // times this very check, which the rule book then makes itself (with the same answer).
     auto ask = [&](const AISnapShotPile& source, const AISnapShotPile& target, auto&& fast) {
