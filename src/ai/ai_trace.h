@@ -48,6 +48,9 @@ public:
     void flush() {}
     void refresh() {}
     void release() {}
+    static constexpr bool countUntimed() {
+        return true;
+    }
 #else
     explicit AIHotPathRecord(WFTraceSite& site, int32_t warmUp = 20)
         : site_(site), warmUp_(warmUp) {}
@@ -80,6 +83,12 @@ public:
         stats_ = nullptr;
         on_ = false;
         span_ = left_ = 1;
+    }
+    // One call counted in the countdown when it is not to be timed (the usual case, inline);
+    // false when it is, or must take the site's path: the caller then makes it under
+    // AIHotPathSample(record, AIHotPathSample::kDue).
+    [[gnu::always_inline]] bool countUntimed() {
+        return --left_ > 0;
     }
 
 private:
@@ -117,7 +126,10 @@ private:
 //     AIHotPathSample sample(site);
 class AIHotPathSample {
 public:
+    // For a call whose record's countdown countUntimed has already run out.
+    enum Due { kDue };
 #ifdef QV_NO_HOT_PATH_SAMPLES
+    AIHotPathSample(AIHotPathRecord&, Due) {}
     explicit AIHotPathSample(WFTraceSite&, int32_t = 20) {}
     explicit AIHotPathSample(AIHotPathRecord&) {}
     AIHotPathSample(AIHotPathRecord*, WFTraceSite&) {}
@@ -141,6 +153,10 @@ public:
         if (--record.left_ > 0) [[likely]] {
             return;  // counted in the record's countdown
         }
+        recordCall(record);
+    }
+    // The call through a record for which countUntimed answered false.
+    AIHotPathSample(AIHotPathRecord& record, Due) {
         recordCall(record);
     }
     // Through the record when there is one, else through the site.
@@ -241,6 +257,9 @@ public:
     }
     template <typename Timed>
     static constexpr void countCalls(int64_t, Timed&&) {}
+    static constexpr bool countUntimedCalls(int64_t) {
+        return true;
+    }
 #else
     explicit AIHotPathBatch(WFTraceSite& site, int32_t warmUp = 20) : site_(site), warmUp_(warmUp) {
         if (gAIHotPathSamples.load(std::memory_order_relaxed)) {
@@ -292,6 +311,15 @@ public:
             pendingSync_ = false;
             sync();
         }
+    }
+    // `n` calls counted at once when none of them is to be timed (the usual case, so it stays
+    // inline); false, with nothing counted, when one is: countCalls then counts them.
+    [[gnu::always_inline]] bool countUntimedCalls(int64_t n) {
+        if (left_ > n) [[likely]] {
+            left_ -= n;
+            return true;
+        }
+        return false;
     }
     // `n` calls whose answers the caller knows without making them, counted as untimedCall
     // would count them one by one: the caller makes call k (0 to n - 1) itself, under a full

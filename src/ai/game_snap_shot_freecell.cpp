@@ -50,9 +50,7 @@ uint8_t AIGameSnapShotFreecell::countFreeSpaces() const {
     return free;
 }
 
-int32_t AIGameSnapShotFreecell::calculateCostToEnd(const AINode&) const {
-    AIHotPathSample sample(layout_->samples != nullptr ? &layout_->samples->freecell : nullptr,
-                           AIEstimateSamples::freecellSite);
+int32_t AIGameSnapShotFreecell::estimate() const {
     const int32_t freeSpaces = countFreeSpaces();
     int32_t wholeRuns = 0;  // columns that are one ordered run from the bottom
     uint8_t buried = 0;     // cards beneath the top runs (at most 8 x 19)
@@ -89,4 +87,25 @@ int32_t AIGameSnapShotFreecell::calculateCostToEnd(const AINode&) const {
         value -= aiCardIsFaceUp(top) ? kFoundationStep * (aiCardRank(top) + 1) : kClosedFoundation;
     }
     return kEstimateScale * value;
+}
+
+int32_t AIGameSnapShotFreecell::calculateCostToEnd(const AINode&) const {
+#ifdef QV_NO_HOT_PATH_SAMPLES
+    return estimate();
+#else
+    AIEstimateSamples* samples = layout_->samples;
+    if (samples != nullptr && samples->freecell.countUntimed()) [[likely]] {
+        return estimate();
+    }
+    return sampledEstimate(samples);
+#endif
+}
+
+int32_t AIGameSnapShotFreecell::sampledEstimate(AIEstimateSamples* samples) const {
+    if (samples != nullptr) {
+        AIHotPathSample sample(samples->freecell, AIHotPathSample::kDue);
+        return estimate();
+    }
+    AIHotPathSample sample(AIEstimateSamples::freecellSite);
+    return estimate();
 }

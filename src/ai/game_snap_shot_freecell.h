@@ -43,6 +43,12 @@ public:
     // from a free cell onto a column or from a column onto a free cell reports a solved child.
     template <typename Solver>
     bool evaluateChildren(Solver& solver, AINode* node) const;
+
+private:
+    // calculateCostToEnd's sum, and the same under the estimate's profiler sample for the call
+    // that is timed or takes the site's path (kept out of the common path).
+    int32_t estimate() const;
+    [[gnu::noinline, gnu::cold]] int32_t sampledEstimate(AIEstimateSamples* samples) const;
 };
 
 template <typename Solver>

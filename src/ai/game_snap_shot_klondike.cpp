@@ -114,11 +114,10 @@ bool AIGameSnapShotKlondike::oneCardFromTheEnd() const {
     return cards <= 1;
 }
 
-void AIGameSnapShotKlondike::countChecks(AIMoveRuleChecks& rules, uint32_t repeatedColumns,
-                                         uint32_t repeatedFoundations) const {
+void AIGameSnapShotKlondike::countChecks(AIMoveRuleChecks& rules, int64_t checks,
+                                         int32_t columnRuns, int32_t foundationRuns) const {
     AISnapShotPile* const* foundations = groupPiles(foundationGroup());
     AISnapShotPile* const* columns = groupPiles(columnGroup());
-    const int foundationCount = foundationGroup().count;
     const int columnCount = columnGroup().count;
     AISnapShotPile* wastePile = waste();
     // The generator passes over a pile equal to its left neighbour. Equal piles stand side by
@@ -129,17 +128,7 @@ void AIGameSnapShotKlondike::countChecks(AIMoveRuleChecks& rules, uint32_t repea
         return i > 0 && piles[i] == piles[i - 1];
     };
     auto alone = [&](int c) { return c + 1 == columnCount || columns[c + 1] != columns[c]; };
-    const uint32_t allColumns = (1u << columnCount) - 1;
-    const uint32_t runStarts = ~repeatedColumns & allColumns;
-    const int foundationRuns = foundationCount - __builtin_popcount(repeatedFoundations);
-    const int columnRuns = __builtin_popcount(runStarts);
-    const int aloneRuns = __builtin_popcount(runStarts & ~(repeatedColumns >> 1));
-    // Onto each foundation the waste and the columns; onto each column the waste, the other
-    // columns' runs and the foundations.
     const int64_t toFoundations = static_cast<int64_t>(foundationRuns) * (1 + columnRuns);
-    const int64_t checks = toFoundations +
-                           static_cast<int64_t>(columnRuns) * (1 + columnRuns + foundationRuns) -
-                           aloneRuns;
 
     // The pair of check k, walking the generator's order.
     auto nthFoundation = [&](int64_t n) {

@@ -200,13 +200,19 @@ private:
         }
         return repeated;
     }
-    // Counts the rule checks the generator below asks one by one, of every pair it asks about
-    // (a position not oneCardFromTheEnd, so it never stops early), having the rule book make
-    // each check the profiler times. The masks are repeatedPiles of the columns and the
-    // foundations.
-    void countChecks(AIMoveRuleChecks& rules, uint32_t repeatedColumns,
-                     uint32_t repeatedFoundations) const;
+    // Counts the `checks` rule checks the generator below asks one by one, of every pair it
+    // asks about (a position not oneCardFromTheEnd, so it never stops early), having the rule
+    // book make each check the profiler times: the way for the checks among which one is
+    // timed. The runs are those of equal columns and of equal foundations.
+    void countChecks(AIMoveRuleChecks& rules, int64_t checks, int32_t columnRuns,
+                     int32_t foundationRuns) const;
 
+    // evaluateChildren asking the rule book pair by pair (the table, when `noted`, answering
+    // the checks the profiler does not time): kept out of the common path's code.
+    template <typename Solver>
+    [[gnu::noinline]] bool evaluatePairByPair(Solver& solver, AINode* node,
+                                              const AIKlondikeMoveTable& table, bool noted,
+                                              AIMoveRuleChecks& rules) const;
     // evaluateChildren when no check is counted: the same moves in the same order, found by
     // looking for the cards each target takes among the sources' top cards instead of asking
     // about every pair. At most seven columns.
@@ -216,13 +222,13 @@ private:
 
 template <typename Solver>
 bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) const {
-    AIMoveRuleChecks rules(solver.host().queues.gameType());
+    AIMoveRuleChecks rules(solver.host().queues.gameType(),
+                           layout_->samples != nullptr ? &layout_->samples->ruleChecks : nullptr);
     AISnapShotPile* const* foundations = groupPiles(foundationGroup());
     AISnapShotPile* const* columns = groupPiles(columnGroup());
     const uint8_t foundationCount = foundationGroup().count;
     const uint8_t columnCount = columnGroup().count;
     AISnapShotPile* wastePile = waste();
-    AIMoveCheck check;
 
     // What every pile shows, noted once: sources 0 the waste, 1 to 7 the columns, 8 on the
     // foundations. A layout beyond the table's room takes the rule book for every pair.
@@ -232,15 +238,28 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
     constexpr uint8_t kWaste = 0;
     const uint8_t firstColumn = 1;
     const uint8_t firstFoundation = static_cast<uint8_t>(1 + columnCount);
+    // The runs of equal piles the generator walks (it passes over a pile equal to its left
+    // neighbour), counted on the way for the rule checks' count: the runs of columns,
+    // those of two columns or more, and the runs of foundations. Without samples nothing reads
+    // them and they cost nothing.
+    int32_t columnRuns = 0;
+    int32_t longColumnRuns = 0;
+    int32_t foundationRuns = 0;
     if (noted) {
         table.noteSource(kWaste, *wastePile);
+        bool repeatsLeft = false;
         for (uint8_t c = 0; c < columnCount; ++c) {
             table.noteSource(static_cast<uint8_t>(firstColumn + c), *columns[c]);
             table.noteColumnTarget(c, *columns[c]);
+            const bool repeats = c > 0 && columns[c] == columns[c - 1];
+            columnRuns += !repeats;
+            longColumnRuns += repeats && !repeatsLeft;
+            repeatsLeft = repeats;
         }
         for (uint8_t f = 0; f < foundationCount; ++f) {
             table.noteSource(static_cast<uint8_t>(firstFoundation + f), *foundations[f]);
             table.noteFoundationTarget(f, *foundations[f]);
+            foundationRuns += f == 0 || foundations[f] != foundations[f - 1];
         }
     }
     if (noted && columnCount <= 7) {
@@ -251,11 +270,34 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AINode* node) cons
         // position one card from the end, whose generation may stop at a solved child before
         // it has asked about every pair, asks them one by one.
         if (!oneCardFromTheEnd()) {
-            countChecks(rules, repeatedPiles(columns, columnCount),
-                        repeatedPiles(foundations, foundationCount));
+            // Onto each foundation the waste and the columns; onto each column the waste, the
+            // other columns' runs (a column alone in its run passes over no run of its own)
+            // and the foundations.
+            const int32_t aloneRuns = columnRuns - longColumnRuns;
+            const int64_t checks = foundationRuns * (1 + columnRuns) +
+                                   columnRuns * (1 + columnRuns + foundationRuns) - aloneRuns;
+            if (!rules.countUntimedChecks(checks)) {
+                countChecks(rules, checks, columnRuns, foundationRuns);
+            }
             return evaluateFromTable(solver, node, table);
         }
     }
+    return evaluatePairByPair(solver, node, table, noted, rules);
+}
+
+template <typename Solver>
+bool AIGameSnapShotKlondike::evaluatePairByPair(Solver& solver, AINode* node,
+                                                const AIKlondikeMoveTable& table, bool noted,
+                                                AIMoveRuleChecks& rules) const {
+    AISnapShotPile* const* foundations = groupPiles(foundationGroup());
+    AISnapShotPile* const* columns = groupPiles(columnGroup());
+    const uint8_t foundationCount = foundationGroup().count;
+    const uint8_t columnCount = columnGroup().count;
+    AISnapShotPile* wastePile = waste();
+    AIMoveCheck check;
+    constexpr uint8_t kWaste = 0;
+    const uint8_t firstColumn = 1;
+    const uint8_t firstFoundation = static_cast<uint8_t>(1 + columnCount);
     // Each pair is asked of the rule book's counter; the table answers unless the profiler
     // times this very check, which the rule book then makes itself (with the same answer).
     auto ask = [&](const AISnapShotPile& source, const AISnapShotPile& target, auto&& fast) {

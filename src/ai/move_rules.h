@@ -256,6 +256,12 @@ public:
         });
     }
 
+    // `n` checks counted at once when the profiler times none of them; false, with nothing
+    // counted, when it times one: countChecks must then count them.
+    [[gnu::always_inline]] bool countUntimedChecks(int64_t n) {
+        return batch_.countUntimedCalls(n);
+    }
+
     CMNGameType gameType() const { return gameType_; }
     // Whether each check is counted for the profiler (see AIHotPathBatch::counting).
     bool counting() const { return batch_.counting(); }

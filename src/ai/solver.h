@@ -39,6 +39,7 @@ bool aiExtractPlannedPath(const AINode* best, uint8_t player, int32_t keptMoves,
 
 // The profiler's site of the making of one child, every child of every search.
 inline WFTraceSite gAIMakeMoveSite{u"AISolver::makeMove"};
+inline WFTraceSite gAIExpandSite{u"AISolver::getNextMovesForPlayer--> evaluateChildren"};
 
 template <typename Position>
 class AISolver {
@@ -176,11 +177,12 @@ private:
     AIObjectPool<AINode> nodePool_;
     AIObjectPool<Position> snapShotPool_;
     AISolverStore store_;
-    // The thread's profiler records of the sites every child passes, taken as each search
-    // starts and released as it ends (see AIHotPathRecord); the interning's are the store's
+    // The thread's profiler records of the sites every expansion or child passes, taken as each
+    // search starts and released as it ends (see AIHotPathRecord); the interning's are the store's
     // searchInserts.
     void takeSamples();
     void releaseSamples();
+    AIHotPathRecord expandSamples_{gAIExpandSite};
     AIHotPathRecord makeMoveSamples_{gAIMakeMoveSite};
     AIHotPathRecord nodeLookupSamples_{gWFHashLookupSite};
     AIEstimateSamples estimateSamples_;

@@ -397,9 +397,7 @@ bool AISolver<Position>::searchForPlayer(uint8_t player, bool& aborted) {
                     }
                 }
                 {
-                    static WFTraceSite expandSite(
-                        u"AISolver::getNextMovesForPlayer--> evaluateChildren");
-                    AIHotPathSample expand(expandSite);
+                    AIHotPathSample expand(expandSamples_);
                     const Position& position =
                         *static_cast<const Position*>(currentNode_->snapshot);
                     if (position.evaluateChildren(*this, currentNode_)) {
@@ -430,6 +428,7 @@ bool AISolver<Position>::searchForPlayer(uint8_t player, bool& aborted) {
 
 template <typename Position>
 void AISolver<Position>::takeSamples() {
+    expandSamples_.take();
     makeMoveSamples_.take();
     nodeLookupSamples_.take();
     store_.searchInserts.take();
@@ -438,6 +437,7 @@ void AISolver<Position>::takeSamples() {
 
 template <typename Position>
 void AISolver<Position>::releaseSamples() {
+    expandSamples_.release();
     makeMoveSamples_.release();
     nodeLookupSamples_.release();
     store_.searchInserts.release();
