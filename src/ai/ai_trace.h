@@ -30,6 +30,14 @@ inline std::atomic<bool> gAIHotPathSamples{true};
 // check it would time; thousands of timings a search still make a fair average.
 inline constexpr int64_t kAITimedOneIn = 256;
 
+// How many calls from a record that has counted `calls` until the next one to time: the next
+// call within the warm-up, else the next multiple of kAITimedOneIn.
+inline constexpr int64_t aiCallsToNextTimed(int64_t calls, int64_t warmUp) {
+    const int64_t next =
+        calls + 1 <= warmUp ? calls + 1 : (calls / kAITimedOneIn + 1) * kAITimedOneIn;
+    return next - calls;
+}
+
 // A site's record on the calling thread, taken for the many calls of one search: a sample
 // through it skips the switch and the search for the thread's record, and counts its calls in
 // a countdown of its own, as AIHotPathBatch does; only the calls the profiler times (the
@@ -103,10 +111,7 @@ private:
             span_ = left_ = 1;
             return;
         }
-        const int64_t calls = stats_->calls;
-        const int64_t next =
-            calls + 1 <= warmUp_ ? calls + 1 : (calls / kAITimedOneIn + 1) * kAITimedOneIn;
-        span_ = left_ = next - calls;
+        span_ = left_ = aiCallsToNextTimed(stats_->calls, warmUp_);
     }
 
     WFTraceSite& site_;
@@ -368,10 +373,7 @@ private:
             span_ = left_ = 1;
             return;
         }
-        const int64_t calls = stats_->calls;
-        const int64_t next =
-            calls + 1 <= warmUp_ ? calls + 1 : (calls / kAITimedOneIn + 1) * kAITimedOneIn;
-        span_ = left_ = next - calls;
+        span_ = left_ = aiCallsToNextTimed(stats_->calls, warmUp_);
     }
 
     WFTraceSite& site_;
