@@ -677,9 +677,19 @@ int32_t CD3DApplication::ForceWindowed() {
 int32_t CD3DApplication::UserSelectNewDevice() {
     ready = false;
     pause();
-    if (!windowed && ToggleFullscreen() < 0) {
-        resume();
-        return appcode::kFail;
+    if (!windowed) {
+        // Back to the window the player had, at its saved size and place: a restored window
+        // that kept the full-screen size would cover the desktop. The choice is remembered, as
+        // the options panel's box does, so that the next start opens in a window too.
+        keepSizeOnRestore = false;
+        const int32_t hr = ToggleFullscreen();
+        keepSizeOnRestore = !windowed;
+        gConfig.setValue(u"cfgIsFullscreen", windowed ? u"0" : u"1");
+        gConfig.saveValue(u"cfgIsFullscreen");
+        if (hr < 0) {
+            resume();
+            return appcode::kFail;
+        }
     }
     resume();
     ready = true;

@@ -19,6 +19,7 @@
 #include "platform/text.h"
 #include "resources/resource_manager.h"
 #include "scene/bonus_ball.h"
+#include "ui/check_box.h"
 #include "ui/control.h"
 #include "ui/slider.h"
 #include "ui/ui_fader.h"
@@ -560,8 +561,9 @@ void GameScriptWorld::dumpUi() {
         if (title.empty() && caption.empty() && control->labelKey.empty()) {
             return;
         }
-        // A slider's value is all it shows of its setting.
+        // A slider's value and a check box's state are all they show of their settings.
         const auto* slider = dynamic_cast<const WFSlider*>(control);
+        const auto* box = dynamic_cast<const WFCheckBox*>(control);
         logLine(
             std::string(title.empty() ? "control [" : "dialog [") +
             narrow(title.empty() ? caption : title) + "] " +
@@ -569,6 +571,7 @@ void GameScriptWorld::dumpUi() {
             (slider != nullptr
                  ? "value " + std::to_string(static_cast<int32_t>(std::lround(slider->value))) + " "
                  : "") +
+            (box != nullptr ? (box->checked ? "checked " : "unchecked ") : "") +
             (enabled(control) ? "enabled " : "disabled ") + rectText(control->rect));
     };
     walk(screens, visit);

@@ -230,6 +230,7 @@ void OptionsDlg::startOpening() {
 }
 
 void OptionsDlg::frameMove(float seconds) {
+    followPresentation();
     if (opening) {
         const double elapsed = gCurrentTime.load() - openingStart;
         sweepRight =
@@ -378,7 +379,20 @@ void OptionsDlg::deleteDeviceObjects() {
 
 // Showing, hiding and the preview.
 
+void OptionsDlg::followPresentation() {
+    ScreenHost* screens = host();
+    if (screens == nullptr || fullscreenBox == nullptr) {
+        return;
+    }
+    const bool fullscreen = !screens->isWindowed();
+    if (fullscreenBox->checked != fullscreen) {
+        fullscreenBox->setChecked(fullscreen, true);
+        placeCharacter();
+    }
+}
+
 void OptionsDlg::onShow() {
+    followPresentation();
     placeCharacter();
     if (preview) {
         preview->setState(kWalkInPlaceState, 0);

@@ -64,6 +64,9 @@ public:
     void startOpening();
     // Puts the preview character in place for the current window and display mode.
     void placeCharacter();
+    // The full-screen box shows the presentation in use, however it changed (F8 leaves full
+    // screen without the box), and the preview is placed for it again.
+    void followPresentation();
     // Before each draw: moves the preview so that it stands in the character panel, where the
     // window-size rule puts it in the game's smallest window (the rule alone leaves it beside
     // the panel in a larger one). Needs the device's view and projection.

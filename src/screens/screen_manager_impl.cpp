@@ -279,7 +279,8 @@ const char* WFScreenManagerImpl::screenName() {
 }
 
 void WFScreenManagerImpl::renderOverlay() {
-    if (state_ != kIdle) {
+    // Outside a switch the fader shows only a fade of its own (the white fade of F3).
+    if (state_ != kIdle || fader_.fading()) {
         fader_.render();
     }
     ScreenHost* screens = host();

@@ -40,6 +40,10 @@ public:
     void showPicture(const std::u16string& pictureName);
 
     void frameMove();
+    // A fade to or from black or from white is under way.
+    bool fading() const {
+        return state == kFadingOut || state == kFadingIn || state == kFadingInWhite;
+    }
     void render();
     int32_t initDeviceObjects();
     int32_t restoreDeviceObjects();

@@ -192,6 +192,37 @@ TEST_F(FrameworkGl, TogglesToFullScreenWithA1024x768BackBufferAndBack) {
     EXPECT_EQ(app->restores, 3);
 }
 
+TEST_F(FrameworkGl, F8FromAFullScreenStartReturnsToTheSavedWindowAndRemembersIt) {
+    // The first start stored its window; the next one opens in full screen.
+    const int32_t savedWidth = gConfig.getInt(u"cfgRestoreWindowWidth", 0);
+    const int32_t savedHeight = gConfig.getInt(u"cfgRestoreWindowHeight", 0);
+    ASSERT_LT(savedWidth, 1280);
+    app->sendClose();
+    app.reset();
+    const std::string settings = home.file("settings");
+    gConfig.setValue(u"cfgIsFullscreen", u"1");
+    ASSERT_EQ(gConfig.saveValue(u"cfgIsFullscreen"), 0);
+    app = std::make_unique<TestApp>();
+    ASSERT_EQ(app->Create(), 0);
+    app->waitForLoad();
+    ASSERT_FALSE(app->isWindowed());
+
+    ASSERT_EQ(app->UserSelectNewDevice(), 0);
+    EXPECT_TRUE(app->isWindowed());
+    // The restored window's size message, as the loop hands it on, sizes the drawing to it.
+    WindowMessage size = message(WindowMessageType::Size);
+    size.sizeKind = qv::SizeKind::Restored;
+    app->MsgProc(size);
+    EXPECT_EQ(app->window()->clientRect().width(), savedWidth);
+    EXPECT_EQ(app->window()->clientRect().height(), savedHeight);
+    EXPECT_EQ(app->backBuffer().width, static_cast<uint32_t>(savedWidth));
+    EXPECT_EQ(app->backBuffer().height, static_cast<uint32_t>(savedHeight));
+    EXPECT_EQ(gConfig.getString(u"cfgIsFullscreen", u"X"), u"0");
+    qv::SettingsFile::Values values;
+    ASSERT_TRUE(qv::SettingsFile(settings).read(values).ok());
+    EXPECT_EQ(values[u"cfgIsFullscreen"], u"0");
+}
+
 TEST_F(FrameworkGl, AFailedLoadReleasesTheDeviceOnTheWindowThread) {
     app->sendClose();
     app.reset();

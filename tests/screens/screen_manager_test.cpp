@@ -492,4 +492,26 @@ TEST_F(ScreenManagerTest, OverlayFaderOnlyWhileSwitchingAndStatisticsOnTop) {
     EXPECT_TRUE(smallBold.draws.empty());
 }
 
+TEST_F(ScreenManagerTest, TheFadersOwnWhiteFadeIsDrawnOutsideASwitchUntilItEnds) {
+    onMainMenu();
+    takeCalls();
+    manager->renderTree();
+    const size_t idleCalls = takeCalls().size();
+
+    manager->fader().fadeInFromWhite(5.0f);  // what F3 starts
+    frame(0.1);
+    EXPECT_EQ(manager->transitionState(), WFScreenManagerImpl::kIdle);
+    EXPECT_EQ(manager->fader().colour() & 0x00FFFFFFu, 0x00FFFFFFu);
+    EXPECT_GE(manager->fader().colour() >> 24, 0xF0u);
+    takeCalls();
+    manager->renderTree();
+    EXPECT_GT(takeCalls().size(), idleCalls);
+
+    frame(5.0);  // over: the fader holds a clear shade, which is not drawn
+    EXPECT_FALSE(manager->fader().fading());
+    takeCalls();
+    manager->renderTree();
+    EXPECT_EQ(takeCalls().size(), idleCalls);
+}
+
 }  // namespace
