@@ -66,6 +66,10 @@ int32_t holdLayoutMillisecondsFromEnvironment() {
     return environmentNumber("QUILVARINE_HOLD_LAYOUT");
 }
 
+int32_t holdLookupMillisecondsFromEnvironment() {
+    return environmentNumber("QUILVARINE_HOLD_LOOKUP");
+}
+
 CD3DApplication::CD3DApplication() : currentCursor(CursorShape::Arrow) {
     arrowCursorQuad = std::make_unique<UIQuadManager>(kArrowCursorTexture);
     textCursorQuad = std::make_unique<UIQuadManager>(kTextCursorTexture);

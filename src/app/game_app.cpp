@@ -16,6 +16,7 @@
 #include "foundation/string_utils.h"
 #include "net/lobby_messages.h"
 #include "net/session/net_session.h"
+#include "net/transport/client_tcp.h"
 #include "platform/clock.h"
 #include "platform/gfx/device.h"
 #include "platform/random.h"
@@ -75,6 +76,17 @@ GameApp::GameApp() {
             return netSession && netSession->getMasterServerIP(address, index, &abandon);
         },
         [] { return qv::unixTimeNow(); });
+    // Test hook: the name service hangs, so that a close during the look-up can be tested.
+    if (const int32_t hold = holdLookupMillisecondsFromEnvironment(); hold > 0) {
+        if (auto* tcp = dynamic_cast<WFClientTCP2*>(netSession->client())) {
+            // The resolver's thread may outlive everything: it touches nothing but its own.
+            tcp->setHostResolver([hold](const std::string& host, std::string& address, int& error) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(hold));
+                return qv::resolveHostIPv4(host, address, error);
+            });
+            gLog.log(1, u"GameApp--> master-server look-ups held for %d ms", hold);
+        }
+    }
     worker_->start();
     buildChatWordList(chatWordList);
     if (const char* folder = std::getenv("QUILVARINE_LOADING_SHOTS")) {
