@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace qv {
@@ -57,18 +58,27 @@ LookupResult resolveUnlessAbandoned(const HostResolver& resolver, const std::str
     auto pending = std::make_shared<PendingLookup>();
     // Everything the thread reads is its own: the resolver and the host name are copies, the
     // answer goes to the shared record.
-    std::thread([pending, resolver, host] {
-        std::string looked;
-        int failure = 0;
-        const bool found = resolver(host, looked, failure);
-        {
-            std::lock_guard guard(pending->lock);
-            pending->found = found;
-            pending->address = std::move(looked);
-            pending->error = failure;
-        }
-        pending->done.set();
-    }).detach();
+    std::thread lookup;
+    try {
+        lookup = std::thread([pending, resolver, host] {
+            std::string looked;
+            int failure = 0;
+            const bool found = resolver(host, looked, failure);
+            {
+                std::lock_guard guard(pending->lock);
+                pending->found = found;
+                pending->address = std::move(looked);
+                pending->error = failure;
+            }
+            pending->done.set();
+        });
+    } catch (const std::system_error& failure) {
+        // No thread to be had (a process limit): the look-up fails as a name that does not
+        // resolve does, and can be asked for again.
+        error = failure.code().value();
+        return LookupResult::kNotFound;
+    }
+    lookup.detach();
     // The abandon event is listed first: once it is set, an answer that comes at the same
     // moment is dropped as well.
     int woken = -1;
