@@ -66,6 +66,10 @@ int32_t holdLayoutMillisecondsFromEnvironment() {
     return environmentNumber("QUILVARINE_HOLD_LAYOUT");
 }
 
+int32_t holdLookupMillisecondsFromEnvironment() {
+    return environmentNumber("QUILVARINE_HOLD_LOOKUP");
+}
+
 CD3DApplication::CD3DApplication() : currentCursor(CursorShape::Arrow) {
     arrowCursorQuad = std::make_unique<UIQuadManager>(kArrowCursorTexture);
     textCursorQuad = std::make_unique<UIQuadManager>(kTextCursorTexture);
@@ -520,9 +524,19 @@ int32_t CD3DApplication::Render3DEnvironment() {
         return hr;
     }
     stats_.countFrame(gCurrentTime.load(), deviceStats_);
-    const bool presented = device_->present() >= 0;
+    const gfx::Result presentResult = device_->present();
+    const bool presented = presentResult >= 0;
     if (++framesRun_ == 1) {
         gLog.log(1, u"CD3DApplication::Render3DEnvironment first frame at %s s", secondsText());
+    }
+    if (presentResult == gfx::kOutOfMemory) {
+        // The driver fails every call from here on and may crash in the next: the player is
+        // told why, and the program ends through its close.
+        gLog.log(1,
+                 u"CD3DApplication::Render3DEnvironment--> the drawing device is out of "
+                 u"memory; ending");
+        DisplayErrorMsg(appcode::kOutOfVideoMemory, 0);
+        return appcode::kOutOfVideoMemory;
     }
     if (!presented) {
         gLog.log(1, u"CD3DApplication::Render3DEnvironment present failed");

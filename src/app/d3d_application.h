@@ -274,3 +274,6 @@ int32_t slowLoadMillisecondsFromEnvironment();
 // QUILVARINE_HOLD_LAYOUT=<ms>: each table layout waits this long before it starts (tests of a
 // close, a lost connection or a reset during a layout).
 int32_t holdLayoutMillisecondsFromEnvironment();
+// QUILVARINE_HOLD_LOOKUP=<ms>: the master server's name look-up hangs this long before it
+// resolves, as a name service without a network does (tests of a close during it).
+int32_t holdLookupMillisecondsFromEnvironment();

@@ -16,6 +16,7 @@
 #include "foundation/string_utils.h"
 #include "net/lobby_messages.h"
 #include "net/session/net_session.h"
+#include "net/transport/client_tcp.h"
 #include "platform/clock.h"
 #include "platform/gfx/device.h"
 #include "platform/random.h"
@@ -67,14 +68,25 @@ GameApp::GameApp() {
     creationHeight = static_cast<uint32_t>(std::max(gConfig.getInt(u"cfgWindowHeight", 480), 1));
     musicVariant = qv::wfRand() % 2;
     gAudioManager.setMusicVariant(musicVariant);
-    // The look-up blocks; only the worker thread runs it. FinalCleanup stops the worker
-    // before the session goes.
+    // The look-up blocks; only the worker thread runs it, and gives it up when told to quit.
+    // FinalCleanup stops the worker before the session goes.
     worker_ = std::make_unique<MasterServerWorker>(
         gConfig,
-        [this](std::u16string& address, int32_t index) {
-            return netSession && netSession->getMasterServerIP(address, index);
+        [this](std::u16string& address, int32_t index, qv::ManualResetEvent& abandon) {
+            return netSession && netSession->getMasterServerIP(address, index, &abandon);
         },
         [] { return qv::unixTimeNow(); });
+    // Test hook: the name service hangs, so that a close during the look-up can be tested.
+    if (const int32_t hold = holdLookupMillisecondsFromEnvironment(); hold > 0) {
+        if (auto* tcp = dynamic_cast<WFClientTCP2*>(netSession->client())) {
+            // The resolver's thread may outlive everything: it touches nothing but its own.
+            tcp->setHostResolver([hold](const std::string& host, std::string& address, int& error) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(hold));
+                return qv::resolveHostIPv4(host, address, error);
+            });
+            gLog.log(1, u"GameApp--> master-server look-ups held for %d ms", hold);
+        }
+    }
     worker_->start();
     buildChatWordList(chatWordList);
     if (const char* folder = std::getenv("QUILVARINE_LOADING_SHOTS")) {
@@ -260,9 +272,9 @@ void GameApp::updateRootBounds() {
 
 void GameApp::settleTableLayout() {
     // The table-loading thread writes the table's device objects while it lays a table out:
-    // none of them may be dropped under it, however long the layout takes on a slow machine.
-    while (clientGame && !clientGame->waitForLoad(CLIGameInstance::kLoadStopMs)) {
-        gLog.log(1, u"GameApp::settleTableLayout--> the table layout still runs");
+    // none of them may be dropped under it.
+    if (clientGame) {
+        clientGame->settleLayout(u"GameApp::settleTableLayout");
     }
 }
 
@@ -325,7 +337,7 @@ int32_t GameApp::FinalCleanup() {
     shutDownClientGame();
     attachRoot(nullptr);
     screenManager.reset();
-    // The worker may be inside the session's look-up.
+    // A look-up under way is given up: the stop does not wait for the name service.
     worker_->stop(std::chrono::milliseconds(7000));
     if (netSession) {
         netSession->setGame(nullptr);

@@ -10,6 +10,7 @@
 // it opens, once loaded, on the game screen with a new game of the options (an open series);
 // leaving it goes to the main menu. Game options need --table or --match.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -221,6 +222,9 @@ int runWindowed(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Under a file-size limit a write past it would end the program with SIGXFSZ; ignored, the
+    // write fails with EFBIG instead and every writer handles that as it handles a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     const CommandLine line = parseCommandLine(argc, argv);
     if (!line.ok) {
         std::fprintf(stderr,

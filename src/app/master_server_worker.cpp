@@ -122,7 +122,13 @@ void MasterServerWorker::findAddress() {
         } else {
             addressFromCache_ = false;
             std::u16string looked;
-            found = lookup_(looked, serverIndex_);
+            found = lookup_(looked, serverIndex_, quitEvent_);
+            if (quitEvent_.isSet()) {
+                // Given up for the close: there is nobody left to tell.
+                gLog.log(1, u"GameApp::initGameAppThreadProc--> the look-up was given up");
+                setAddress(kNoAddress);
+                return;
+            }
             if (found && looked == failedAddress()) {
                 // The server that just failed is not handed out again.
                 found = false;

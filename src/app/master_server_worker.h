@@ -5,7 +5,9 @@
 //
 // Threads: the worker runs findAddress; the window thread reads and clears the flags and, in the
 // connection-failure handler, changes the addresses and the server index. The flags and the
-// index are atomics, the two address texts sit behind a lock.
+// index are atomics, the two address texts sit behind a lock. The look-up gives up as soon as
+// the thread is told to quit, so the thread never outlives this object: the blocking system
+// call is left to a thread of the look-up's own that touches nothing of this object.
 #pragma once
 
 #include <atomic>
@@ -22,8 +24,10 @@ class WFConfig;
 
 class MasterServerWorker {
 public:
-    // Looks the host name of master server 1 or 2 up; false when it does not resolve.
-    using Lookup = std::function<bool(std::u16string& address, int32_t serverIndex)>;
+    // Looks the host name of master server 1 or 2 up; false when it does not resolve, and at
+    // once when `abandon` is set (the thread is quitting).
+    using Lookup = std::function<bool(std::u16string& address, int32_t serverIndex,
+                                      qv::ManualResetEvent& abandon)>;
     // Calendar time in seconds.
     using Clock = std::function<int64_t()>;
 
@@ -37,8 +41,8 @@ public:
     MasterServerWorker& operator=(const MasterServerWorker&) = delete;
 
     void start();
-    // Asks the thread to quit and joins it; one that has not ended within the time-out is
-    // logged and left detached.
+    // Asks the thread to quit, which ends a look-up under way, and joins it; one that has not
+    // ended within the time-out is logged and left detached.
     void stop(std::chrono::milliseconds timeout);
     // Wakes the thread for one search.
     void requestAddress() { workEvent_.set(); }

@@ -91,9 +91,12 @@ bool CLIGameInstance::stopLoadThread(int timeoutMs) {
     return true;
 }
 
-bool CLIGameInstance::loadStopRequested() const {
-    std::lock_guard guard(loadLock_);
-    return quit_;
+void CLIGameInstance::settleLayout(const char16_t* caller) {
+    // The layout writes the table's objects and their device objects: whatever empties or
+    // drops them has to wait for its end, however long a slow machine takes.
+    while (!waitForLoad(layoutWaitRoundMs)) {
+        gLog.log(1, u"%s--> the table layout still runs", std::u16string(caller));
+    }
 }
 
 bool CLIGameInstance::layoutAwaited() const {

@@ -174,8 +174,10 @@ public:
     // a log line, when the thread has not ended within the time-out (it is then still joined
     // by the destructor).
     bool stopLoadThread(int timeoutMs);
-    // The load thread was asked to end.
-    bool loadStopRequested() const;
+    // Waits, however long it takes, until no layout is waiting or running: the table may then
+    // be emptied or its device objects dropped. Each round of `layoutWaitRoundMs` that runs out
+    // is logged with `caller`.
+    void settleLayout(const char16_t* caller);
     // Somebody needs the layout finished: the load thread is being stopped or a caller waits
     // for the load. A held layout goes on at once.
     bool layoutAwaited() const;
@@ -340,6 +342,8 @@ public:
     std::vector<int32_t> seriesCharacters;
     // Runs on the load thread before each layout; tests hold the layout there.
     std::function<void()> layoutStartHook;
+    // How long settleLayout waits between its log lines (tests shorten it).
+    int layoutWaitRoundMs = kLoadStopMs;
     int32_t waveSize = 0;
     int32_t wavesExpired = 0;
     int32_t wavesHit = 0;

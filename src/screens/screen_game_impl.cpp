@@ -26,8 +26,6 @@
 namespace {
 
 constexpr int32_t kTopEntry = 2;
-// A leaving screen clears the client game; a table still being laid out is let finish first.
-constexpr int kLoadWaitMs = 10000;
 
 std::u16string text(const char16_t* key) {
     return gResourceManager.getText(key);
@@ -337,9 +335,8 @@ void WFScreenGameImpl::clearPauseStateQuietly() {
 void WFScreenGameImpl::onLeave() {
     WFScreen::onLeave();
     if (CLIGameInstance* table = game()) {
-        if (!table->waitForLoad(kLoadWaitMs)) {
-            gLog.log(1, u"WFScreenGame::onLeave--> the table load still runs");
-        }
+        // Emptying the table under a running layout would free what the layout writes.
+        table->settleLayout(u"WFScreenGame::onLeave");
         table->clear();
         table->clearRoster();
     }

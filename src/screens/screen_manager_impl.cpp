@@ -128,8 +128,34 @@ void WFScreenManagerImpl::showScreen(WFScreen* screen, bool backLink) {
     if (current_ == nullptr) {
         return;
     }
+    if (screen == current_) {
+        // Back to the screen a switch under way would leave: the switch is called off. Taking
+        // it as a switch to itself would clear the link the switch runs on.
+        cancelTransition();
+        return;
+    }
     current_->nextLink = screen;
     startTransition(backLink);
+}
+
+void WFScreenManagerImpl::cancelTransition() {
+    if (current_ != nullptr) {
+        current_->nextLink = nullptr;
+    }
+    if (state_ != kRequested) {
+        return;
+    }
+    gLog.log(1, u"WFScreenManager::cancelTransition--> the switch under way is called off");
+    if (fadeOutFirst_) {
+        // The screen stays; it comes back out of the black it was fading to.
+        fadeOutFirst_ = false;
+        kind_ = kThroughBlack;
+        state_ = kFadingIn;
+        fader_.fadeIn(kBlackFadeSeconds);
+        return;
+    }
+    hitAsUnit = false;
+    state_ = kIdle;
 }
 
 void WFScreenManagerImpl::goBack() {
@@ -616,6 +642,14 @@ void WFScreenManagerImpl::onDisconnected(int32_t code) {
         host()->clearClientGame();
     }
     if (onGame || effectiveLobby() != nullptr) {
+        if (mainMenu_ != nullptr && current_ == mainMenu_) {
+            // The switch away from the main menu has not been made yet (the loss came in the
+            // same receive as the answer that asked for it): the menu stays and hears of the
+            // loss now, as it does at any other moment; no later entry would tell it.
+            cancelTransition();
+            mainMenu_->onDisconnected(code);
+            return;
+        }
         if (mainMenu_ != nullptr) {
             mainMenu_->setPendingDisconnect(code);
         }

@@ -53,6 +53,8 @@ public:
     void showGameScreen(bool backLink) override { showScreen(game_, backLink); }
     void goBack();
     void startTransition(bool backLink);
+    // Calls off a switch that has been asked for but not made: the current screen stays.
+    void cancelTransition();
     void updateTransition(float seconds);
     void renderOverlay();
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/d3d_application.h"
+#include "app/device_list.h"
 #include "foundation/config.h"
 #include "platform/gfx/device.h"
 #include "platform/image/image.h"
@@ -98,6 +99,23 @@ protected:
 };
 
 }  // namespace
+
+// A driver out of memory (QUILVARINE_FAKE_GL_OOM stands in for a tight address space) fails
+// the frame with the reason, every frame after it too, and the close can follow.
+TEST_F(FrameworkGl, ADriverOutOfMemoryEndsTheFramesWithItsReason) {
+    app->sendClose();
+    app.reset();
+    setenv("QUILVARINE_FAKE_GL_OOM", "2", 1);
+    app = std::make_unique<TestApp>();
+    const int32_t created = app->Create();
+    unsetenv("QUILVARINE_FAKE_GL_OOM");
+    ASSERT_EQ(created, 0);
+    app->waitForLoad();
+    EXPECT_EQ(app->Render3DEnvironment(), 0);
+    EXPECT_EQ(app->Render3DEnvironment(), appcode::kOutOfVideoMemory);
+    EXPECT_EQ(app->Render3DEnvironment(), appcode::kOutOfVideoMemory);
+    EXPECT_EQ(app->device()->present(), qv::gfx::kOutOfMemory);
+}
 
 TEST_F(FrameworkGl, TwoScreenshotsLeaveTheSecondFrameInOneFile) {
     const std::string path = home.file("QVScreenShot01.bmp");

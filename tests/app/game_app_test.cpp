@@ -218,7 +218,9 @@ TEST_F(GameAppHeldLayoutTest, ADeviceResetDuringAHeldLayoutWaitsForTheLayout) {
     EXPECT_FALSE(app->clientGame->renderList().empty());
     app->DeleteDeviceObjects();
     // The load thread goes on for later layouts.
-    EXPECT_FALSE(app->clientGame->loadStopRequested());
+    app->clientGame->clear();
+    entered.reset();
+    startHeldGame(*app, 2, eGameFreecell);
 }
 
 TEST_F(GameAppHeldLayoutTest, ACloseDuringAHeldLayoutStopsTheTableBeforeTheDeviceGoes) {
@@ -227,14 +229,16 @@ TEST_F(GameAppHeldLayoutTest, ACloseDuringAHeldLayoutStopsTheTableBeforeTheDevic
     app->Cleanup3DEnvironment();
     // The layout finished and the table was emptied, the load thread has ended, and nothing is
     // left of the session.
-    EXPECT_TRUE(app->clientGame->loadStopRequested());
     EXPECT_TRUE(app->clientGame->isBoardLoaded());
     EXPECT_EQ(app->clientGame->getPlayerCount(), 0);
     EXPECT_TRUE(app->clientGame->renderList().empty());
     EXPECT_EQ(app->getScreenManager(), nullptr);
     EXPECT_EQ(app->session(), nullptr);
-    // Whatever asks for a layout now waits for nothing.
+    // Whatever asks for a layout now waits for nothing: a new request is never laid out.
+    entered.reset();
+    app->clientGame->requestLoad();
     EXPECT_TRUE(app->clientGame->waitForLoad(0));
+    EXPECT_FALSE(entered.isSet());
 }
 
 TEST_F(GameAppHeldLayoutTest, TheDisconnectRowWaitsForAHeldLayoutBeforeClearingTheTable) {

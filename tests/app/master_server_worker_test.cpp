@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <thread>
 
 #include "app/master_server_worker.h"
 #include "foundation/config.h"
+#include "net/transport/client_tcp.h"
+#include "platform/event.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -39,7 +42,7 @@ protected:
     MasterServerWorker makeWorker(WFConfig& settings) {
         return MasterServerWorker(
             settings,
-            [this](std::u16string& address, int32_t index) {
+            [this](std::u16string& address, int32_t index, qv::ManualResetEvent&) {
                 lookups.push_back(index);
                 if (!answer) {
                     return false;
@@ -189,6 +192,49 @@ TEST_F(MasterServerWorkerTest, TheThreadSearchesOnRequestAndStops) {
     EXPECT_TRUE(ready);
     EXPECT_EQ(worker.address(), u"10.0.0.1");
     worker.stop(std::chrono::milliseconds(7000));
+}
+
+// A name service that hangs past the close: the worker gives the look-up up when told to
+// quit, ends, and is freed along with the transport; the resolver, released afterwards, finds
+// nothing of theirs to touch (the sanitizers see any use of what was freed).
+TEST_F(MasterServerWorkerTest, AHangingLookUpIsLeftBehindByTheStopAndEndsOnItsOwn) {
+    struct Gate {
+        qv::ManualResetEvent entered;
+        qv::ManualResetEvent release;
+    };
+    auto gate = std::make_shared<Gate>();
+    auto client = std::make_unique<WFClientTCP2>();
+    client->setHostResolver([gate](const std::string& host, std::string& address, int&) {
+        gate->entered.set();
+        gate->release.wait(std::chrono::seconds(60));
+        address = host;
+        return true;
+    });
+    auto worker = std::make_unique<MasterServerWorker>(
+        config,
+        [&client](std::u16string& address, int32_t index, qv::ManualResetEvent& abandon) {
+            return client->getMasterServerIP(address, index, &abandon);
+        },
+        [] { return kNow; });
+    worker->start();
+    worker->requestAddress();
+    ASSERT_TRUE(gate->entered.wait(std::chrono::seconds(20)));
+
+    worker->stop(std::chrono::seconds(20));
+    EXPECT_FALSE(worker->takeAddressReady());
+    EXPECT_FALSE(worker->takeLookupFailed());
+    EXPECT_EQ(worker->address(), u"X");
+    EXPECT_EQ(config.getString(u"masServerIP", u"?"), u"?");
+    worker.reset();
+    client.reset();
+
+    gate->release.set();
+    // The look-up's thread holds the last other reference to the gate until it ends.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (gate.use_count() > 1 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(gate.use_count(), 1);
 }
 
 }  // namespace

@@ -536,7 +536,7 @@ TEST_F(TransportTest, ShutdownClearsTimesAndOpensAgainOnInit) {
 TEST_F(TransportTest, MasterServerLookUpNamesTheHostFirst) {
     client.setMasterServerHost(u"127.0.0.", u"");
     std::u16string address;
-    ASSERT_TRUE(client.getMasterServerIP(address, 1));
+    ASSERT_TRUE(client.getMasterServerIP(address, 1, nullptr));
     EXPECT_EQ(address, u"127.0.0.1");
     EXPECT_EQ(owner.resolving, std::vector<std::u16string>{u"127.0.0.1"});
     WFClientTCP2 plain;

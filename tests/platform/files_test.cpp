@@ -1,7 +1,12 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <string>
 
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -31,6 +36,35 @@ TEST(Files, AtomicWriteReplacesContentsWithPrivateMode) {
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_FALSE(qv::writeFileAtomic(home.file("no/such/folder/x"), "data"));
+}
+
+// Under a file-size limit (with SIGXFSZ ignored, as the program does) a write past the limit
+// fails as on a full disk: the old file stays as it was and no temporary is left.
+TEST(Files, AtomicWritePastTheFileSizeLimitFailsAndKeepsTheOldFile) {
+    TempHome home;
+    const std::string path = home.file("scores");
+    qvtest::writeFile(path, "old");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = saved;
+    tight.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const bool written = qv::writeFileAtomic(path, std::string(64 * 1024, 'x'));
+    const int error = errno;
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(qvtest::readFile(path), "old");
+    DIR* dir = ::opendir(home.path().c_str());
+    ASSERT_NE(dir, nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        EXPECT_EQ(std::string(entry->d_name).find(qv::kTempInfix), std::string::npos)
+            << entry->d_name;
+    }
+    ::closedir(dir);
 }
 
 TEST(Folders, HomeOverrideReplacesAllWritableRoots) {

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/client_player.h"
+#include "platform/event.h"
 #include "screens/game_chat_dlg.h"
 #include "screens/message_dlg.h"
 #include "screens/text_entry_dlg.h"
@@ -117,6 +121,35 @@ TEST_F(GameScreenTest, WhileTheTableLoadsTheTextShowsKeysAreIgnoredAndTheMenuWai
     frame();  // the running game's update takes the load's end over
     EXPECT_TRUE(screen->menuButton->enabled);
     game->layoutStartHook = nullptr;
+}
+
+TEST_F(GameScreenTest, LeavingWhileTheTableIsLaidOutWaitsForTheLayoutBeforeClearing) {
+    build();
+    qv::ManualResetEvent entered;
+    qv::ManualResetEvent release;
+    game->layoutStartHook = [&] {
+        entered.set();
+        release.wait(std::chrono::milliseconds(kLoadTimeoutMs));
+    };
+    game->newGame(1, eGameKlondike, eDifficultyEasy, 3, false);
+    ASSERT_TRUE(entered.wait(std::chrono::milliseconds(kLoadTimeoutMs)));
+    // The layout outlasts many rounds of the wait; the table is emptied only after its end
+    // (a clear under it is a use of freed memory under the sanitizers).
+    game->layoutWaitRoundMs = 10;
+    std::atomic<bool> released{false};
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        released = true;
+        release.set();
+    });
+    screen->onLeave();
+    EXPECT_TRUE(released.load()) << "left before the layout ended";
+    releaser.join();
+    EXPECT_TRUE(game->isBoardLoaded());
+    EXPECT_EQ(game->getPlayerCount(), 0);
+    EXPECT_TRUE(game->renderList().empty());
+    game->layoutStartHook = nullptr;
+    game->layoutWaitRoundMs = CLIGameInstance::kLoadStopMs;
 }
 
 TEST_F(GameScreenTest, TheLoadingTextIsCentredByItsLength) {

@@ -493,6 +493,31 @@ TEST_F(MainMenuConnectionTest, StoredDisconnectIsShownWhenTheMenuIsEnteredAgain)
     EXPECT_TRUE(dialog->visible);
 }
 
+TEST_F(MainMenuConnectionTest, ALossInTheSameReceiveAsTheLobbysAnswerIsShownOnTheMenu) {
+    enterState(3);
+    // The lobby's connect result asks for the switch, and the loss comes before it is made.
+    menu->onConnected();
+    ASSERT_EQ(manager->effectiveScreen(), lobby);
+    manager->onDisconnected(6);
+    for (int i = 0; i < 5; ++i) {
+        frame();
+    }
+    EXPECT_EQ(manager->currentScreen(), menu);
+    EXPECT_EQ(manager->effectiveScreen(), menu);
+    EXPECT_STREQ(manager->screenName(), "main-menu");
+    EXPECT_FALSE(menu->disconnectPending);
+    EXPECT_EQ(menu->pendingRequest, 2);
+    MessageDlg* shown = boxUnder(dialog);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->messageText, text(u"mainMenu.connectionLostCode") + u"6");
+    // The menu still switches when asked later.
+    manager->showInternetMenu(true);
+    for (int i = 0; i < 5; ++i) {
+        frame();
+    }
+    EXPECT_EQ(manager->currentScreen(), lobby);
+}
+
 TEST_F(MainMenuConnectionTest, AccountCreatedThenClosedShowsTwoBoxesAndReturnsToLogin) {
     enterState(5);
     dialog->showCreateAccountPage();

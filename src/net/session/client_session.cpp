@@ -196,8 +196,9 @@ void WFClientSession::pumpClient() {
     }
 }
 
-bool WFClientSession::getMasterServerIP(std::u16string& address, int32_t selector) {
-    return client_ != nullptr && client_->getMasterServerIP(address, selector);
+bool WFClientSession::getMasterServerIP(std::u16string& address, int32_t selector,
+                                        qv::ManualResetEvent* abandon) {
+    return client_ != nullptr && client_->getMasterServerIP(address, selector, abandon);
 }
 
 bool WFClientSession::sendEncoded(const CMNNetMsg& message) {

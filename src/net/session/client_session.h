@@ -60,8 +60,10 @@ public:
     bool destroyClient();
     bool sendBytes(const uint8_t* bytes, int32_t length);
     void pumpClient();
-    // Blocking; the application's worker thread.
-    bool getMasterServerIP(std::u16string& address, int32_t selector);
+    // Blocking; the application's worker thread. Returns false at once when `abandon` is set
+    // (see WFClient::getMasterServerIP).
+    bool getMasterServerIP(std::u16string& address, int32_t selector,
+                           qv::ManualResetEvent* abandon = nullptr);
     int32_t nextSequenceNumber() { return ++sequenceCounter_; }
 
     // Takes ownership; any thread. `wireBytes` is the size of the frame it came in (0 for a

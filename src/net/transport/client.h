@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+namespace qv {
+class ManualResetEvent;
+}
+
 // Session states the transport reads.
 enum WFSessionState : int32_t {
     kSessionIdle = 0,
@@ -71,8 +75,11 @@ public:
     virtual bool sendMessage(const uint8_t* bytes, int32_t length) = 0;
     // Once per frame on the window thread; never blocks.
     virtual void pump() = 0;
-    // Blocking host look-up of master server 1 or 2; the application's worker thread.
-    virtual bool getMasterServerIP(std::u16string& address, int32_t selector) = 0;
+    // Blocking host look-up of master server 1 or 2; the application's worker thread. With an
+    // `abandon` event the call returns false as soon as the event is set, even while the
+    // system's resolver still runs.
+    virtual bool getMasterServerIP(std::u16string& address, int32_t selector,
+                                   qv::ManualResetEvent* abandon) = 0;
 
     void setOwner(WFClientOwner* owner) { owner_ = owner; }
     // Seconds; 0 turns the keep-alive or the time-out off. Set from the log-in reply.

@@ -400,26 +400,35 @@ std::u16string WFClientTCP2::masterServerHost(int32_t selector) const {
     return hostPrefix_ + intToWString(selector) + hostSuffix_;
 }
 
-bool WFClientTCP2::getMasterServerIP(std::u16string& address, int32_t selector) {
+bool WFClientTCP2::getMasterServerIP(std::u16string& address, int32_t selector,
+                                     qv::ManualResetEvent* abandon) {
     const std::u16string host = masterServerHost(selector);
     if (owner_ != nullptr) {
         owner_->onResolvingHost(host);
     }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const int rc = ::getaddrinfo(qv::utf16ToUtf8(host).c_str(), nullptr, &hints, &found);
-    if (rc != 0 || found == nullptr) {
-        gLog.log(kLogLevel, u"WFClientTCP2::getMasterServerIP- socket error # [%d]", rc);
-        return false;
+    const std::string name = qv::utf16ToUtf8(host);
+    std::string text;
+    int error = 0;
+    bool found = false;
+    if (abandon == nullptr) {
+        found = resolver_(name, text, error);
+    } else {
+        // The resolver cannot be interrupted: it runs on a thread of its own, which the caller
+        // leaves behind when told to (a close must not wait for a name service that hangs).
+        switch (qv::resolveUnlessAbandoned(resolver_, name, text, error, *abandon)) {
+            case qv::LookupResult::kFound:
+                found = true;
+                break;
+            case qv::LookupResult::kNotFound:
+                break;
+            case qv::LookupResult::kAbandoned:
+                gLog.log(kLogLevel, u"WFClientTCP2::getMasterServerIP- look-up of [%s] abandoned",
+                         host);
+                return false;
+        }
     }
-    char text[INET_ADDRSTRLEN] = {};
-    const auto* first = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    const bool converted = ::inet_ntop(AF_INET, &first->sin_addr, text, sizeof text) != nullptr;
-    ::freeaddrinfo(found);
-    if (!converted) {
-        gLog.log(kLogLevel, u"WFClientTCP2::getMasterServerIP- socket error # [%d]", errno);
+    if (!found) {
+        gLog.log(kLogLevel, u"WFClientTCP2::getMasterServerIP- socket error # [%d]", error);
         return false;
     }
     address = qv::utf8ToUtf16(text);

@@ -10,6 +10,7 @@
 
 #include "net/transport/client.h"
 #include "net/transport/frame_cutter.h"
+#include "net/transport/host_lookup.h"
 
 class WFClientTCP2 : public WFClient {
 public:
@@ -41,12 +42,16 @@ public:
     bool connectToServer(int32_t connectMode, const std::u16string& address, int32_t port) override;
     bool sendMessage(const uint8_t* bytes, int32_t length) override;
     void pump() override;
-    bool getMasterServerIP(std::u16string& address, int32_t selector) override;
+    bool getMasterServerIP(std::u16string& address, int32_t selector,
+                           qv::ManualResetEvent* abandon) override;
 
     // The master server's host name is prefix + selector in decimal + suffix.
     void setMasterServerHost(std::u16string prefix, std::u16string suffix);
     std::u16string masterServerHost(int32_t selector) const;
     void setLoginDeadline(double seconds) { loginDeadlineSeconds_ = seconds; }
+    // The resolver the look-up runs (tests put a stand-in in place of the system's); set only
+    // before the look-up starts.
+    void setHostResolver(qv::HostResolver resolver) { resolver_ = std::move(resolver); }
 
     State state() const { return state_; }
     bool isOpen() const { return open_; }
@@ -77,4 +82,5 @@ private:
     // Read by the worker thread's look-up; set only before the look-up starts.
     std::u16string hostPrefix_;
     std::u16string hostSuffix_;
+    qv::HostResolver resolver_ = qv::resolveHostIPv4;
 };

@@ -7,6 +7,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -91,6 +92,11 @@ Format formatForBits(int bitsPerPixel) {
 
 GlBackend::GlBackend(SDL_Window* window, SDL_GLContext context)
     : window_(window), context_(context) {
+    // Test hook: a whole-program run sees the driver run out of memory without a tight
+    // address space (which the sanitizers do not allow).
+    if (const char* checks = std::getenv("QUILVARINE_FAKE_GL_OOM")) {
+        checksUntilFakeOutOfMemory_ = std::max<int64_t>(std::atoll(checks), 0);
+    }
     glGenTextures(1, &whiteTexture_);
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
     const uint32_t white = 0xffffffffu;
@@ -259,7 +265,7 @@ Result GlBackend::makeFramebuffer(uint32_t width, uint32_t height) {
 
 void GlBackend::clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil,
                       const Viewport& vp) {
-    if (!current() || !hasTargets()) {
+    if (!current() || !hasTargets() || outOfMemory_) {
         return;
     }
     deletePending();
@@ -295,6 +301,9 @@ void GlBackend::clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil,
 }
 
 Result GlBackend::present() {
+    if (outOfMemory_) {
+        return kOutOfMemory;
+    }
     if (!current() || !hasTargets()) {
         return kFail;
     }
@@ -321,7 +330,11 @@ Result GlBackend::present() {
         SDL_GL_SwapWindow(window_);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
-    return glGetError() == GL_NO_ERROR ? kOk : kFail;
+    const uint32_t error = checkError("present");
+    if (outOfMemory_) {
+        return kOutOfMemory;
+    }
+    return error == GL_NO_ERROR ? kOk : kFail;
 }
 
 bool GlBackend::readBack(std::vector<uint32_t>& argb) {
@@ -509,7 +522,7 @@ void GlBackend::setVertexArrays(const DrawCall& call, const DeviceState& s) {
 }
 
 void GlBackend::draw(const DrawCall& call, const DeviceState& state) {
-    if (!current() || !hasTargets()) {
+    if (!current() || !hasTargets() || outOfMemory_) {
         return;
     }
     deletePending();
@@ -522,9 +535,25 @@ void GlBackend::draw(const DrawCall& call, const DeviceState& state) {
     } else {
         glDrawArrays(mode, 0, static_cast<GLsizei>(call.vertexCount));
     }
-    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
-        logLine("GlBackend::draw--> OpenGL error " + std::to_string(error));
+    checkError("draw");
+}
+
+uint32_t GlBackend::checkError(const char* operation) {
+    GLenum error = glGetError();
+    if (checksUntilFakeOutOfMemory_ > 0 && --checksUntilFakeOutOfMemory_ == 0) {
+        error = GL_OUT_OF_MEMORY;
     }
+    if (error == GL_NO_ERROR) {
+        return error;
+    }
+    if (error == GL_OUT_OF_MEMORY) {
+        outOfMemory_ = true;
+        logLine(std::string("GlBackend::") + operation +
+                "--> OpenGL is out of memory; nothing more is drawn");
+        return error;
+    }
+    logLine(std::string("GlBackend::") + operation + "--> OpenGL error " + std::to_string(error));
+    return error;
 }
 
 GlSystem::GlSystem(SDL_Window* window) : window_(window) {

@@ -59,6 +59,10 @@ private:
     void syncStages(const DeviceState& s, const DrawCall& call);
     uint32_t textureName(const BoundTexture& bound, const DeviceState& s, uint32_t stage);
     void setVertexArrays(const DrawCall& call, const DeviceState& s);
+    // Reads and logs OpenGL's error after a call of `operation` and returns it. Out of memory
+    // is for good: the driver would fail every later call and may crash in one, so nothing
+    // more is drawn and present reports kOutOfMemory from then on.
+    uint32_t checkError(const char* operation);
 
     SDL_Window* window_;
     SDL_GLContext context_;
@@ -69,6 +73,10 @@ private:
     Format depthFormat_ = Format::Unknown;
     bool hasDepth_ = false, hasStencil_ = false;
     SurfaceDesc desc_;
+    bool outOfMemory_ = false;
+    // QUILVARINE_FAKE_GL_OOM=<n>: the n-th check of OpenGL's error (after each draw and at
+    // each present) reports out of memory; 0 when unset.
+    int64_t checksUntilFakeOutOfMemory_ = 0;
     uint32_t whiteTexture_ = 0;
     std::unordered_map<TextureId, GlTexture> textures_;
     std::vector<uint32_t> pendingDeletes_;

@@ -62,7 +62,9 @@ public:
         return true;
     }
     void pump() override {}
-    bool getMasterServerIP(std::u16string&, int32_t) override { return false; }
+    bool getMasterServerIP(std::u16string&, int32_t, qv::ManualResetEvent*) override {
+        return false;
+    }
 
     std::vector<std::unique_ptr<CMNNetMsg>> sent;
     int shutdowns = 0;
