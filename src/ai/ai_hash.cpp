@@ -97,7 +97,7 @@ uint32_t aiSecondarySum(const uint8_t* bytes, size_t length) {
 
 void aiPointerHashPair(const void* const* pointers, size_t count, uint32_t& primary,
                        uint32_t& secondary) {
-    // At most 63 piles in a position.
+    // Order tuples hash three keys at most; the bound keeps the identities on the stack.
     constexpr size_t kMaxPointers = 64;
     if (count > kMaxPointers) {
         count = kMaxPointers;

@@ -39,10 +39,11 @@ inline void aiHashPair(const uint8_t* bytes, size_t length, uint32_t& primary,
     secondary = aiSecondaryHash(bytes, length);
 }
 
-// The hash pair over the identities of interned objects (order tuples over their keys,
-// positions over their piles): the low 32 bits of each address, four bytes each,
-// little-endian. The pair depends only on which interned objects are held; two objects whose
-// addresses share their low half only share a bucket, as the tables compare the objects.
+// The hash pair over the identities of interned objects (order tuples over their keys;
+// positions hash their piles with aiPositionHashPair): the low 32 bits of each address, four
+// bytes each, little-endian. The pair depends only on which interned objects are held; two
+// objects whose addresses share their low half only share a bucket, as the tables compare the
+// objects.
 void aiPointerHashPair(const void* const* pointers, size_t count, uint32_t& primary,
                        uint32_t& secondary);
 

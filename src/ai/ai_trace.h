@@ -18,8 +18,10 @@
 // chooses as it always did.
 #ifdef QV_NO_HOT_PATH_SAMPLES
 #define QV_SAMPLED_INLINE
+inline constexpr bool kAIHotPathSamplesBuilt = false;
 #else
 #define QV_SAMPLED_INLINE [[gnu::always_inline]]
+inline constexpr bool kAIHotPathSamplesBuilt = true;
 #endif
 
 // Read on the solver thread, written by whoever sets up a run (tests, benchmarks).
@@ -36,6 +38,15 @@ inline constexpr int64_t aiCallsToNextTimed(int64_t calls, int64_t warmUp) {
     const int64_t next =
         calls + 1 <= warmUp ? calls + 1 : (calls / kAITimedOneIn + 1) * kAITimedOneIn;
     return next - calls;
+}
+
+// Starts a countdown (its `span` and the `left` of it) to the next call to time from `stats`,
+// the site's record on this thread. Without one (a record not taken, or the site's first call
+// on this thread) the countdown is 1, so every call takes the site's own path until one makes
+// the record.
+inline void aiStartCountdown(const WFTrace::Stats* stats, int64_t warmUp, int64_t& span,
+                             int64_t& left) {
+    span = left = stats != nullptr ? aiCallsToNextTimed(stats->calls, warmUp) : 1;
 }
 
 // A site's record on the calling thread, taken for the many calls of one search: a sample
@@ -102,16 +113,9 @@ public:
 private:
     friend class AIHotPathSample;
     friend class AIHotPathBatch;
-    // The next call is the thread's record's call number calls + 1; the one to time is the
-    // next within the warm-up or the next multiple of kAITimedOneIn. Without the thread's
-    // record (not taken, or the site's first call on this thread) every call takes the site's
-    // path; with the samples off none counts.
+    // With the samples off there is no record, and no call counts.
     void sync() {
-        if (stats_ == nullptr) {
-            span_ = left_ = 1;
-            return;
-        }
-        span_ = left_ = aiCallsToNextTimed(stats_->calls, warmUp_);
+        aiStartCountdown(stats_, warmUp_, span_, left_);
     }
 
     WFTraceSite& site_;
@@ -360,20 +364,14 @@ private:
         pendingSync_ = true;
         return false;
     }
-    // The countdown to the next timed call: the next call is this thread's record's call
-    // number calls + 1; the one to time is the next within the warm-up or the next multiple of
-    // kAITimedOneIn. Without a record on this thread (the site's first call here), every call takes
-    // the full sample until one is made.
+    // The countdown from this thread's record of the site; without one, every call takes the
+    // full sample until one is made.
     void sync() {
         syncTo(gTrace.cachedStats(site_));
     }
     void syncTo(WFTrace::Stats* stats) {
         stats_ = stats;
-        if (stats_ == nullptr) {
-            span_ = left_ = 1;
-            return;
-        }
-        span_ = left_ = aiCallsToNextTimed(stats_->calls, warmUp_);
+        aiStartCountdown(stats_, warmUp_, span_, left_);
     }
 
     WFTraceSite& site_;

@@ -213,9 +213,10 @@ private:
     [[gnu::noinline]] bool evaluatePairByPair(Solver& solver, AINode* node,
                                               const AIKlondikeMoveTable& table, bool noted,
                                               AIMoveRuleChecks& rules) const;
-    // evaluateChildren when no check is counted: the same moves in the same order, found by
-    // looking for the cards each target takes among the sources' top cards instead of asking
-    // about every pair. At most seven columns.
+    // evaluateChildren when no check is asked one by one (none is counted, or all are counted
+    // at once): the same moves in the same order, found by looking for the cards each target
+    // takes among the sources' top cards instead of asking about every pair. At most seven
+    // columns.
     template <typename Solver>
     bool evaluateFromTable(Solver& solver, AINode* node, const AIKlondikeMoveTable& table) const;
 };

@@ -105,17 +105,16 @@ public:
     // gWFHashInsertSite found beforehand (see AIHotPathRecord), as the solver's many calls are.
     QV_SAMPLED_INLINE void insertItem(Value*& item, uint32_t primary, uint32_t secondary,
                                       AIHotPathRecord& record) {
-#ifdef QV_NO_HOT_PATH_SAMPLES
-        (void)record;
-        insertItem(item, primary, secondary);
-#else
-        if (!buckets_) {
-            gLog.log(1, u"WFHashTable::insertItem--> table not initialised");
-            return;
+        if constexpr (!kAIHotPathSamplesBuilt) {
+            insertItem(item, primary, secondary);
+        } else {
+            if (!buckets_) {
+                gLog.log(1, u"WFHashTable::insertItem--> table not initialised");
+                return;
+            }
+            AIHotPathSample sample(record);
+            insertUnsampled(item, primary, secondary, false, false, &record);
         }
-        AIHotPathSample sample(record);
-        insertUnsampled(item, primary, secondary, false, false, &record);
-#endif
     }
 
     // The stored value matching an object not yet made: the entry with this hash pair whose
@@ -137,18 +136,17 @@ public:
     template <typename Matches>
     QV_SAMPLED_INLINE Value* findItem(uint32_t primary, uint32_t secondary, Matches&& matches,
                                       AIHotPathRecord& record) {
-#ifdef QV_NO_HOT_PATH_SAMPLES
-        (void)record;
-        return findItem(primary, secondary, matches);
-#else
-        if (!buckets_) {
-            return nullptr;
+        if constexpr (!kAIHotPathSamplesBuilt) {
+            return findItem(primary, secondary, matches);
+        } else {
+            if (!buckets_) {
+                return nullptr;
+            }
+            AIHotPathSample sample(record);
+            return stampFirst(primary, [&](const Entry& entry) {
+                return entry.secondaryHash == secondary && matches(*entry.value);
+            });
         }
-        AIHotPathSample sample(record);
-        return stampFirst(primary, [&](const Entry& entry) {
-            return entry.secondaryHash == secondary && matches(*entry.value);
-        });
-#endif
     }
 
     // The value of the first entry, from the front of its chain, whose primary hash is
@@ -168,16 +166,15 @@ public:
     template <typename Matches>
     QV_SAMPLED_INLINE Value* getFirstItemWithPrimaryHashValue(uint32_t primary, Matches&& matches,
                                                               AIHotPathRecord& record) {
-#ifdef QV_NO_HOT_PATH_SAMPLES
-        (void)record;
-        return findFirst(primary, matches);
-#else
-        if (!buckets_) {
-            return nullptr;
+        if constexpr (!kAIHotPathSamplesBuilt) {
+            return findFirst(primary, matches);
+        } else {
+            if (!buckets_) {
+                return nullptr;
+            }
+            AIHotPathSample sample(record);
+            return stampFirst(primary, [&](const Entry& entry) { return matches(*entry.value); });
         }
-        AIHotPathSample sample(record);
-        return stampFirst(primary, [&](const Entry& entry) { return matches(*entry.value); });
-#endif
     }
 
     // Grows the table to WFNextPrime(2 x buckets) and re-files every item, keeping the order
@@ -266,34 +263,16 @@ public:
 
     // Expiry mode drops items older than 10 s wherever an insert, a look-up or a rehash passes
     // them. The game never turns it on.
-    void setUseExpiry(bool on) {
-        useExpiry_ = on;
-    }
-    bool useExpiry() const {
-        return useExpiry_;
-    }
+    void setUseExpiry(bool on) { useExpiry_ = on; }
+    bool useExpiry() const { return useExpiry_; }
 
-    uint32_t itemCount() const {
-        return itemCount_;
-    }
-    uint32_t allocatedEntries() const {
-        return allocatedEntries_;
-    }
-    uint32_t freeEntryCount() const {
-        return freeCount_;
-    }
-    uint32_t refillCount() const {
-        return refillCount_;
-    }
-    uint32_t bucketCount() const {
-        return bucketCount_;
-    }
-    double lastRehashTime() const {
-        return lastRehashTime_;
-    }
-    uint32_t chainLength(uint32_t bucket) const {
-        return buckets_[bucket].length;
-    }
+    uint32_t itemCount() const { return itemCount_; }
+    uint32_t allocatedEntries() const { return allocatedEntries_; }
+    uint32_t freeEntryCount() const { return freeCount_; }
+    uint32_t refillCount() const { return refillCount_; }
+    uint32_t bucketCount() const { return bucketCount_; }
+    double lastRehashTime() const { return lastRehashTime_; }
+    uint32_t chainLength(uint32_t bucket) const { return buckets_[bucket].length; }
     // Calls f(entry) for the entries of one chain, front first.
     template <typename F>
     void forEachInChain(uint32_t bucket, F&& f) const {

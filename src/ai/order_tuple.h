@@ -20,7 +20,7 @@ public:
     bool equals(const AIOrderTuple& other) const { return keys == other.keys; }
     void clearKeys() { keys.fill(nullptr); }
 
-    // The interning hash pair over the addresses of the keys as they lie in memory (the
-    // pointer's full width), so the pair depends only on which interned keys the tuple holds.
+    // The interning hash pair over the identities of the keys (aiPointerHashPair), so the
+    // pair depends only on which interned keys the tuple holds.
     void hashPair(uint32_t& primary, uint32_t& secondary) const;
 };

@@ -7,6 +7,7 @@
 // slot, not a hash of the whole position.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -44,13 +45,18 @@ inline void aiPositionHashPair(const void* const* pointers, size_t count, uint32
 
 class AIPointerHashCache {
 public:
+    // Unlike aiPositionHashPair, the cache hashes no more slots than this: a position of more
+    // piles would be hashed over its first 64 alone, and equal positions could hash apart. None
+    // has as many: a layout holds at most three single piles and three groups, 30 piles in a
+    // four-player Freecell game with six free cells.
     static constexpr size_t kMaxPointers = 64;
 
     // Remembers the terms of `count` pointers (a parent position's piles) and the key they
     // belong to; forgets any earlier one.
     void prime(const void* key, const void* const* pointers, size_t count) {
+        assert(count <= kMaxPointers);
         if (count > kMaxPointers) {
-            count = kMaxPointers;
+            count = kMaxPointers;  // the arrays stay in bounds
         }
         key_ = key;
         count_ = count;

@@ -244,7 +244,9 @@ private:
     int64_t onSysCommand(uint32_t command);
     int64_t onExitSizeMove();
     bool mouseEventsAllowed() const;
-    static bool isInputMessage(qv::WindowMessageType type);
+    // The player's keys and mouse: true for such a message, handed on to the controls unless
+    // `drop`; false for any other message.
+    bool routeInput(const qv::WindowMessage& message, bool drop);
 
     std::unique_ptr<qv::Window> window_;
     std::unique_ptr<qv::MessagePump> pump_;

@@ -37,18 +37,58 @@ bool CD3DApplication::passesAsKeyDown(uint32_t key) {
            key == qv::vk::kDelete || (key >= qv::vk::kF1 && key <= qv::vk::kF12);
 }
 
-bool CD3DApplication::isInputMessage(WindowMessageType type) {
-    switch (type) {
+bool CD3DApplication::routeInput(const WindowMessage& message, bool drop) {
+    const bool mouse = !drop && mouseEventsAllowed();
+    switch (message.type) {
         case WindowMessageType::KeyDown:
+            if (!drop && !loading && passesAsKeyDown(message.code)) {
+                onKey(message.code, false);
+            }
+            return true;
         case WindowMessageType::Char:
+            if (!drop && !loading) {
+                onKey(message.code, true);
+            }
+            return true;
         case WindowMessageType::MouseMove:
+            if (!drop && hasFocus && ready && device_ && !usesDirectInputMouse()) {
+                onMouseMove();
+            }
+            return true;
         case WindowMessageType::LeftButtonDown:
+            if (mouse) {
+                onLeftButtonDown();
+            }
+            return true;
         case WindowMessageType::LeftButtonUp:
+            if (mouse) {
+                onLeftButtonUp();
+            }
+            return true;
         case WindowMessageType::RightButtonDown:
+            if (mouse) {
+                onRightButtonDown();
+            }
+            return true;
         case WindowMessageType::RightButtonUp:
+            if (mouse) {
+                onRightButtonUp();
+            }
+            return true;
         case WindowMessageType::MiddleButtonDown:
+            if (mouse) {
+                onMiddleButtonDown();
+            }
+            return true;
         case WindowMessageType::MiddleButtonUp:
+            if (mouse) {
+                onMiddleButtonUp();
+            }
+            return true;
         case WindowMessageType::MouseWheel:
+            if (mouse) {
+                onMouseWheel(message.wheelDelta);
+            }
             return true;
         default:
             return false;
@@ -80,9 +120,9 @@ int64_t CD3DApplication::MsgProc(const WindowMessage& message) {
         }
     }
 
-    if (closing() && isInputMessage(message.type)) {
-        // Events read before the close was handled still arrive: the controls they were
-        // meant for are gone.
+    // Events read before the close was handled still arrive: the controls they were meant
+    // for are gone.
+    if (routeInput(message, closing())) {
         return 0;
     }
     switch (message.type) {
@@ -130,57 +170,8 @@ int64_t CD3DApplication::MsgProc(const WindowMessage& message) {
                 clientRect = window_->clientRect();
             }
             return 1;
-        case WindowMessageType::KeyDown:
-            if (!loading && passesAsKeyDown(message.code)) {
-                onKey(message.code, false);
-            }
-            return 0;
-        case WindowMessageType::Char:
-            if (!loading) {
-                onKey(message.code, true);
-            }
-            return 0;
         case WindowMessageType::SysCommand:
             return onSysCommand(message.code);
-        case WindowMessageType::MouseMove:
-            if (hasFocus && ready && device_ && !usesDirectInputMouse()) {
-                onMouseMove();
-            }
-            return 0;
-        case WindowMessageType::LeftButtonDown:
-        case WindowMessageType::LeftButtonUp:
-        case WindowMessageType::RightButtonDown:
-        case WindowMessageType::RightButtonUp:
-        case WindowMessageType::MiddleButtonDown:
-        case WindowMessageType::MiddleButtonUp:
-        case WindowMessageType::MouseWheel:
-            if (!mouseEventsAllowed()) {
-                return 0;
-            }
-            switch (message.type) {
-                case WindowMessageType::LeftButtonDown:
-                    onLeftButtonDown();
-                    break;
-                case WindowMessageType::LeftButtonUp:
-                    onLeftButtonUp();
-                    break;
-                case WindowMessageType::RightButtonDown:
-                    onRightButtonDown();
-                    break;
-                case WindowMessageType::RightButtonUp:
-                    onRightButtonUp();
-                    break;
-                case WindowMessageType::MiddleButtonDown:
-                    onMiddleButtonDown();
-                    break;
-                case WindowMessageType::MiddleButtonUp:
-                    onMiddleButtonUp();
-                    break;
-                default:
-                    onMouseWheel(message.wheelDelta);
-                    break;
-            }
-            return 0;
         case WindowMessageType::CaptureChanged:
             onCaptureChanged();
             return 0;

@@ -1,6 +1,7 @@
 // Checking a snapshot whole before anything of the game changes.
 #include "model/snapshot_check.h"
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -24,6 +25,7 @@ constexpr int32_t kMaxLateMoves = 1'000'000;
 // A chain grows by one card played from a column, and no table holds more than four decks.
 constexpr int32_t kMaxChainCount = int32_t(kCardsPerDeck) * kMaxPlayers;
 constexpr int32_t kCardsPerSuit = 13;
+constexpr int32_t kSuits = 4;
 
 // Where a pile of the snapshot lies: its kind and its player (-1: a shared pile).
 struct PileInfo {
@@ -149,7 +151,24 @@ public:
             return fail(u"card " + intToWString(c.rank) + u"/" + intToWString(c.suit));
         }
         ++cards_;
+        if (c.suit >= 1 && c.suit <= kSuits && c.rank >= kRankAce && c.rank <= kRankKing) {
+            ++held_[size_t((c.suit - 1) * kCardsPerSuit + (c.rank - kRankAce))];
+        }
         return id(c.cardId, u"card");
+    }
+
+    // No card of the decks held more often than `decks` of them hold it. With the total right
+    // too, every card of the decks is there once, or a wild card or a joker in its place.
+    bool heldAtMost(size_t decks) {
+        for (size_t i = 0; i < held_.size(); ++i) {
+            if (held_[i] > decks) {
+                const int32_t suit = int32_t(i) / kCardsPerSuit + 1;
+                const int32_t rank = int32_t(i) % kCardsPerSuit + kRankAce;
+                return fail(u"card " + intToWString(rank) + u"/" + intToWString(suit) +
+                            u" more often than the decks hold it");
+            }
+        }
+        return true;
     }
 
     // A pile that must exist (wanted) or must not (its record at the defaults, id -1).
@@ -195,6 +214,8 @@ private:
     std::u16string& fault_;
     std::set<int32_t> ids_;
     size_t cards_ = 0;
+    // How often each card of a deck (suits 1 to 4, ace to king) is held.
+    std::array<size_t, kCardsPerDeck> held_{};
 };
 
 // The pile kinds and fixed counts of the variant; the free-cell count follows the difficulty
@@ -306,13 +327,18 @@ bool checkGameSnapshot(const CMNGameSnapshot& s, std::u16string& fault) {
         return false;
     }
     // Each player brings one deck; Ruvod Adad adds the shared one. Every card of them is
-    // somewhere: a game rebuilt without one could never be finished.
-    const size_t decks = kCardsPerDeck * (players + (ruvod ? 1 : 0));
+    // somewhere, once: a game rebuilt without one could never be finished, and one held twice
+    // stands where another is missing.
+    const size_t deckCount = players + (ruvod ? 1 : 0);
+    const size_t decks = kCardsPerDeck * deckCount;
     if (check.cards() > decks) {
         return check.fail(u"more cards than the decks of the game hold");
     }
     if (players > 0 && check.cards() < decks) {
         return check.fail(u"fewer cards than the decks of the game hold");
+    }
+    if (!check.heldAtMost(deckCount)) {
+        return false;
     }
     // Every id is known to be unique by now, so each names one pile or card.
     const PileMap piles = pilesOf(s, o.hasDiscard);

@@ -30,9 +30,8 @@ constexpr int32_t kFirstClass = 1;
 constexpr int32_t kSecondClass = 3;
 constexpr int32_t kOtherSuit = 2;
 
-void setCard(CMNCard* card, int32_t rank, int32_t suit) {
-    card->rank = rank;
-    card->suit = suit;
+void setCard(CLIGameInstance& game, CMNCard* card, int32_t rank, int32_t suit) {
+    giveCardValue(game, card, rank, suit);
     card->setFaceUp(true);
 }
 
@@ -119,8 +118,8 @@ protected:
         ASSERT_NE(from, nullptr);
         CMNPile* onto = otherColumn(local, from);
         ASSERT_NE(onto, nullptr);
-        setCard(from->topCard(), 7, kFirstClass);
-        setCard(onto->topCard(), 8, kSecondClass);
+        setCard(*game, from->topCard(), 7, kFirstClass);
+        setCard(*game, onto->topCard(), 8, kSecondClass);
         uncoveredId = from->id;
         ASSERT_TRUE(mouse->drag(from, from->getNumCards() - 1, onto));
         ASSERT_EQ(onto->topCard()->rank, 7) << "the drop did not land";
@@ -177,13 +176,13 @@ protected:
         for (int32_t rank = 1; rank < kKing; ++rank) {
             CMNPile* from = columns[size_t(rank) % columns.size()];
             CMNCard* card = from->popCard();
-            setCard(card, rank, kSecondClass);
+            setCard(*game, card, rank, kSecondClass);
             closing->pushCard(card);
         }
         kingColumn = columns[0];
         aceColumn = columns[1];
-        setCard(kingColumn->topCard(), kKing, kSecondClass);
-        setCard(aceColumn->topCard(), 1, kOtherSuit);
+        setCard(*game, kingColumn->topCard(), kKing, kSecondClass);
+        setCard(*game, aceColumn->topCard(), 1, kOtherSuit);
         relayout();
         expectCardsKept(*game, cards);
     }
@@ -237,8 +236,8 @@ TEST_F(CardsInFlightTest, AHintLandsAComputerMoveThroughTheModel) {
     CMNPile* from = columnOverFaceDown(computer);
     ASSERT_NE(from, nullptr);
     CMNPile* onto = otherColumn(computer, from);
-    setCard(from->topCard(), 7, kFirstClass);
-    setCard(onto->topCard(), 8, kSecondClass);
+    setCard(*game, from->topCard(), 7, kFirstClass);
+    setCard(*game, onto->topCard(), 8, kSecondClass);
     const int32_t below = from->getNumCards() - 2;
     CLICardStack* moving = game->adoptStack(from->takeCards(from->getNumCards() - 1));
     game->requestMove(computer, static_cast<CLICardStack*>(from), static_cast<CLICardStack*>(onto),
@@ -278,8 +277,8 @@ TEST_F(CardsInFlightTest, ALeavingPlayersFlightsEndWithIt) {
     CMNPlayer* computer = game->getPlayer(1);
     CMNPile* from = otherColumn(computer, nullptr);
     CMNPile* onto = otherColumn(computer, from);
-    setCard(from->topCard(), 7, kFirstClass);
-    setCard(onto->topCard(), 8, kSecondClass);
+    setCard(*game, from->topCard(), 7, kFirstClass);
+    setCard(*game, onto->topCard(), 8, kSecondClass);
     CLICardStack* moving = game->adoptStack(from->takeCards(from->getNumCards() - 1));
     game->requestMove(computer, static_cast<CLICardStack*>(from), static_cast<CLICardStack*>(onto),
                       moving, false);

@@ -27,6 +27,7 @@
 #include "support/client_game_fixture.h"
 #include "support/fake_client_host.h"
 #include "support/recording_table.h"
+#include "support/table_checks.h"
 
 namespace {
 
@@ -434,10 +435,8 @@ TEST_F(UndoHintTest, ARecordTakenMidFlightPutsEveryCardBackAsItWas) {
     // A move the column refuses on landing flies back...
     CMNPile* from = other->getColumn(6);
     CMNPile* to = other->getColumn(5);
-    to->topCard()->rank = 9;
-    to->topCard()->suit = 1;
-    from->topCard()->rank = 8;
-    from->topCard()->suit = 1;
+    qvtest::giveCardValue(*game, to->topCard(), 9, 1);
+    qvtest::giveCardValue(*game, from->topCard(), 8, 1);
     game->writeSnapshot(before, false);
     ASSERT_TRUE(game->playMove(other, from, to, from->takeCards(from->getNumCards() - 1), false));
     advance(0.55, 0.01);

@@ -457,6 +457,16 @@ TEST(GameSnapshotTest, BadSnapshotIsRefusedAndTheGameIsUnchanged) {
         {"negative card id", [](auto& s) { s.players[0]->columns[0]->cards[0]->cardId = -7; }},
         // A card left out (one in flight when the game was written) would be lost for good.
         {"a card missing", [](auto& s) { s.players[1]->stock.cards.pop_back(); }},
+        // As many cards as the decks hold, but three of one in a game of two decks.
+        {"a card held more often than the decks hold it",
+         [](auto& s) {
+             for (CMNCardRecord* c :
+                  {s.players[0]->stock.cards[0].get(), s.players[0]->stock.cards[1].get(),
+                   s.players[1]->stock.cards[0].get()}) {
+                 c->rank = 7;
+                 c->suit = 3;
+             }
+         }},
         {"huge card id",
          [](auto& s) { s.players[0]->columns[0]->cards[0]->cardId = kMaxRestoredObjectId; }},
         {"duplicate pile id",
@@ -532,15 +542,28 @@ const CMNGameSnapshot& goodSnapshot(int32_t type) {
     return *slot;
 }
 
-// Moves cards of the first player's stock onto the first foundation, given the values of one
-// suit and the faces listed, bottom first.
+// Moves the first player's cards of suit 3 of the ranks listed, bottom first, from wherever
+// they lie in that player's layout onto the first foundation, with the faces given.
 void foundationOf(CMNGameSnapshot& s, std::initializer_list<std::pair<int32_t, bool>> cards) {
-    auto& stock = s.players[0]->stock.cards;
+    CMNPlayerRecord& player = *s.players[0];
+    std::vector<CMNPileRecord*> piles = {&player.deck, &player.stock, &player.waste};
+    for (const auto& column : player.columns) {
+        piles.push_back(column.get());
+    }
     for (const auto& [rank, up] : cards) {
-        auto card = std::move(stock.back());
-        stock.pop_back();
-        card->rank = rank;
-        card->suit = 3;
+        std::unique_ptr<CMNCardRecord> card;
+        for (CMNPileRecord* pile : piles) {
+            auto& list = pile->cards;
+            const auto found = std::find_if(list.begin(), list.end(), [rank](const auto& c) {
+                return c->rank == rank && c->suit == 3;
+            });
+            if (found != list.end()) {
+                card = std::move(*found);
+                list.erase(found);
+                break;
+            }
+        }
+        ASSERT_NE(card, nullptr) << rank;
         card->faceUp = up;
         s.foundations[0]->cards.push_back(std::move(card));
     }

@@ -14,6 +14,7 @@
 #include "platform/text.h"
 #include "resources/resource_manager.h"
 #include "scene/d3d_font.h"
+#include "support/control_pixel_test.h"
 #include "support/fake_control_host.h"
 #include "ui/check_box.h"
 #include "ui/combo_box.h"
@@ -34,22 +35,8 @@ namespace {
 
 constexpr uint32_t kBlack = 0xff000000u;
 
-class ControlPixels : public GlPixelTest {
+class ControlPixels : public ControlPixelTest {
 protected:
-    void SetUp() override {
-        GlPixelTest::SetUp();
-        gResourceManager.setDevice(device_.get(), &device_->caps());
-        gResourceManager.setTexturesFolder(qv::utf8ToUtf16(QV_DATA_FOLDER "/"));
-        root.rect = WFRect{0, 0, int32_t(kSize) - 1, int32_t(kSize) - 1};
-        host.attachRoot(&root);
-        root.setDevice(device_.get());
-    }
-    void TearDown() override {
-        root.deleteDeviceObjectsTree();
-        gResourceManager.releaseAll();
-        gResourceManager.setDevice(nullptr, nullptr);
-        GlPixelTest::TearDown();
-    }
     void draw() {
         // Stage 0 stays at the device's defaults (alpha from the texture): untextured draws
         // set the stages they need themselves.
@@ -59,9 +46,6 @@ protected:
         root.renderTree();
         readBack();
     }
-
-    WFControl root;
-    FakeControlHost host;
 };
 
 TEST_F(ControlPixels, FramedButtonOutlinesLightTheirExactPixels) {

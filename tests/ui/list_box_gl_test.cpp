@@ -1,9 +1,6 @@
 // List and combo boxes drawn for real under Xvfb: the combo box's separator and arrow-button
 // fill, and a list's highlight, each on their exact pixels.
-#include "pixel_probe.h"
-#include "platform/text.h"
-#include "resources/resource_manager.h"
-#include "support/fake_control_host.h"
+#include "support/control_pixel_test.h"
 #include "ui/combo_box.h"
 #include "ui/list_box.h"
 
@@ -16,22 +13,8 @@ constexpr uint32_t kFill = 0xffdadadau;
 constexpr uint32_t kArrowFill = 0xff8dc3e6u;
 constexpr uint32_t kHighlight = 0xff49acdeu;
 
-class ListPixels : public GlPixelTest {
+class ListPixels : public ControlPixelTest {
 protected:
-    void SetUp() override {
-        GlPixelTest::SetUp();
-        gResourceManager.setDevice(device_.get(), &device_->caps());
-        gResourceManager.setTexturesFolder(qv::utf8ToUtf16(QV_DATA_FOLDER "/"));
-        root.rect = WFRect{0, 0, int32_t(kSize) - 1, int32_t(kSize) - 1};
-        host.attachRoot(&root);
-        root.setDevice(device_.get());
-    }
-    void TearDown() override {
-        root.deleteDeviceObjectsTree();
-        gResourceManager.releaseAll();
-        gResourceManager.setDevice(nullptr, nullptr);
-        GlPixelTest::TearDown();
-    }
     void prepare() {
         root.oneTimeInitTree();
         root.initDeviceObjectsTree();
@@ -45,9 +28,6 @@ protected:
         root.renderTree();
         readBack();
     }
-
-    WFControl root;
-    FakeControlHost host;
 };
 
 TEST_F(ListPixels, ComboSeparatorAndArrowFillMeetOnTheirColumns) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "client/card_stack.h"
 #include "client/client_game.h"
@@ -90,6 +91,39 @@ inline void expectNoPileLocked(CLIGameInstance& game) {
     for (const auto& pile : game.foundations) {
         check(pile.get());
     }
+}
+
+// Gives a card a value for a staged position, and the table card that held the value the
+// card's own, so that each value stays on the table as often as the decks hold it: the check
+// that undo and hint records pass on their way back wants every card of the decks once.
+inline void giveCardValue(CLIGameInstance& game, CMNCard* card, int32_t rank, int32_t suit) {
+    std::vector<CMNPile*> piles;
+    for (const auto& p : game.players) {
+        for (CMNPile* pile : p->allPiles()) {
+            piles.push_back(pile);
+        }
+    }
+    for (const auto* list : {&game.foundations, &game.middlePiles, &game.sharedDecks}) {
+        for (const auto& pile : *list) {
+            piles.push_back(pile.get());
+        }
+    }
+    if (game.frogPile) {
+        piles.push_back(game.frogPile.get());
+    }
+    for (CMNPile* pile : piles) {
+        for (CMNCard* held : pile->cards) {
+            if (held != card && held->rank == rank && held->suit == suit) {
+                held->rank = card->rank;
+                held->suit = card->suit;
+                card->rank = rank;
+                card->suit = suit;
+                return;
+            }
+        }
+    }
+    card->rank = rank;
+    card->suit = suit;
 }
 
 }  // namespace qvtest
