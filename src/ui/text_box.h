@@ -65,7 +65,8 @@ public:
     // Owners.
     void setText(const std::u16string& newText, bool caretAtEnd);
     // Joins the text with a newline; with keptLines set, the oldest lines beyond it are dropped.
-    // Only the added text is laid out, so a line costs the same however much the box holds.
+    // Only the added text is laid out: what a line costs to lay out does not grow with what the
+    // box holds.
     void appendText(const std::u16string& added);
     void setActive(bool on);
 
