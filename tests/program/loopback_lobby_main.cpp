@@ -201,9 +201,8 @@ private:
         switch (type) {
             case kMsgChat:
                 say("lobby: chat");
-                if (!plan_.flood.empty() && floodSent_ == 0 && !flooding_) {
-                    flooding_ = true;
-                }
+                // Only the first line begins the flood; once over, it stays over.
+                flooding_ = flooding_ || (!plan_.flood.empty() && floodSent_ == 0);
                 break;
             case kMsgPublishGame:
                 say("lobby: published");
