@@ -32,6 +32,14 @@ public:
     static constexpr int32_t kDisconnectCodeUser = 3;
     static constexpr int32_t kLeaveOpenGame = 2;
     static constexpr int32_t kListRows = 10;
+    // The most players and games (open and running) the lobby keeps: far beyond any real lobby,
+    // whose contents, sent in one frame of at most 10 KB, cannot list even a thousand players.
+    // A server that announces more is refused the rest, so that its flood can neither grow the
+    // lists without end nor slow each message down.
+    static constexpr size_t kMaxLobbyPlayers = 2000;
+    static constexpr size_t kMaxLobbyGames = 2000;
+    // Of the entries a cap refuses, the first and then every this many are logged.
+    static constexpr int32_t kCapLogEvery = 1000;
 
     WFScreenInternetMenuImpl();
     ~WFScreenInternetMenuImpl() override;
@@ -124,6 +132,10 @@ private:
     void hideStatusBox();
     // A message that names something the lobby state does not hold is dropped with this line.
     bool dropped(const char16_t* operation, const char16_t* what, int32_t id) const;
+    // An entry refused because its list is full; `count` counts the refusals since the lobby
+    // contents came.
+    bool droppedOverCap(const char16_t* operation, const char16_t* what, int32_t id, size_t cap,
+                        int32_t& count) const;
     // A join answer for the local player that is dropped: the join failed.
     bool droppedOwnJoin(const CMNGameJoinedMsg& message, const char16_t* what, int32_t id);
     void addLobbyPlayerRow(const CMNLobbyPlayer& player);
@@ -131,4 +143,7 @@ private:
     void refreshGameRow(const CMNLobbyGame& game);
     void showChatLine(int32_t senderId, const std::u16string& text);
     void placeLobbyNameLabel(int32_t margin);
+
+    int32_t playersOverCap = 0;  // players refused by kMaxLobbyPlayers
+    int32_t gamesOverCap = 0;    // games refused by kMaxLobbyGames
 };

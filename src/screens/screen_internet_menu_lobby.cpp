@@ -40,6 +40,19 @@ bool WFScreenInternetMenuImpl::dropped(const char16_t* operation, const char16_t
     return true;
 }
 
+bool WFScreenInternetMenuImpl::droppedOverCap(const char16_t* operation, const char16_t* what,
+                                              int32_t id, size_t cap, int32_t& count) const {
+    ++count;
+    if (count == 1 || count % kCapLogEvery == 0) {
+        gLog.log(1,
+                 u"WFScreenInternetMenu::%s--> the lobby keeps at most %d %ss; %s [%d] dropped, "
+                 u"%d dropped so far",
+                 std::u16string(operation), static_cast<int32_t>(cap), std::u16string(what),
+                 std::u16string(what), id, count);
+    }
+    return true;
+}
+
 bool WFScreenInternetMenuImpl::droppedOwnJoin(const CMNGameJoinedMsg& message, const char16_t* what,
                                               int32_t id) {
     dropped(u"onGameJoinedBroadcast", what, id);
@@ -90,6 +103,8 @@ bool WFScreenInternetMenuImpl::onLobbyState(CMNLobbyContentsMsg* message) {
     // Entering the lobby again hands the stored contents back in.
     if (message != lobbyState.get()) {
         lobbyState.reset(message);
+        playersOverCap = 0;
+        gamesOverCap = 0;
     }
     ownGame = nullptr;
     openGamesList->clear();
@@ -154,6 +169,13 @@ bool WFScreenInternetMenuImpl::onGameAnnounced(CMNGameAnnouncedMsg* message) {
     }
     if (message->creatorId != own && lobbyState->players.find(message->creatorId) == nullptr) {
         return dropped(u"onGameAnnounced", u"creator", message->creatorId);
+    }
+    if (lobbyState->openGames.size() + lobbyState->activeGames.size() >= kMaxLobbyGames) {
+        if (message->creatorId == own) {
+            detailsDlg->onPublishRefused();
+        }
+        return droppedOverCap(u"onGameAnnounced", u"game", message->gameId, kMaxLobbyGames,
+                              gamesOverCap);
     }
     auto game = std::make_unique<CMNLobbyGame>();
     CMNLobbyGame* added = game.get();
@@ -277,6 +299,10 @@ bool WFScreenInternetMenuImpl::onPlayerEnteredLobby(CMNPlayerEnteredLobbyMsg* me
                  u"already; dropped",
                  message->player.playerId);
         return true;
+    }
+    if (lobbyState->players.size() >= kMaxLobbyPlayers) {
+        return droppedOverCap(u"onPlayerEnteredLobby", u"player", message->player.playerId,
+                              kMaxLobbyPlayers, playersOverCap);
     }
     lobbyState->players.add(copyOf(message->player));
     addLobbyPlayerRow(message->player);

@@ -106,17 +106,75 @@ void WFTextBox::setText(const std::u16string& newText, bool caretAtEnd) {
 }
 
 void WFTextBox::appendText(const std::u16string& added) {
-    std::u16string joined = text.empty() ? added : text + u"\n" + added;
-    if (keptLines > 0) {
-        size_t surplus = size_t(std::count(joined.begin(), joined.end(), u'\n')) + 1;
-        surplus = surplus > size_t(keptLines) ? surplus - size_t(keptLines) : 0;
-        size_t cut = 0;
-        for (; surplus > 0; --surplus) {
-            cut = joined.find(u'\n', cut) + 1;
+    if (!canAppendInPlace()) {
+        std::u16string joined = text.empty() ? added : text + u"\n" + added;
+        if (keptLines > 0) {
+            size_t surplus = size_t(std::count(joined.begin(), joined.end(), u'\n')) + 1;
+            surplus = surplus > size_t(keptLines) ? surplus - size_t(keptLines) : 0;
+            size_t cut = 0;
+            for (; surplus > 0; --surplus) {
+                cut = joined.find(u'\n', cut) + 1;
+            }
+            joined.erase(0, cut);
         }
-        joined.erase(0, cut);
+        setText(joined, true);
+        return;
     }
-    setText(joined, true);
+    // The lines laid out so far stay as they are: each newline starts the layout afresh, so the
+    // old last line only gains its newline and the added text goes below it.
+    const size_t from = text.size() + 1;
+    for (std::u16string* whole : {&text, &displayText}) {
+        *whole += u'\n';
+        *whole += added;
+    }
+    WFTextLine& last = *lines.back();
+    last.hardBreak = true;
+    layoutFrom(from, nextLineY(last.y, last.height));
+    if (keptLines > 0) {
+        size_t count = 1;
+        for (const auto& line : lines) {
+            count += line->hardBreak ? 1 : 0;
+        }
+        if (count > size_t(keptLines)) {
+            dropLeadingLines(count - size_t(keptLines));
+        }
+    }
+    linesChanged();
+    moveCaret(length(), false);
+}
+
+bool WFTextBox::canAppendInPlace() const {
+    // A mask, a length or line limit, or a layout made for another width or font: the whole
+    // text is laid out again.
+    return !text.empty() && !lines.empty() && !passwordMode && maxLength == -1 && maxLines == -1 &&
+           layoutAreaWidth == textRight() - textLeft() && layoutLineHeight == lineHeight &&
+           layoutFont == smallFont;
+}
+
+void WFTextBox::dropLeadingLines(size_t surplus) {
+    size_t dropped = 0;
+    size_t cut = 0;
+    while (surplus > 0 && dropped + 1 < lines.size()) {
+        const WFTextLine& line = *lines[dropped];
+        cut += size_t(line.positionCount());
+        surplus -= line.hardBreak ? 1 : 0;
+        ++dropped;
+    }
+    // Every line begins at the same offset from the one before wherever the layout starts, so
+    // moving the kept lines up gives the layout the kept text would get afresh.
+    const int32_t shift = lines[dropped]->y;
+    lines.erase(lines.begin(), lines.begin() + std::ptrdiff_t(dropped));
+    text.erase(0, cut);
+    displayText.erase(0, cut);
+    textWidth = 0;
+    for (auto& line : lines) {
+        line->y -= shift;
+        textWidth = std::max(textWidth, line->width);
+    }
+    textHeight -= shift;
+    if (caretPos > length()) {
+        caretPos = length();
+    }
 }
 
 void WFTextBox::setActive(bool on) {
@@ -330,6 +388,16 @@ void WFTextBox::clearLines() {
 
 void WFTextBox::layoutLines() {
     clearLines();
+    textWidth = 0;
+    textHeight = 0;
+    layoutAreaWidth = textRight() - textLeft();
+    layoutLineHeight = lineHeight;
+    layoutFont = smallFont;
+    layoutFrom(0, 0);
+    linesChanged();
+}
+
+void WFTextBox::layoutFrom(size_t from, int32_t y) {
     auto newLine = [this](int32_t y, int32_t height) {
         auto line = std::make_unique<WFTextLine>();
         line->y = y;
@@ -337,10 +405,8 @@ void WFTextBox::layoutLines() {
         lines.push_back(std::move(line));
         return lines.back().get();
     };
-    WFTextLine* current = newLine(0, lineHeight);
-    textWidth = 0;
-    textHeight = 0;
-    size_t start = 0;
+    WFTextLine* current = newLine(y, lineHeight);
+    size_t start = from;
     int32_t x = 0, h = lineHeight;
     bool haveCandidate = false;
     size_t candidatePos = 0;
@@ -349,10 +415,11 @@ void WFTextBox::layoutLines() {
     int32_t breakHeight = 0;
     const int32_t areaWidth = textRight() - textLeft();
     // A pair is measured and wrapped as one character: no line ends between its units.
-    for (size_t i = 0, next = 0; i < text.size(); i = next) {
+    for (size_t i = from, next = from; i < text.size(); i = next) {
         next = nextCharEnd(text, i);
         const char16_t ch = text[i];
         if (ch == u'\n') {
+            current->width = x;
             textWidth = std::max(textWidth, x);
             current->hardBreak = true;
             current->text = displayText.substr(start, i - start);
@@ -383,6 +450,7 @@ void WFTextBox::layoutLines() {
             current->hardBreak = false;
             current->height = haveBreakHeight ? breakHeight : h;
             const int32_t carried = haveCandidate ? x - candidateX : w;
+            current->width = x - carried;
             textWidth = std::max(textWidth, x - carried);
             const size_t end = haveCandidate ? candidatePos : i;
             current->text = displayText.substr(start, end - start);
@@ -396,9 +464,12 @@ void WFTextBox::layoutLines() {
     }
     current->hardBreak = false;
     current->text = displayText.substr(start);
+    current->width = x;
     textHeight = current->y + current->height;
     textWidth = std::max(textWidth, x);
+}
 
+void WFTextBox::linesChanged() {
     caretDirty = selectionDirty = frameDirty = true;
     arrowsShown = scrollArrows && textHeight > textBottom() - textTop();
     for (WFMenuButton* arrow : {upArrow, downArrow}) {
@@ -780,8 +851,17 @@ void WFTextBox::render() {
         return;
     }
     const int32_t l = textLeft(), t = textTop(), r = textRight(), b = textBottom();
+    // Only the lines in the area are drawn: a long log would otherwise cost its whole length
+    // every frame. A glyph stays within its line's height (twice that leaves room for a font
+    // drawn scaled).
     for (auto& linePtr : lines) {
         const WFTextLine& line = *linePtr;
+        if (originY + line.y + 2 * line.height < t) {
+            continue;
+        }
+        if (originY + line.y > b) {
+            break;
+        }
         const float x0 = float(lineX(line));
         const float y = float(originY + line.y);
         if (line.selStartColumn < 0) {

@@ -20,6 +20,7 @@ struct WFTextLine {
     std::u16string text;
     int32_t y = 0;  // from originY
     int32_t height = 0;
+    int32_t width = 0;       // of its text, as the layout measured it
     bool hardBreak = false;  // ended at a newline, which counts as one more position
     int32_t selStartColumn = -1;
     int32_t selEndColumn = -1;
@@ -64,6 +65,8 @@ public:
     // Owners.
     void setText(const std::u16string& newText, bool caretAtEnd);
     // Joins the text with a newline; with keptLines set, the oldest lines beyond it are dropped.
+    // Only the added text is laid out: what a line costs to lay out does not grow with what the
+    // box holds.
     void appendText(const std::u16string& added);
     void setActive(bool on);
 
@@ -175,6 +178,19 @@ protected:
 private:
     // The first half of a character outside the basic plane, typed and waiting for its second.
     char16_t heldHighSurrogate = u'\0';
+    // What the last whole layout measured with: an append may lay out only its own text while
+    // these still hold.
+    int32_t layoutAreaWidth = -1;
+    int32_t layoutLineHeight = -1;
+    const CD3DFont* layoutFont = nullptr;
+
+    // Lays out the text from `from` (0, or just past a newline) as new lines from `y` down.
+    void layoutFrom(size_t from, int32_t y);
+    // After the lines changed: the arrows, the line limit and the thumb.
+    void linesChanged();
+    bool canAppendInPlace() const;
+    // Drops the `surplus` oldest newline-separated lines and their text.
+    void dropLeadingLines(size_t surplus);
 
     void keyVirtual(int32_t code, bool shift, bool ctrl, bool oldAtLineStart);
     // highHalf: the first half of a pair typed as the key before, or 0.

@@ -21,6 +21,15 @@
 // ends after the given seconds. --receive-timeout <seconds> is the receive time-out the master's
 // log-in reply gives the client (none by default): silence from the server that long, times
 // three, loses the connection.
+//
+// A hostile lobby: --flood (a comma-separated list of "chat", "players" and "games") begins with
+// the player's first lobby chat line and sends, as fast as TCP takes them, each kind in its turn:
+// lobby chat lines of the greatest length a frame holds, players entering the lobby and games
+// announced, each player and game new. Every kind but the last sends --flood-each messages; the
+// last goes on until the file "<ports file>.calm" appears, the connection closes, a million
+// messages went out or the server's time is up. It says when each kind begins, and at the end
+// why and how many messages went out.
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -28,6 +37,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "foundation/app_clock.h"
 #include "model/game_types.h"
@@ -48,6 +58,13 @@ constexpr int32_t kNewcomerId = 40;
 constexpr int32_t kServerSeat = 1;
 constexpr int32_t kReasonTimedOut = 1;
 constexpr uint8_t kNoSuchType = 200;
+// The flood's players and games take ids from here on, clear of every id the lobby holds.
+constexpr int32_t kFloodFirstId = 100000;
+// A frame's greatest length, its two length bytes included.
+constexpr size_t kMaxFrameBytes = 10240;
+// The lobby player the flood's chat lines and games come from.
+constexpr int32_t kFloodSender = 3;
+constexpr int64_t kFloodMost = 1000000;
 
 void serveMaster(qvtest::LoopbackMasterPeer& master, int32_t lobbyPort, int32_t receiveTimeout,
                  Clock::time_point end) {
@@ -120,6 +137,9 @@ struct GamePlan {
     double pace = 1.5;
     int32_t seatMoves = 1000;  // the most moves the second player makes
     std::string closeRequest;
+    std::vector<std::string> flood;  // the kinds of message a hostile lobby floods with, in turn
+    int64_t floodEach = 2500;        // messages of each kind but the last
+    std::string calmRequest;
 };
 
 bool fileExists(const std::string& path) {
@@ -158,11 +178,17 @@ public:
             }
             say("lobby: log-in");
             size_t seen = 0;
-            while (Clock::now() < end && peer_->serve(100)) {
+            while (Clock::now() < end && peer_->serve(flooding_ ? 0 : 100)) {
                 for (; seen < peer_->requests().size(); ++seen) {
                     react(peer_->requests()[seen]);
                 }
                 tick();
+                if (flooding_) {
+                    floodSome(end);
+                }
+            }
+            if (flooding_) {
+                endFlood("the connection closed");
             }
             say("lobby: connection closed");
         }
@@ -175,6 +201,8 @@ private:
         switch (type) {
             case kMsgChat:
                 say("lobby: chat");
+                // Only the first line begins the flood; once over, it stays over.
+                flooding_ = flooding_ || (!plan_.flood.empty() && floodSent_ == 0);
                 break;
             case kMsgPublishGame:
                 say("lobby: published");
@@ -327,6 +355,95 @@ private:
         say("lobby: undecodable frames %s", sent ? "sent" : "not sent");
     }
 
+    // The next message of the flood, as the bytes of its frame.
+    qvtest::Bytes nextFloodFrame() {
+        const size_t turn =
+            std::min(static_cast<size_t>(floodSent_ / plan_.floodEach), plan_.flood.size() - 1);
+        const std::string& kind = plan_.flood[turn];
+        if (floodSent_ == static_cast<int64_t>(turn) * plan_.floodEach) {
+            say("lobby: flood of %s begins", kind.c_str());
+        }
+        const int32_t serial = kFloodFirstId + static_cast<int32_t>(floodSent_);
+        WFSerializer out(static_cast<int32_t>(kMaxFrameBytes));
+        if (kind == "chat") {
+            CMNChatMsg chat;
+            chat.playerId = kFloodSender;
+            chat.channel = CMNChatMsg::kChannelLobby;
+            WFSerializer empty;
+            chat.write(empty);
+            // Words of a line that fills the frame, so the chat log wraps it as it would a
+            // real one.
+            const size_t units = (kMaxFrameBytes - 2 - empty.bytes().size()) / 2;
+            while (chat.text.size() < units) {
+                for (char letter : std::to_string(serial) + " flood ") {
+                    chat.text.push_back(static_cast<char16_t>(letter));
+                }
+            }
+            chat.text.resize(units);
+            chat.write(out);
+        } else if (kind == "players") {
+            CMNPlayerEnteredLobbyMsg entered;
+            entered.player.playerId = serial;
+            for (char letter : "guest" + std::to_string(serial)) {
+                entered.player.name.push_back(static_cast<char16_t>(letter));
+            }
+            entered.write(out);
+        } else {
+            CMNGameAnnouncedMsg announced;
+            announced.gameId = serial;
+            announced.creatorId = kFloodSender;
+            announced.settings.gameType = eGameKlondike;
+            announced.settings.maxPlayers = 4;
+            announced.settings.difficulty = 1;
+            announced.settings.matchLength = 1;
+            announced.write(out);
+        }
+        return qvtest::frame(out.bytes());
+    }
+
+    // Sends flood frames as long as the socket takes them whole, for a tenth of a second at
+    // most, so that the player's requests are still read. A frame begun is always finished
+    // before anything else is sent.
+    void floodSome(Clock::time_point end) {
+        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(100);
+        while (Clock::now() < until && Clock::now() < end) {
+            if (!plan_.calmRequest.empty() && fileExists(plan_.calmRequest)) {
+                endFlood("asked to calm down");
+                return;
+            }
+            if (floodSent_ >= kFloodMost) {
+                endFlood("all sent");
+                return;
+            }
+            if (floodOffset_ == floodFrame_.size()) {
+                floodFrame_ = nextFloodFrame();
+                floodOffset_ = 0;
+            }
+            const size_t before = floodOffset_;
+            floodOffset_ = peer_->peer().sendSome(floodFrame_, floodOffset_);
+            if (floodOffset_ == floodFrame_.size()) {
+                ++floodSent_;
+                continue;
+            }
+            if (floodOffset_ == before) {
+                // The client's buffers are full: only once it reads can more go. Between two
+                // frames the player's requests are read meanwhile.
+                ::usleep(1000);
+                if (floodOffset_ == 0 || !peer_->peer().connected()) {
+                    return;
+                }
+            }
+        }
+    }
+
+    void endFlood(const char* why) {
+        if (!flooding_) {
+            return;
+        }
+        flooding_ = false;
+        say("lobby: flood ended, %s, after %lld messages", why, static_cast<long long>(floodSent_));
+    }
+
     void sendReasonAndClose() {
         peer_->dropWithReason(kReasonTimedOut);
         finished_ = true;
@@ -344,6 +461,10 @@ private:
     bool seatTried_ = false;  // the second player has had a turn
     bool finished_ = false;
     bool endAsked_ = false;
+    bool flooding_ = false;
+    int64_t floodSent_ = 0;
+    qvtest::Bytes floodFrame_;  // the flood's frame being sent
+    size_t floodOffset_ = 0;    // how much of it went out
 };
 
 std::vector<std::string> splitSteps(const std::string& list) {
@@ -361,9 +482,10 @@ std::vector<std::string> splitSteps(const std::string& list) {
 
 int main(int argc, char** argv) {
     qvtest::LoopbackArgs args;
-    if (!qvtest::parseLoopbackArgs(
-            argc, argv, {"seed", "mode", "moves", "after", "pace", "seat-moves", "receive-timeout"},
-            args)) {
+    if (!qvtest::parseLoopbackArgs(argc, argv,
+                                   {"seed", "mode", "moves", "after", "pace", "seat-moves",
+                                    "receive-timeout", "flood", "flood-each"},
+                                   args)) {
         return 2;
     }
     GamePlan plan;
@@ -374,6 +496,15 @@ int main(int argc, char** argv) {
     plan.pace = args.number("pace", plan.pace);
     plan.seatMoves = static_cast<int32_t>(args.number("seat-moves", plan.seatMoves));
     plan.closeRequest = args.portsFile + ".close";
+    plan.flood = splitSteps(args.text("flood", ""));
+    for (const std::string& kind : plan.flood) {
+        if (kind != "chat" && kind != "players" && kind != "games") {
+            say("lobby: no such flood [%s]", kind.c_str());
+            return 2;
+        }
+    }
+    plan.floodEach = std::max<int64_t>(1, static_cast<int64_t>(args.number("flood-each", 2500)));
+    plan.calmRequest = args.portsFile + ".calm";
     const Clock::time_point end = Clock::now() + std::chrono::seconds(args.seconds);
     qvtest::LoopbackMasterPeer master;
     LobbyServer lobby(plan);

@@ -3,6 +3,7 @@
 // messages that name what the lobby does not hold or come before the contents, and re-entry.
 #include <gtest/gtest.h>
 
+#include "foundation/log.h"
 #include "support/lobby_fixture.h"
 
 namespace lobbytest {
@@ -236,6 +237,73 @@ TEST_F(LobbyStateTest, PlayersEnteringAndLeavingTheLobby) {
     EXPECT_TRUE(left(4));
     EXPECT_TRUE(left(77));
     EXPECT_EQ(keys(lobby->lobbyPlayersList), (Keys{1, 2, 3, 5, 9}));
+    EXPECT_EQ(lobby->lobbyState->players.size(), 5u);
+}
+
+// A server that keeps announcing new players and games: the lists stop at their caps, the
+// first refusal and then every thousandth is logged, and a freed place is taken again.
+TEST_F(LobbyStateTest, PlayersAndGamesStopAtTheirCapsWithALogLine) {
+    ASSERT_TRUE(gLog.openAt(home.file("Log")));
+    enterWithContents();
+    const auto logged = [&](const std::string& line) {
+        const std::string all = qvtest::readFile(home.file("Log1.txt"));
+        size_t n = 0;
+        for (size_t at = all.find(line); at != std::string::npos; at = all.find(line, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    const size_t players = WFScreenInternetMenuImpl::kMaxLobbyPlayers;
+    const size_t games = WFScreenInternetMenuImpl::kMaxLobbyGames;
+    const int32_t every = WFScreenInternetMenuImpl::kCapLogEvery;
+    int32_t id = 100;
+    while (lobby->lobbyState->players.size() < players) {
+        ASSERT_TRUE(entered(id++, u"guest"));
+    }
+    // Three games are listed already, two of them open.
+    for (size_t n = 3; n < games; ++n) {
+        ASSERT_TRUE(announce(id++, 2));
+    }
+    const int32_t firstRefused = id;
+    for (int32_t i = 0; i <= every; ++i) {
+        EXPECT_TRUE(entered(id++, u"one too many"));
+        EXPECT_TRUE(announce(id++, 3));
+    }
+    EXPECT_EQ(lobby->lobbyState->players.size(), players);
+    EXPECT_EQ(size_t(lobby->lobbyPlayersList->count()), players);
+    EXPECT_EQ(lobby->lobbyState->openGames.size() + lobby->lobbyState->activeGames.size(), games);
+    EXPECT_EQ(size_t(lobby->openGamesList->count()), games - 1);
+    const std::string playerLine =
+        "WFScreenInternetMenu::onPlayerEnteredLobby--> the lobby keeps at most 2000 players; ";
+    const std::string gameLine =
+        "WFScreenInternetMenu::onGameAnnounced--> the lobby keeps at most 2000 games; ";
+    EXPECT_EQ(logged(playerLine), 2u);
+    EXPECT_EQ(logged(playerLine + "player [" + std::to_string(firstRefused) +
+                     "] dropped, 1 dropped so far"),
+              1u);
+    EXPECT_EQ(logged(", " + std::to_string(every) + " dropped so far"), 2u);
+    EXPECT_EQ(logged(gameLine), 2u);
+
+    // The player's own game over the cap is refused as a publish that failed.
+    lobby->createButton->fireCallback();
+    dialog->publishButton->fireCallback();
+    ASSERT_EQ(dialog->step, 2);
+    ASSERT_TRUE(announce(id++, 1));
+    EXPECT_EQ(dialog->step, 1);
+    EXPECT_EQ(boxTitle(dialog), "Unknown Error");
+    EXPECT_EQ(lobby->ownGame, nullptr);
+    EXPECT_EQ(game.getGameId(), -1);
+    lastBox(dialog)->okButton->fireCallback();
+    dialog->hide();
+
+    // A place freed is taken again; new contents start the count afresh.
+    ASSERT_TRUE(left(100));
+    ASSERT_TRUE(entered(id, u"late"));
+    EXPECT_EQ(lobby->lobbyPlayersList->getItemText(id), u"late");
+    ASSERT_TRUE(removed(10));
+    ASSERT_TRUE(announce(++id, 2));
+    EXPECT_NE(lobby->lobbyState->openGames.find(id), nullptr);
+    ASSERT_FALSE(manager->onLobbyState(fixtureContents().release()));
     EXPECT_EQ(lobby->lobbyState->players.size(), 5u);
 }
 

@@ -166,6 +166,86 @@ TEST_F(TextBoxTest, AppendedLogScrollsToItsLastLine) {
     EXPECT_EQ(shortText->originY, shortText->textTop());
 }
 
+// An append lays out only the added text and drops the oldest lines in place; after every one
+// the box must hold exactly what laying out its whole text afresh gives.
+TEST_F(TextBoxTest, AppendingLaysOutAsTheWholeTextWould) {
+    const std::u16string wrapped = u"aaaa bbbb cccc dddd " + std::u16string(30, u'x') + u" e";
+    const std::u16string pair = std::u16string(11, u'z') + u"\U0001F600 q";
+    struct Case {
+        bool wrap;
+        int32_t kept;
+        std::vector<std::u16string> appends;
+    };
+    const Case cases[] = {
+        {true, -1, {u"one", u"two", wrapped, u"", u"three "}},
+        {true, 3, {wrapped, u"a", pair, wrapped, u"", u"b", wrapped, pair}},
+        {true, 1, {wrapped, pair, u"", u"last"}},
+        {false, 2, {u"short", wrapped, u"tiny", u"x", u"y"}},
+    };
+    const auto same = [](const WFTextBox& got, const WFTextBox& want) {
+        EXPECT_EQ(got.text, want.text);
+        EXPECT_EQ(got.displayText, want.displayText);
+        ASSERT_EQ(got.lines.size(), want.lines.size());
+        for (size_t i = 0; i < got.lines.size(); ++i) {
+            const WFTextLine& a = *got.lines[i];
+            const WFTextLine& b = *want.lines[i];
+            EXPECT_EQ(std::tie(a.text, a.y, a.height, a.hardBreak, a.width),
+                      std::tie(b.text, b.y, b.height, b.hardBreak, b.width))
+                << "line " << i;
+        }
+        EXPECT_EQ(got.textWidth, want.textWidth);
+        EXPECT_EQ(got.textHeight, want.textHeight);
+        EXPECT_EQ(got.caretPos, want.caretPos);
+        EXPECT_EQ(got.arrowsShown, want.arrowsShown);
+    };
+    for (const Case& c : cases) {
+        WFTextBox* log = make(c.wrap, true);
+        log->keptLines = c.kept;
+        for (const std::u16string& line : c.appends) {
+            log->appendText(line);
+            WFTextBox* fresh = make(c.wrap, true);
+            fresh->setText(log->text, true);
+            same(*log, *fresh);
+        }
+    }
+    // A box made narrower since its last layout is laid out whole again at its new width.
+    WFTextBox* log = make(true, true);
+    log->appendText(wrapped);
+    log->setBounds(WFRect{10, 20, 70, 100});
+    log->appendText(wrapped);
+    WFTextBox* fresh = make(true, true);
+    fresh->setBounds(WFRect{10, 20, 70, 100});
+    fresh->setText(log->text, true);
+    same(*log, *fresh);
+}
+
+TEST_F(TextBoxTest, DrawsOnlyTheLinesInItsArea) {
+    WFTextBox* log = make(true, true);
+    for (int i = 0; i < 300; ++i) {
+        log->appendText(u"line " + std::u16string(1, char16_t(u'a' + i % 26)));
+    }
+    small.takeDraws();
+    log->render();
+    // Four lines fit: the last four are drawn, and the line half above the area too.
+    std::vector<std::u16string> drawn;
+    for (const auto& draw : small.takeDraws()) {
+        drawn.push_back(draw.text);
+    }
+    ASSERT_GE(drawn.size(), 4u);
+    EXPECT_LE(drawn.size(), 6u);
+    EXPECT_EQ(drawn.back(), u"line n");  // the 300th line
+    log->originY = log->textTop();
+    log->followCaret = false;
+    log->render();
+    drawn.clear();
+    for (const auto& draw : small.takeDraws()) {
+        drawn.push_back(draw.text);
+    }
+    ASSERT_GE(drawn.size(), 4u);
+    EXPECT_LE(drawn.size(), 6u);
+    EXPECT_EQ(drawn.front(), u"line a");
+}
+
 TEST_F(TextBoxTest, KeysLandTheCaretThirtyPercentInsideMouseAtTheEdge) {
     WFTextBox* box = make();
     focus(box);

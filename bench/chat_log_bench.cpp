@@ -1,0 +1,105 @@
+// Speed of the lobby's chat log (a word-wrapped text box that keeps its last 500 lines) when it
+// is full: a line added (laid out, the oldest line dropped), for lines as long as the chat entry
+// allows (110 characters) and as long as one frame from the server can carry (5,113), and a
+// frame's drawing of the full log through a device whose backend does nothing. A server may send
+// lines as fast as the connection takes them, so what a line costs must not grow with what the
+// log holds. Goals: a 110-character line under 0.05 ms, a line of a whole frame under 2 ms, the
+// drawing of a full log under 0.2 ms whatever its lines. Needs the generated data folder.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/gfx/device.h"
+#include "platform/gfx/recording_backend.h"
+#include "platform/text.h"
+#include "resources/resource_manager.h"
+#include "scene/d3d_font.h"
+#include "ui/control_builders.h"
+#include "ui/panel.h"
+#include "ui/text_box.h"
+
+namespace {
+
+class NullBackend : public qv::gfx::Backend {
+public:
+    qv::gfx::Result reset(const qv::gfx::PresentParams& params,
+                          qv::gfx::SurfaceDesc& backBuffer) override {
+        backBuffer = {params.backBufferFormat, params.backBufferWidth, params.backBufferHeight};
+        return qv::gfx::kOk;
+    }
+    void clear(uint32_t, uint32_t, float, uint32_t, const qv::gfx::Viewport&) override {}
+    void draw(const qv::gfx::DrawCall&, const qv::gfx::DeviceState&) override {}
+    qv::gfx::Result present() override { return qv::gfx::kOk; }
+    bool readBack(std::vector<uint32_t>&) override { return false; }
+};
+
+// The lobby's chat log at its place and size, in the program's small font, holding as many
+// lines as it keeps, each `units` long.
+struct FullChatLog {
+    std::unique_ptr<qv::gfx::Device> device;
+    ResourceManager manager;
+    std::unique_ptr<CD3DFont> font;
+    WFPanel root;
+    WFTextBox* log = nullptr;
+    int32_t serial = 0;
+
+    explicit FullChatLog(int64_t units) {
+        qv::gfx::PresentParams params;
+        params.backBufferWidth = 1024;
+        params.backBufferHeight = 768;
+        device = std::make_unique<qv::gfx::Device>(std::make_unique<NullBackend>(), params,
+                                                   qv::gfx::RecordingSystem().caps(), 0);
+        manager.setDevice(device.get(), &device->caps());
+        manager.setTexturesFolder(qv::utf8ToUtf16(std::string(QV_DATA_FOLDER) + "/"));
+        font = std::make_unique<CD3DFont>(u"Arial", 9, 0);
+        font->setResourceManager(&manager);
+        font->InitDeviceObjects(device.get());
+        font->RestoreDeviceObjects();
+        root.setDevice(device.get());
+        root.setSmallFont(font.get());
+        log = addChatLog(root);
+        log->setBounds(WFRect{50, 70, 600, 273});
+        root.oneTimeInitTree();
+        root.initDeviceObjectsTree();
+        root.restoreDeviceObjectsTree();
+        for (int32_t i = 0; i < kChatLogLines; ++i) {
+            log->appendText(line(units));
+        }
+    }
+    ~FullChatLog() {
+        root.deleteDeviceObjectsTree();
+        manager.setDevice(nullptr, nullptr);
+    }
+
+    // A chat line as the lobby shows it: the sender, the separator, then words.
+    std::u16string line(int64_t units) {
+        std::u16string text = u"cy:  ";
+        const std::u16string word = qv::utf8ToUtf16(std::to_string(++serial)) + u" flood ";
+        while (int64_t(text.size()) < units) {
+            text += word;
+        }
+        text.resize(size_t(units));
+        return text;
+    }
+};
+
+void BM_ChatLogLineAdded(benchmark::State& state) {
+    FullChatLog full(state.range(0));
+    const std::u16string next = full.line(state.range(0));
+    for (auto _ : state) {
+        full.log->appendText(next);
+    }
+    state.counters["lines"] = double(full.log->lines.size());
+}
+BENCHMARK(BM_ChatLogLineAdded)->Arg(110)->Arg(5113)->Unit(benchmark::kMicrosecond);
+
+void BM_ChatLogDrawn(benchmark::State& state) {
+    FullChatLog full(state.range(0));
+    for (auto _ : state) {
+        full.log->render();
+    }
+}
+BENCHMARK(BM_ChatLogDrawn)->Arg(110)->Arg(5113)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
