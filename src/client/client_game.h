@@ -307,6 +307,8 @@ public:
     void returnAnimatedMoves(bool localOnly, bool flag);
     void clearAnimatedMoves();
     void reverseAnimatedMove(CLIAnimatedMove& flight, bool reverseAll, int32_t landedCount);
+    // The other flights of a refused flight's cascade join it, so the cards go home together.
+    void gatherCascade(CLIAnimatedMove& flight);
     void onMoveCompleted();
     const std::vector<std::unique_ptr<CLIAnimatedMove>>& flights() const { return flights_; }
     bool hasWaitingFlights() const { return !waitingCascades_.empty() || !waitingTurns_.empty(); }
@@ -457,7 +459,6 @@ public:
     std::u16string getBeatenByText(int32_t playerId);
     void settleNetState();
     void takeBackAllSentMoves();
-    void replayOwnStockClicks();
     void runEndOfGame();
     const std::vector<std::unique_ptr<CLIPendingNetMove>>& sentMoves() const { return sentMoves_; }
     const std::vector<std::unique_ptr<CLIPendingNetMove>>& takenBackMoves() const {
@@ -653,6 +654,7 @@ private:
     std::vector<std::unique_ptr<CLIAnimatedMove>> waitingCascades_;
     std::vector<std::unique_ptr<CLIAnimatedMove>> waitingTurns_;
     bool flushing_ = false;
+    uint32_t lastCascadeId_ = 0;  // numbers the cascades, so a refused one goes home whole
     std::vector<const CMNCard*> twinMarked_;  // bottom cards that started a twin combination
     float lastUpdate_ = 0;
     bool thinkReverse_ = false;

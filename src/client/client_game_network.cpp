@@ -78,6 +78,11 @@ bool firstOnBoth(const CLICardStack* a, const CLICardStack* b, int32_t sequence)
     return a->peekNetMoveId() == sequence && b->peekNetMoveId() == sequence;
 }
 
+bool queuedOn(const CLICardStack* pile, int32_t sequence) {
+    return std::find(pile->netMoveIds.begin(), pile->netMoveIds.end(), sequence) !=
+           pile->netMoveIds.end();
+}
+
 }  // namespace
 
 CLICardStack* CLIGameInstance::stackById(int32_t pileId) const {
@@ -507,11 +512,25 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         return true;
     }
     const bool own = localPlayer_ != nullptr && m.playerId == localPlayer_->id;
-    if (!own && !firstOnBoth(source, target, m.sequence)) {
+    // An own echo keeps the server's order too: once it has to wait, or an earlier message
+    // still waits on one of its piles, it takes its place in both piles' queues. Confirmed
+    // ahead of those messages, it would leave their cards on top of its own.
+    const bool ownInLine = own && (queuedOn(source, m.sequence) || queuedOn(target, m.sequence));
+    auto wait = [&] {
+        if (own && !ownInLine) {
+            source->queueNetMoveId(m.sequence);
+            target->queueNetMoveId(m.sequence);
+        }
+        return keepForLater(message);
+    };
+    if (own && !ownInLine && (!source->netMoveIds.empty() || !target->netMoveIds.empty())) {
+        return wait();
+    }
+    if ((!own || ownInLine) && !firstOnBoth(source, target, m.sequence)) {
         return keepForLater(message);
     }
     if (gameState != eGameStatePlay || source->busy || target->busy) {
-        return keepForLater(message);
+        return wait();
     }
     // Local moves still awaiting the server hold the piles: they go back first. An own echo
     // never takes back the move it confirms.
@@ -536,23 +555,24 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
                 }
             }
         }
-        return keepForLater(message);
+        return wait();
     }
     dropNetId(source, m.sequence);
     dropNetId(target, m.sequence);
 
-    bool replayed = false;
     if (own) {
-        if (findPendingMove(m.confirmed) == nullptr) {
+        if (findSentMove(m.confirmed) != nullptr) {
             confirmLocalMove(m.confirmed, m.sourceId, m.targetId, m.serverPoints, m.serverProgress,
                              m.secondsLeft, m.lateMoves);
             return true;
         }
-        // The server accepted a move taken back here: it is played again.
-        removeTakenBackMove(m.confirmed);
-        releaseNetPile(source, -1);
-        releaseNetPile(target, -1);
-        replayed = true;
+        // The server accepted a move taken back here, or one that settling undid and forgot:
+        // it is played again from the message, as another player's move is.
+        if (findPendingMove(m.confirmed) != nullptr) {
+            removeTakenBackMove(m.confirmed);
+            releaseNetPile(source, -1);
+            releaseNetPile(target, -1);
+        }
     }
     CMNPlayer* mover = own ? localPlayer_ : getPlayerById(m.playerId);
     if (mover == nullptr && options.type != eGameRuvodAdad) {
@@ -570,6 +590,11 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         return true;
     }
     std::unique_ptr<CMNPile> cards = source->takeCards(m.firstIndex);
+    if (mover == nullptr && isType(source, ePileFrog)) {
+        for (CMNCard* card : cards->cards) {
+            card->setFaceUp(true);  // the dealer's card lands face up, as every feed does
+        }
+    }
     if (options.type == eGameRuvodAdad && !own && !sentMoves_.empty() &&
         sentMoves_.front()->pile == target) {
         sentMoves_.front()->pile = nullptr;  // another player's card broke the local chain
@@ -585,7 +610,6 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         r.points = m.movePoints;
         r.progress = m.moveProgress;
         r.immediate = immediate;
-        r.replayed = replayed;
         requestMove(r);
     } else {
         int32_t points = m.movePoints;
@@ -723,7 +747,8 @@ void CLIGameInstance::settleNetState() {
         releaseNetPile(stackById(m.targetPileId), m.sequenceNumber);
         return true;
     });
-    replayOwnStockClicks();
+    // The own stock clicks still awaiting their echo stay as they lie: a click is sent only
+    // once its cards have landed, and the flights just sent home were never sent.
 }
 
 void CLIGameInstance::takeBackAllSentMoves() {
@@ -744,30 +769,6 @@ void CLIGameInstance::takeBackAllSentMoves() {
             releaseNetPile(stackById(record.message->sourcePileId), -1);
             releaseNetPile(stackById(record.message->targetPileId), -1);
         }
-    }
-}
-
-void CLIGameInstance::replayOwnStockClicks() {
-    CLICardStack* stock = localPlayer_ != nullptr ? stackOf(localPlayer_->stock.get()) : nullptr;
-    CLICardStack* waste = localPlayer_ != nullptr ? stackOf(localPlayer_->waste.get()) : nullptr;
-    if (stock == nullptr || waste == nullptr) {
-        return;
-    }
-    for (int32_t count : ownStockClicks_) {
-        if (!stock->isEmpty()) {
-            for (int32_t i = 0; i < count && !stock->isEmpty(); ++i) {
-                CMNCard* card = stock->popCard();
-                card->setFaceUp(!card->faceUp);
-                waste->pushCard(card);
-            }
-        } else if (!waste->isEmpty()) {
-            std::unique_ptr<CMNPile> all = waste->takeCards(0);
-            all->reverse(true);
-            stock->moveAllFrom(*all);
-            deletePile(std::move(all));
-        }
-        stock->layoutCards(true);
-        waste->layoutCards(true);
     }
 }
 

@@ -1,12 +1,13 @@
 // Checks of a client game's table that whole-game tests make after every frame: every card
-// in exactly one place (a pile, a flight, the drag), and no pile left locked once nothing
-// flies or waits for the server.
+// in exactly one place (a pile, a flight, the drag), no pile left locked once nothing flies
+// or waits for the server, and a networked client's piles equal to the server's.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "client/card_stack.h"
 #include "client/client_game.h"
@@ -89,6 +90,36 @@ inline void expectNoPileLocked(CLIGameInstance& game) {
     }
     for (const auto& pile : game.foundations) {
         check(pile.get());
+    }
+}
+
+// Every pile of the server's table, shared ones and the dealer's included, holds the same
+// cards on the client: the same ids, in the same order, with the same faces.
+inline void expectSameTable(CMNGameInstance& client, CMNGameInstance& server) {
+    std::vector<CMNPile*> piles;
+    for (const auto& p : server.players) {
+        for (CMNPile* pile : p->allPiles()) {
+            piles.push_back(pile);
+        }
+    }
+    for (const auto* list : {&server.foundations, &server.middlePiles}) {
+        for (const auto& pile : *list) {
+            piles.push_back(pile.get());
+        }
+    }
+    if (server.frogPile) {
+        piles.push_back(server.frogPile.get());
+    }
+    for (CMNPile* pile : piles) {
+        CMNPile* mine = client.findPileById(pile->id);
+        ASSERT_NE(mine, nullptr) << "pile " << pile->id;
+        ASSERT_EQ(mine->getNumCards(), pile->getNumCards()) << "pile " << pile->id;
+        for (int32_t i = 0; i < pile->getNumCards(); ++i) {
+            ASSERT_EQ(mine->getCardAt(i)->getId(), pile->getCardAt(i)->getId())
+                << "pile " << pile->id << " card " << i;
+            ASSERT_EQ(mine->getCardAt(i)->faceUp, pile->getCardAt(i)->faceUp)
+                << "pile " << pile->id << " card " << i;
+        }
     }
 }
 
