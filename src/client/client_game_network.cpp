@@ -735,18 +735,10 @@ void CLIGameInstance::settleNetState() {
     returnAnimatedMoves(true, true);
     flushAnimatedMoves(false, false, false);
     processNetQueue(true);
+    // The moves the server has not answered yet go back, and stay taken back until it does:
+    // their piles stay out of play, so that an echo that comes after all plays the move again
+    // on the piles as they were, and a refusal only frees them.
     takeBackAllSentMoves();
-    // No answer will free the taken-back moves' piles now, except the immediate move's own:
-    // it is about to be played again.
-    std::erase_if(takenBackMoves_, [this](const auto& record) {
-        const CMNMoveMsg& m = *record->message;
-        if (m.sequenceNumber == immediateSequence_) {
-            return false;
-        }
-        releaseNetPile(stackById(m.sourcePileId), m.sequenceNumber);
-        releaseNetPile(stackById(m.targetPileId), m.sequenceNumber);
-        return true;
-    });
     // The own stock clicks still awaiting their echo stay as they lie: a click is sent only
     // once its cards have landed, and the flights just sent home were never sent.
 }
@@ -763,12 +755,14 @@ void CLIGameInstance::takeBackAllSentMoves() {
     for (size_t i = 0; i < records.size(); ++i) {
         CLIPendingNetMove& record = *records[i];
         const bool last = i + 1 == records.size();
-        if (!undoSentMove(record, last, false, kSomeone)) {
+        if (!undoSentMove(record, last, true, kSomeone)) {
             gLog.log(1, u"CLIGameInstance::takeBackAllSentMoves--> move %d could not go back",
                      record.message->sequenceNumber);
             releaseNetPile(stackById(record.message->sourcePileId), -1);
             releaseNetPile(stackById(record.message->targetPileId), -1);
+            continue;
         }
+        takenBackMoves_.push_back(std::move(records[i]));
     }
 }
 

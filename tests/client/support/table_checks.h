@@ -113,7 +113,8 @@ inline void expectSameTable(CMNGameInstance& client, CMNGameInstance& server) {
     for (CMNPile* pile : piles) {
         CMNPile* mine = client.findPileById(pile->id);
         ASSERT_NE(mine, nullptr) << "pile " << pile->id;
-        ASSERT_EQ(mine->getNumCards(), pile->getNumCards()) << "pile " << pile->id;
+        ASSERT_EQ(mine->getNumCards(), pile->getNumCards())
+            << "pile " << pile->id << " of type " << int(pile->type);
         for (int32_t i = 0; i < pile->getNumCards(); ++i) {
             ASSERT_EQ(mine->getCardAt(i)->getId(), pile->getCardAt(i)->getId())
                 << "pile " << pile->id << " card " << i;
