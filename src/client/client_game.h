@@ -490,6 +490,10 @@ private:
                          int32_t& progress);
     // The session handed over a message this game could not apply yet: it waits in the queue.
     bool keepForLater(CMNNetMsg* message);
+    // The other player (or the dealer) a queued move or click is of; kNoPlayer for the local
+    // player's echoes and for answers.
+    static constexpr int32_t kNoPlayer = -1000;
+    int32_t moverOf(const CMNNetMsg& message) const;
     void releaseNetPile(CLICardStack* pile, int32_t sequence);
     void sendLoadedIfDue();
     void clearNetState();

@@ -469,12 +469,24 @@ void CLIGameInstance::processNetQueue(bool atOnce) {
     const bool outer = inNetQueue_;
     inNetQueue_ = true;
     std::vector<std::unique_ptr<CMNNetMsg>> waiting;
+    // Another player's moves also keep their order among themselves: whether a move may go
+    // can hang on that player's other piles (the free spaces a run of cards needs), which an
+    // earlier move still waiting elsewhere changes first on the server.
+    std::vector<int32_t> held;
     for (auto& message : walking) {
         if (generation != netGeneration_) {
             break;  // the game was cleared under the walk
         }
+        const int32_t player = moverOf(*message);
+        if (player != kNoPlayer && std::find(held.begin(), held.end(), player) != held.end()) {
+            waiting.push_back(std::move(message));
+            continue;
+        }
         if (!applyNetMessage(message.get(), atOnce)) {
             waiting.push_back(std::move(message));
+            if (player != kNoPlayer) {
+                held.push_back(player);
+            }
         }
     }
     inNetQueue_ = outer;
@@ -485,6 +497,17 @@ void CLIGameInstance::processNetQueue(bool atOnce) {
         waiting.push_back(std::move(message));
     }
     netQueue_.swap(waiting);
+}
+
+int32_t CLIGameInstance::moverOf(const CMNNetMsg& message) const {
+    int32_t player = kNoPlayer;
+    if (message.type == kMsgMove) {
+        player = static_cast<const CMNMoveMsg&>(message).playerId;
+    } else if (message.type == kMsgStockClick) {
+        player = static_cast<const CMNStockClickMsg&>(message).value;
+    }
+    const bool own = localPlayer_ != nullptr && player == localPlayer_->id;
+    return own ? kNoPlayer : player;
 }
 
 bool CLIGameInstance::applyNetMessage(CMNNetMsg* message, bool atOnce) {
