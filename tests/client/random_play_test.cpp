@@ -404,21 +404,35 @@ protected:
             game->keepHintMove();
         }
     }
+    void playSeeds(const std::vector<uint32_t>& seeds) {
+        SetUpGame(uint32_t(GetParam()));
+        game->initDeviceObjects();
+        game->restoreDeviceObjects();
+        for (uint32_t seed : seeds) {
+            const RunSetup run = setupOf(seed);
+            SCOPED_TRACE(describe(run));
+            playRun(run);
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
 };
 
 TEST_P(RandomSinglePlayTest, EveryCardStaysOnTheTable) {
-    SetUpGame(uint32_t(GetParam()));
-    game->initDeviceObjects();
-    game->restoreDeviceObjects();
-    for (uint32_t seed : seedsToRun(false, GetParam())) {
-        const RunSetup run = setupOf(seed);
-        SCOPED_TRACE(describe(run));
-        playRun(run);
-        if (HasFailure()) {
-            return;
-        }
-    }
+    playSeeds(seedsToRun(false, GetParam()));
 }
+
+// One run of the variant (easy or hard by turns) with the solver and the table-loading thread
+// at work, for the threading checks; the runs above play this seed too.
+TEST_P(RandomSinglePlayTest, OneRunUnderThreadChecks) {
+#ifndef __SANITIZE_THREAD__
+    GTEST_SKIP() << "a ThreadSanitizer run; EveryCardStaysOnTheTable plays its seed";
+#endif
+    const uint32_t type = uint32_t(GetParam());
+    playSeeds({type + (type % 2) * uint32_t(kVariants * kMaxPlayers)});
+}
+
 
 std::string variantName(const testing::TestParamInfo<int32_t>& info) {
     static const char* names[] = {"Klondike", "Freecell", "Thirteen", "Golf", "RuvodAdad"};
