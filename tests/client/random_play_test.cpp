@@ -194,6 +194,7 @@ public:
     std::function<bool()> extraAction;  // a networked run's own actions; false: none taken
     std::function<void()> afterCheck;   // further checks after every action
     HintHost* hints = nullptr;
+    bool gameButtons = true;  // hard games show no hint and no undo button
 
     int chance(int n) { return int(random_() % uint32_t(n)); }
 
@@ -292,7 +293,7 @@ private:
         }
     }
     void undo() {
-        if (!game_.canUndo()) {
+        if (!gameButtons || !game_.canUndo()) {
             return;
         }
         game_.openUndoPrompt();
@@ -305,7 +306,7 @@ private:
         game_.closeUndoPrompt(accepted);
     }
     void hint() {
-        if (hints == nullptr || !game_.canHint()) {
+        if (hints == nullptr || !gameButtons || !game_.canHint()) {
             return;
         }
         hints->answered = false;
@@ -387,6 +388,7 @@ protected:
         ASSERT_EQ(cards, kCardsPerDeck * decks);
         RandomPlayer player(*game, solver, run.seed, cards);
         player.hints = &host;
+        player.gameButtons = run.difficulty != eDifficultyHard;
         const int actions = actionsPerRun();
         for (int i = 0; i < actions && !HasFailure(); ++i) {
             if (!player.act()) {
