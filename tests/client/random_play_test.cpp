@@ -65,8 +65,8 @@ RunSetup setupOf(uint32_t seed) {
     if (seed < kFirstNetSeed) {
         const int32_t difficulty =
             (seed / (kVariants * kMaxPlayers)) % 2 == 0 ? eDifficultyEasy : eDifficultyHard;
-        return {seed, int32_t(seed % kVariants), 1 + int32_t(seed / kVariants) % kMaxPlayers,
-                false, difficulty};
+        return {seed, int32_t(seed % kVariants), 1 + int32_t(seed / kVariants) % kMaxPlayers, false,
+                difficulty};
     }
     const uint32_t run = seed - kFirstNetSeed;
     if (run % kBusiestEvery == kBusiestEvery - 1) {
@@ -80,7 +80,9 @@ std::string describe(const RunSetup& r) {
     static const char* names[] = {"Klondike", "Freecell", "Thirteen", "Golf", "RuvodAdad"};
     return "seed " + std::to_string(r.seed) + " (" + names[r.type] + ", " +
            std::to_string(r.players) + " players, " +
-           (r.networked ? "networked" : r.difficulty == eDifficultyHard ? "single, hard" : "single") +
+           (r.networked                       ? "networked"
+            : r.difficulty == eDifficultyHard ? "single, hard"
+                                              : "single") +
            ")";
 }
 
@@ -434,7 +436,6 @@ TEST_P(RandomSinglePlayTest, OneRunUnderThreadChecks) {
     const uint32_t type = uint32_t(GetParam());
     playSeeds({type + (type % 2) * uint32_t(kVariants * kMaxPlayers)});
 }
-
 
 std::string variantName(const testing::TestParamInfo<int32_t>& info) {
     static const char* names[] = {"Klondike", "Freecell", "Thirteen", "Golf", "RuvodAdad"};
