@@ -26,6 +26,11 @@ protected:
         setTop(col, kAce, kHearts);
         return localMove(col, col->getNumCards() - 1, foundation(0));
     }
+    // The local player clicks the stock; the click as the peer read it.
+    std::unique_ptr<CMNStockClickMsg> clickOwnStock() {
+        game->dealFromStock(local, false);
+        return readSent<CMNStockClickMsg>(kMsgStockClick);
+    }
     bool soundPlayed(int32_t id) const {
         return std::find(host.sounds.begin(), host.sounds.end(), id) != host.sounds.end();
     }
@@ -159,8 +164,7 @@ TEST_F(NetPlayTest, OwnStockClicksAreEchoedWithoutDealingAgain) {
     CMNPile* stock = local->stock.get();
     CMNPile* waste = local->waste.get();
     const int32_t inStock = stock->getNumCards();
-    game->dealFromStock(local, false);
-    auto click = readSent<CMNStockClickMsg>(kMsgStockClick);
+    auto click = clickOwnStock();
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(click->value, ownId);
     ASSERT_EQ(game->ownStockClicks().size(), 1u);
@@ -294,8 +298,7 @@ TEST_F(NetPlayTest, SettlingKeepsAnUnansweredOwnStockClickOnce) {
     CMNPile* stock = local->stock.get();
     CMNPile* waste = local->waste.get();
     const int32_t inStock = stock->getNumCards();
-    game->dealFromStock(local, false);
-    auto click = readSent<CMNStockClickMsg>(kMsgStockClick);
+    auto click = clickOwnStock();
     ASSERT_NE(click, nullptr);
     const int32_t dealt = inStock - stock->getNumCards();
     ASSERT_GT(dealt, 1);
