@@ -448,6 +448,7 @@ public:
     void clearSentMoves() { sentMoves_.clear(); }
     void clearTakenBackMoves() { takenBackMoves_.clear(); }
     void processNetQueue(bool atOnce);
+    int32_t walkNetQueue(bool atOnce);  // one walk; how many messages it applied
     bool applyNetMessage(CMNNetMsg* message, bool atOnce);
     void clearNetQueue() { netQueue_.clear(); }
     void queueOwnStockClick(int32_t count) { ownStockClicks_.push_back(count); }

@@ -22,6 +22,9 @@ constexpr int32_t kRefusedSound = 7;
 constexpr float kBeatenTextLift = 25.0f;
 constexpr int32_t kSomeone = -1;
 constexpr int32_t kDealer = -2;
+// Walks of the queue at once before it gives up on what still waits (each walk that goes on
+// has applied a message, so the queue's length bounds them anyway).
+constexpr int kMaxQueueWalks = 1000;
 
 bool isType(const CMNPile* pile, CMNPileType type) {
     return pile != nullptr && pile->type == type;
@@ -458,9 +461,16 @@ void CLIGameInstance::queueNetMessage(std::unique_ptr<CMNNetMsg> message) {
 }
 
 void CLIGameInstance::processNetQueue(bool atOnce) {
-    if (netQueue_.empty()) {
-        return;
+    // At once, a message that had to take a local move back first goes in this same call, and
+    // the messages behind it with it: the walk repeats while it applies anything.
+    for (int walk = 0; walk < kMaxQueueWalks && !netQueue_.empty(); ++walk) {
+        if (walkNetQueue(atOnce) == 0 || !atOnce) {
+            return;
+        }
     }
+}
+
+int32_t CLIGameInstance::walkNetQueue(bool atOnce) {
     // Applying a message may settle the table and walk the queue again: this walk works on
     // its own list and puts what waits back in front of anything queued meanwhile.
     std::vector<std::unique_ptr<CMNNetMsg>> walking;
@@ -473,6 +483,7 @@ void CLIGameInstance::processNetQueue(bool atOnce) {
     // can hang on that player's other piles (the free spaces a run of cards needs), which an
     // earlier move still waiting elsewhere changes first on the server.
     std::vector<int32_t> held;
+    int32_t applied = 0;
     for (auto& message : walking) {
         if (generation != netGeneration_) {
             break;  // the game was cleared under the walk
@@ -487,16 +498,19 @@ void CLIGameInstance::processNetQueue(bool atOnce) {
             if (player != kNoPlayer) {
                 held.push_back(player);
             }
+        } else {
+            ++applied;
         }
     }
     inNetQueue_ = outer;
     if (generation != netGeneration_) {
-        return;
+        return 0;
     }
     for (auto& message : netQueue_) {
         waiting.push_back(std::move(message));
     }
     netQueue_.swap(waiting);
+    return applied;
 }
 
 int32_t CLIGameInstance::moverOf(const CMNNetMsg& message) const {
@@ -557,16 +571,17 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
     }
     // Local moves still awaiting the server hold the piles: they go back first. An own echo
     // never takes back the move it confirms.
-    const int32_t a = source->getMoveLockId();
-    const int32_t b = target->getMoveLockId();
-    std::vector<int32_t> holders;
-    for (int32_t lock : {a, b}) {
-        if (lock != -1 && !(own && lock == m.confirmed) &&
-            std::find(holders.begin(), holders.end(), lock) == holders.end()) {
-            holders.push_back(lock);
+    auto holdersOf = [&] {
+        std::vector<int32_t> holders;
+        for (int32_t lock : {source->getMoveLockId(), target->getMoveLockId()}) {
+            if (lock != -1 && !(own && lock == m.confirmed) &&
+                std::find(holders.begin(), holders.end(), lock) == holders.end()) {
+                holders.push_back(lock);
+            }
         }
-    }
-    if (!holders.empty()) {
+        return holders;
+    };
+    if (const std::vector<int32_t> holders = holdersOf(); !holders.empty()) {
         for (int32_t lock : holders) {
             if (!takeBackSentMove(lock, true, atOnce, m.playerId) &&
                 findSentMove(lock) == nullptr) {
@@ -578,7 +593,11 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
                 }
             }
         }
-        return wait();
+        // Taken back at once, they are off the piles already: the move goes now, so that
+        // settling applies the whole queue before the immediate move.
+        if (!atOnce || source->busy || target->busy || !holdersOf().empty()) {
+            return wait();
+        }
     }
     dropNetId(source, m.sequence);
     dropNetId(target, m.sequence);
