@@ -1,8 +1,9 @@
 // Client game, network play: the session's calls into the game, the local moves sent and
 // awaiting the server, the ones taken back because another player came first, the queue of
-// other players' moves and stock clicks (each applied when it is first on both its piles and
-// nothing flies there), the settling of the table before an immediate move and the networked
-// end of a game. Window thread: the session dispatches inside the frame, only while the
+// other players' moves and stock clicks (each applied when it is first on both its piles,
+// after that player's earlier ones, and nothing flies there; an own echo that has to wait
+// joins the same order), the settling of the table before an immediate move and the
+// networked end of a game. Window thread: the session dispatches inside the frame, only while the
 // table is loaded.
 #include <algorithm>
 
