@@ -634,7 +634,7 @@ void CLIGameInstance::gatherCascade(CLIAnimatedMove& f) {
         return;
     }
     // A cascade takes its cards from the top of the source one by one: the cards taken later
-    // lay lower. One stack in that order flies home, so they land back as they lay, and
+    // lie lower. One stack in that order flies home, so they land back as they lay, and
     // every card goes whatever the frame steps (flights of one frame land in list order).
     std::sort(rest.begin(), rest.end(),
               [](const auto& a, const auto& b) { return a->cardIndex > b->cardIndex; });

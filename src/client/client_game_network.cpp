@@ -3,8 +3,8 @@
 // other players' moves and stock clicks (each applied when it is first on both its piles,
 // after that player's earlier ones, and nothing flies there; an own echo that has to wait
 // joins the same order), the settling of the table before an immediate move and the
-// networked end of a game. Window thread: the session dispatches inside the frame, only while the
-// table is loaded.
+// networked end of a game. Window thread: the session dispatches inside the frame, only
+// while the table is loaded.
 #include <algorithm>
 
 #include "client/card.h"
