@@ -30,7 +30,6 @@ struct CLIMoveRequest {
     bool goingOut = false;
     bool ruledValid = false;
     bool immediate = false;  // the server's immediate move: its landing lifts the hold
-    bool replayed = false;   // an own move taken back and then accepted, played again unsent
 };
 
 // What the flight rules look at, and what they give.
@@ -88,6 +87,7 @@ public:
     qv::Vec3 endTangent;  // only the heights are set
     qv::Vec3 startTangent;
     int32_t cascadeIndex = 0;  // cards of the move that follow this one
+    uint32_t cascadeId = 0;    // shared by the flights of one cascade; 0 for a single flight
     float cascadeFraction = 0;
     bool followUp = false;
     bool locked = false;      // the flight frees its piles when it is done (a cascade's last)

@@ -309,6 +309,8 @@ public:
     void returnAnimatedMoves(bool localOnly, bool flag);
     void clearAnimatedMoves();
     void reverseAnimatedMove(CLIAnimatedMove& flight, bool reverseAll, int32_t landedCount);
+    // The other flights of a refused flight's cascade join it, so the cards go home together.
+    void gatherCascade(CLIAnimatedMove& flight);
     void onMoveCompleted();
     const std::vector<std::unique_ptr<CLIAnimatedMove>>& flights() const { return flights_; }
     bool hasWaitingFlights() const { return !waitingCascades_.empty() || !waitingTurns_.empty(); }
@@ -450,6 +452,7 @@ public:
     void clearSentMoves() { sentMoves_.clear(); }
     void clearTakenBackMoves() { takenBackMoves_.clear(); }
     void processNetQueue(bool atOnce);
+    int32_t walkNetQueue(bool atOnce);  // one walk; how many messages it applied
     bool applyNetMessage(CMNNetMsg* message, bool atOnce);
     void clearNetQueue() { netQueue_.clear(); }
     void queueOwnStockClick(int32_t count) { ownStockClicks_.push_back(count); }
@@ -461,7 +464,6 @@ public:
     std::u16string getBeatenByText(int32_t playerId);
     void settleNetState();
     void takeBackAllSentMoves();
-    void replayOwnStockClicks();
     void runEndOfGame();
     const std::vector<std::unique_ptr<CLIPendingNetMove>>& sentMoves() const { return sentMoves_; }
     const std::vector<std::unique_ptr<CLIPendingNetMove>>& takenBackMoves() const {
@@ -493,6 +495,10 @@ private:
                          int32_t& progress);
     // The session handed over a message this game could not apply yet: it waits in the queue.
     bool keepForLater(CMNNetMsg* message);
+    // The other player (or the dealer) a queued move or click is of; kNoPlayer for the local
+    // player's echoes and for answers.
+    static constexpr int32_t kNoPlayer = -1000;
+    int32_t moverOf(const CMNNetMsg& message) const;
     void releaseNetPile(CLICardStack* pile, int32_t sequence);
     void sendLoadedIfDue();
     void clearNetState();
@@ -657,6 +663,7 @@ private:
     std::vector<std::unique_ptr<CLIAnimatedMove>> waitingCascades_;
     std::vector<std::unique_ptr<CLIAnimatedMove>> waitingTurns_;
     bool flushing_ = false;
+    uint32_t lastCascadeId_ = 0;  // numbers the cascades, so a refused one goes home whole
     std::vector<const CMNCard*> twinMarked_;  // bottom cards that started a twin combination
     float lastUpdate_ = 0;
     bool thinkReverse_ = false;

@@ -162,6 +162,11 @@ CLIAnimatedMove* CLIGameInstance::buildAnimatedMove(const CLIMoveRequest& reques
     }
 
     if (previous != nullptr) {
+        f.cascadeId = previous->cascadeId;
+    } else if (f.move.cascadeCount > 0) {
+        f.cascadeId = ++lastCascadeId_;
+    }
+    if (previous != nullptr) {
         f.cardIndex = previous->cardIndex + 1;
         qv::Vec3 offset;
         target->getCardPosition(offset, f.cardIndex);
@@ -585,6 +590,7 @@ void CLIGameInstance::reverseAnimatedMove(CLIAnimatedMove& f, bool reverseAll,
         return;
     }
     gLog.log(4, u"CLIGameInstance::reverseAnimatedMove-->enter block for no cascade moves");
+    gatherCascade(f);
     // Cards still waiting on the far pile never left it; only landed ones come back.
     f.move.cascadeCount = std::max(landedCount, 0);
     f.landedCount = std::max(landedCount, 0);
@@ -605,6 +611,43 @@ void CLIGameInstance::reverseAnimatedMove(CLIAnimatedMove& f, bool reverseAll,
         bool wentOut = false;
         completeAnimatedMove(f, wentOut);
         f.landedAtOnce = true;
+    }
+}
+
+void CLIGameInstance::gatherCascade(CLIAnimatedMove& f) {
+    if (f.cascadeId == 0) {
+        return;
+    }
+    std::vector<std::unique_ptr<CLIAnimatedMove>> rest;
+    for (auto* list : {&flights_, &waitingCascades_}) {
+        for (auto& other : *list) {
+            if (other.get() != &f && other->cascadeId == f.cascadeId && !other->returning) {
+                rest.push_back(std::move(other));
+            }
+        }
+        std::erase_if(*list, [](const auto& other) { return !other; });
+    }
+    f.move.cascadeCount = 0;
+    f.cascadeIndex = 0;
+    f.locked = true;  // the one flight left frees the piles when it is done
+    if (rest.empty()) {
+        return;
+    }
+    // A cascade takes its cards from the top of the source one by one: the cards taken later
+    // lie lower. One stack in that order flies home, so they land back as they lay, and
+    // every card goes whatever the frame steps (flights of one frame land in list order).
+    std::sort(rest.begin(), rest.end(),
+              [](const auto& a, const auto& b) { return a->cardIndex > b->cardIndex; });
+    CLICardStack* stack = f.move.stack;
+    std::unique_ptr<CMNPile> first = stack->takeCards(0);
+    for (auto& other : rest) {
+        stack->moveAllFrom(*other->move.stack);
+    }
+    stack->moveAllFrom(*first);
+    deletePile(std::move(first));
+    for (auto& other : rest) {
+        other->locked = false;  // only its hold on the piles goes
+        finishAnimatedMove(*other);
     }
 }
 

@@ -132,6 +132,20 @@ bool CLIGameInstance::moveTopCards(CMNPlayer* player, CMNPile* from, CMNPile* to
         count > source->getNumCards()) {
         return false;
     }
+    // Only what the model's move would take flies: a pile that refuses these cards (a stock
+    // that is not refilled from its discard) sees no flight at all.
+    {
+        std::unique_ptr<CMNPile> cards = source->takeCards(source->getNumCards() - count);
+        bool flag = false;
+        const bool accepted = cards && target->canAcceptStack(cards.get(), flag);
+        if (cards) {
+            source->moveAllFrom(*cards);
+            deletePile(std::move(cards));
+        }
+        if (!accepted) {
+            return false;
+        }
+    }
     CLIMoveRequest r;
     r.player = player;
     r.source = source;

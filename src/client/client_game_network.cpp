@@ -1,9 +1,10 @@
 // Client game, network play: the session's calls into the game, the local moves sent and
 // awaiting the server, the ones taken back because another player came first, the queue of
-// other players' moves and stock clicks (each applied when it is first on both its piles and
-// nothing flies there), the settling of the table before an immediate move and the networked
-// end of a game. Window thread: the session dispatches inside the frame, only while the
-// table is loaded.
+// other players' moves and stock clicks (each applied when it is first on both its piles,
+// after that player's earlier ones, and nothing flies there; an own echo that has to wait
+// joins the same order), the settling of the table before an immediate move and the
+// networked end of a game. Window thread: the session dispatches inside the frame, only
+// while the table is loaded.
 #include <algorithm>
 
 #include "client/card.h"
@@ -22,6 +23,9 @@ constexpr int32_t kRefusedSound = 7;
 constexpr float kBeatenTextLift = 25.0f;
 constexpr int32_t kSomeone = -1;
 constexpr int32_t kDealer = -2;
+// Walks of the queue at once before it gives up on what still waits (each walk that goes on
+// has applied a message, so the queue's length bounds them anyway).
+constexpr int kMaxQueueWalks = 1000;
 
 bool isType(const CMNPile* pile, CMNPileType type) {
     return pile != nullptr && pile->type == type;
@@ -76,6 +80,11 @@ void dropNetId(CLICardStack* pile, int32_t sequence) {
 
 bool firstOnBoth(const CLICardStack* a, const CLICardStack* b, int32_t sequence) {
     return a->peekNetMoveId() == sequence && b->peekNetMoveId() == sequence;
+}
+
+bool queuedOn(const CLICardStack* pile, int32_t sequence) {
+    return std::find(pile->netMoveIds.begin(), pile->netMoveIds.end(), sequence) !=
+           pile->netMoveIds.end();
 }
 
 }  // namespace
@@ -453,9 +462,16 @@ void CLIGameInstance::queueNetMessage(std::unique_ptr<CMNNetMsg> message) {
 }
 
 void CLIGameInstance::processNetQueue(bool atOnce) {
-    if (netQueue_.empty()) {
-        return;
+    // At once, a message that had to take a local move back first goes in this same call, and
+    // the messages behind it with it: the walk repeats while it applies anything.
+    for (int walk = 0; walk < kMaxQueueWalks && !netQueue_.empty(); ++walk) {
+        if (walkNetQueue(atOnce) == 0 || !atOnce) {
+            return;
+        }
     }
+}
+
+int32_t CLIGameInstance::walkNetQueue(bool atOnce) {
     // Applying a message may settle the table and walk the queue again: this walk works on
     // its own list and puts what waits back in front of anything queued meanwhile.
     std::vector<std::unique_ptr<CMNNetMsg>> walking;
@@ -464,22 +480,49 @@ void CLIGameInstance::processNetQueue(bool atOnce) {
     const bool outer = inNetQueue_;
     inNetQueue_ = true;
     std::vector<std::unique_ptr<CMNNetMsg>> waiting;
+    // Another player's moves also keep their order among themselves: whether a move may go
+    // can hang on that player's other piles (the free spaces a run of cards needs), which an
+    // earlier move still waiting elsewhere changes first on the server.
+    std::vector<int32_t> held;
+    int32_t applied = 0;
     for (auto& message : walking) {
         if (generation != netGeneration_) {
             break;  // the game was cleared under the walk
         }
+        const int32_t player = moverOf(*message);
+        if (player != kNoPlayer && std::find(held.begin(), held.end(), player) != held.end()) {
+            waiting.push_back(std::move(message));
+            continue;
+        }
         if (!applyNetMessage(message.get(), atOnce)) {
             waiting.push_back(std::move(message));
+            if (player != kNoPlayer) {
+                held.push_back(player);
+            }
+        } else {
+            ++applied;
         }
     }
     inNetQueue_ = outer;
     if (generation != netGeneration_) {
-        return;
+        return 0;
     }
     for (auto& message : netQueue_) {
         waiting.push_back(std::move(message));
     }
     netQueue_.swap(waiting);
+    return applied;
+}
+
+int32_t CLIGameInstance::moverOf(const CMNNetMsg& message) const {
+    int32_t player = kNoPlayer;
+    if (message.type == kMsgMove) {
+        player = static_cast<const CMNMoveMsg&>(message).playerId;
+    } else if (message.type == kMsgStockClick) {
+        player = static_cast<const CMNStockClickMsg&>(message).value;
+    }
+    const bool own = localPlayer_ != nullptr && player == localPlayer_->id;
+    return own ? kNoPlayer : player;
 }
 
 bool CLIGameInstance::applyNetMessage(CMNNetMsg* message, bool atOnce) {
@@ -507,24 +550,39 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         return true;
     }
     const bool own = localPlayer_ != nullptr && m.playerId == localPlayer_->id;
-    if (!own && !firstOnBoth(source, target, m.sequence)) {
+    // An own echo keeps the server's order too: once it has to wait, or an earlier message
+    // still waits on one of its piles, it takes its place in both piles' queues. Confirmed
+    // ahead of those messages, it would leave their cards on top of its own.
+    const bool ownInLine = own && (queuedOn(source, m.sequence) || queuedOn(target, m.sequence));
+    auto wait = [&] {
+        if (own && !ownInLine) {
+            source->queueNetMoveId(m.sequence);
+            target->queueNetMoveId(m.sequence);
+        }
+        return keepForLater(message);
+    };
+    if (own && !ownInLine && (!source->netMoveIds.empty() || !target->netMoveIds.empty())) {
+        return wait();
+    }
+    if ((!own || ownInLine) && !firstOnBoth(source, target, m.sequence)) {
         return keepForLater(message);
     }
     if (gameState != eGameStatePlay || source->busy || target->busy) {
-        return keepForLater(message);
+        return wait();
     }
     // Local moves still awaiting the server hold the piles: they go back first. An own echo
     // never takes back the move it confirms.
-    const int32_t a = source->getMoveLockId();
-    const int32_t b = target->getMoveLockId();
-    std::vector<int32_t> holders;
-    for (int32_t lock : {a, b}) {
-        if (lock != -1 && !(own && lock == m.confirmed) &&
-            std::find(holders.begin(), holders.end(), lock) == holders.end()) {
-            holders.push_back(lock);
+    auto holdersOf = [&] {
+        std::vector<int32_t> holders;
+        for (int32_t lock : {source->getMoveLockId(), target->getMoveLockId()}) {
+            if (lock != -1 && !(own && lock == m.confirmed) &&
+                std::find(holders.begin(), holders.end(), lock) == holders.end()) {
+                holders.push_back(lock);
+            }
         }
-    }
-    if (!holders.empty()) {
+        return holders;
+    };
+    if (const std::vector<int32_t> holders = holdersOf(); !holders.empty()) {
         for (int32_t lock : holders) {
             if (!takeBackSentMove(lock, true, atOnce, m.playerId) &&
                 findSentMove(lock) == nullptr) {
@@ -536,23 +594,28 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
                 }
             }
         }
-        return keepForLater(message);
+        // Taken back at once, they are off the piles already: the move goes now, so that
+        // settling applies the whole queue before the immediate move.
+        if (!atOnce || source->busy || target->busy || !holdersOf().empty()) {
+            return wait();
+        }
     }
     dropNetId(source, m.sequence);
     dropNetId(target, m.sequence);
 
-    bool replayed = false;
     if (own) {
-        if (findPendingMove(m.confirmed) == nullptr) {
+        if (findSentMove(m.confirmed) != nullptr) {
             confirmLocalMove(m.confirmed, m.sourceId, m.targetId, m.serverPoints, m.serverProgress,
                              m.secondsLeft, m.lateMoves);
             return true;
         }
-        // The server accepted a move taken back here: it is played again.
-        removeTakenBackMove(m.confirmed);
-        releaseNetPile(source, -1);
-        releaseNetPile(target, -1);
-        replayed = true;
+        // The server accepted a move taken back here, or one that settling undid and forgot:
+        // it is played again from the message, as another player's move is.
+        if (findPendingMove(m.confirmed) != nullptr) {
+            removeTakenBackMove(m.confirmed);
+            releaseNetPile(source, -1);
+            releaseNetPile(target, -1);
+        }
     }
     CMNPlayer* mover = own ? localPlayer_ : getPlayerById(m.playerId);
     if (mover == nullptr && options.type != eGameRuvodAdad) {
@@ -570,6 +633,11 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         return true;
     }
     std::unique_ptr<CMNPile> cards = source->takeCards(m.firstIndex);
+    if (mover == nullptr && isType(source, ePileFrog)) {
+        for (CMNCard* card : cards->cards) {
+            card->setFaceUp(true);  // the dealer's card lands face up, as every feed does
+        }
+    }
     if (options.type == eGameRuvodAdad && !own && !sentMoves_.empty() &&
         sentMoves_.front()->pile == target) {
         sentMoves_.front()->pile = nullptr;  // another player's card broke the local chain
@@ -585,7 +653,6 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         r.points = m.movePoints;
         r.progress = m.moveProgress;
         r.immediate = immediate;
-        r.replayed = replayed;
         requestMove(r);
     } else {
         int32_t points = m.movePoints;
@@ -711,19 +778,12 @@ void CLIGameInstance::settleNetState() {
     returnAnimatedMoves(true, true);
     flushAnimatedMoves(false, false, false);
     processNetQueue(true);
+    // The moves the server has not answered yet go back, and stay taken back until it does:
+    // their piles stay out of play, so that an echo that comes after all plays the move again
+    // on the piles as they were, and a refusal only frees them.
     takeBackAllSentMoves();
-    // No answer will free the taken-back moves' piles now, except the immediate move's own:
-    // it is about to be played again.
-    std::erase_if(takenBackMoves_, [this](const auto& record) {
-        const CMNMoveMsg& m = *record->message;
-        if (m.sequenceNumber == immediateSequence_) {
-            return false;
-        }
-        releaseNetPile(stackById(m.sourcePileId), m.sequenceNumber);
-        releaseNetPile(stackById(m.targetPileId), m.sequenceNumber);
-        return true;
-    });
-    replayOwnStockClicks();
+    // The own stock clicks still awaiting their echo stay as they lie: a click is sent only
+    // once its cards have landed, and the flights just sent home were never sent.
 }
 
 void CLIGameInstance::takeBackAllSentMoves() {
@@ -738,36 +798,14 @@ void CLIGameInstance::takeBackAllSentMoves() {
     for (size_t i = 0; i < records.size(); ++i) {
         CLIPendingNetMove& record = *records[i];
         const bool last = i + 1 == records.size();
-        if (!undoSentMove(record, last, false, kSomeone)) {
+        if (!undoSentMove(record, last, true, kSomeone)) {
             gLog.log(1, u"CLIGameInstance::takeBackAllSentMoves--> move %d could not go back",
                      record.message->sequenceNumber);
             releaseNetPile(stackById(record.message->sourcePileId), -1);
             releaseNetPile(stackById(record.message->targetPileId), -1);
+            continue;
         }
-    }
-}
-
-void CLIGameInstance::replayOwnStockClicks() {
-    CLICardStack* stock = localPlayer_ != nullptr ? stackOf(localPlayer_->stock.get()) : nullptr;
-    CLICardStack* waste = localPlayer_ != nullptr ? stackOf(localPlayer_->waste.get()) : nullptr;
-    if (stock == nullptr || waste == nullptr) {
-        return;
-    }
-    for (int32_t count : ownStockClicks_) {
-        if (!stock->isEmpty()) {
-            for (int32_t i = 0; i < count && !stock->isEmpty(); ++i) {
-                CMNCard* card = stock->popCard();
-                card->setFaceUp(!card->faceUp);
-                waste->pushCard(card);
-            }
-        } else if (!waste->isEmpty()) {
-            std::unique_ptr<CMNPile> all = waste->takeCards(0);
-            all->reverse(true);
-            stock->moveAllFrom(*all);
-            deletePile(std::move(all));
-        }
-        stock->layoutCards(true);
-        waste->layoutCards(true);
+        takenBackMoves_.push_back(std::move(records[i]));
     }
 }
 

@@ -175,28 +175,6 @@ protected:
             mouse->pressStock(local->stock.get());
         }
     }
-    void expectSameTable() {
-        std::vector<CMNPile*> piles;
-        for (const auto& p : server.players) {
-            for (CMNPile* pile : p->allPiles()) {
-                piles.push_back(pile);
-            }
-        }
-        for (const auto& f : server.foundations) {
-            piles.push_back(f.get());
-        }
-        {
-            for (CMNPile* pile : piles) {
-                CMNPile* mine = game->findPileById(pile->id);
-                ASSERT_NE(mine, nullptr);
-                ASSERT_EQ(mine->getNumCards(), pile->getNumCards()) << "pile " << pile->id;
-                for (int32_t i = 0; i < pile->getNumCards(); ++i) {
-                    EXPECT_EQ(mine->getCardAt(i)->rank, pile->getCardAt(i)->rank);
-                    EXPECT_EQ(mine->getCardAt(i)->suit, pile->getCardAt(i)->suit);
-                }
-            }
-        }
-    }
     bool settled() {
         return game->flights().empty() && !game->hasWaitingFlights() && game->sentMoves().empty() &&
                game->takenBackMoves().empty() && game->netQueue().empty() &&
@@ -231,7 +209,7 @@ TEST_F(NetWholeGameTest, ThreeSeatsPlayToTheResult) {
             return;
         }
         if (settled()) {
-            expectSameTable();
+            expectSameTable(*game, server);
             expectNoPileLocked();
             EXPECT_EQ(local->points, server.getPlayer(0)->points) << "frame " << f;
             if (HasFailure()) {

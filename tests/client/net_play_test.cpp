@@ -26,6 +26,11 @@ protected:
         setTop(col, kAce, kHearts);
         return localMove(col, col->getNumCards() - 1, foundation(0));
     }
+    // The local player clicks the stock; the click as the peer read it.
+    std::unique_ptr<CMNStockClickMsg> clickOwnStock() {
+        game->dealFromStock(local, false);
+        return readSent<CMNStockClickMsg>(kMsgStockClick);
+    }
     bool soundPlayed(int32_t id) const {
         return std::find(host.sounds.begin(), host.sounds.end(), id) != host.sounds.end();
     }
@@ -159,8 +164,7 @@ TEST_F(NetPlayTest, OwnStockClicksAreEchoedWithoutDealingAgain) {
     CMNPile* stock = local->stock.get();
     CMNPile* waste = local->waste.get();
     const int32_t inStock = stock->getNumCards();
-    game->dealFromStock(local, false);
-    auto click = readSent<CMNStockClickMsg>(kMsgStockClick);
+    auto click = clickOwnStock();
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(click->value, ownId);
     ASSERT_EQ(game->ownStockClicks().size(), 1u);
@@ -288,6 +292,81 @@ TEST_F(NetPlayTest, MalformedMessagesAreDropped) {
     expectNoPileLocked();
 }
 
+// The server holds an own click that has landed while it sends an immediate move: settling
+// leaves the click's cards where they are, once, and its echo deals nothing more.
+TEST_F(NetPlayTest, SettlingKeepsAnUnansweredOwnStockClickOnce) {
+    CMNPile* stock = local->stock.get();
+    CMNPile* waste = local->waste.get();
+    const int32_t inStock = stock->getNumCards();
+    auto click = clickOwnStock();
+    ASSERT_NE(click, nullptr);
+    const int32_t dealt = inStock - stock->getNumCards();
+    ASSERT_GT(dealt, 1);
+    CMNPlayer* p = seat(1);
+    setTop(column(p, 0), 5, kSpades);
+    setTop(column(p, 1), 6, kHearts);
+    for (int i = 0; i < 2; ++i) {
+        auto m = remoteMove(p, column(p, i), column(p, i)->getNumCards() - 1, column(p, i + 1));
+        m->immediate = true;
+        serve(*m);
+        runFor(0.7);
+        EXPECT_EQ(waste->getNumCards(), dealt) << "after immediate move " << i;
+        EXPECT_EQ(stock->getNumCards(), inStock - dealt);
+    }
+    click->sequenceNumber = 0;
+    serve(*click);
+    runFor(0.2);
+    EXPECT_TRUE(game->ownStockClicks().empty());
+    EXPECT_EQ(waste->getNumCards(), dealt);
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+// Settling takes back a move the server still holds. Whether the server then accepts it or
+// refuses it, the table ends as the server's, with no pile left locked.
+TEST_F(NetPlayTest, AnOwnMoveHeldOverAnImmediateMoveEndsAsTheServerSaid) {
+    for (const bool accepted : {true, false}) {
+        SCOPED_TRACE(accepted ? "accepted" : "refused");
+        CMNPile* col = column(local, 0);
+        auto sent = playAceToFoundation();
+        ASSERT_NE(sent, nullptr);
+        ASSERT_EQ(foundation(0)->getNumCards(), 1);
+        const int32_t ace = foundation(0)->topCard()->getId();
+        CMNPlayer* p = seat(1);
+        setTop(column(p, 2), 9, kSpades);
+        setTop(column(p, 3), 10, kHearts);
+        auto m = remoteMove(p, column(p, 2), column(p, 2)->getNumCards() - 1, column(p, 3));
+        m->immediate = true;
+        serve(*m);
+        runFor(0.7);
+        ASSERT_TRUE(foundation(0)->isEmpty());
+        if (accepted) {
+            echo(*sent, sent->moverPoints, sent->moverProgress);
+        } else {
+            refuse(sent->sequenceNumber, -1);
+        }
+        runFor(0.7);
+        EXPECT_TRUE(game->sentMoves().empty());
+        EXPECT_TRUE(game->takenBackMoves().empty());
+        EXPECT_TRUE(game->netQueue().empty());
+        if (accepted) {
+            ASSERT_EQ(foundation(0)->getNumCards(), 1);
+            EXPECT_EQ(foundation(0)->topCard()->getId(), ace);
+        } else {
+            EXPECT_TRUE(foundation(0)->isEmpty());
+            EXPECT_EQ(col->topCard()->getId(), ace);
+        }
+        expectCardsKept();
+        expectNoPileLocked();
+        if (accepted) {
+            // The next round starts from an empty foundation.
+            std::unique_ptr<CMNPile> back = foundation(0)->takeCards(0);
+            col->moveAllFrom(*back);
+            game->deletePile(std::move(back));
+        }
+    }
+}
+
 TEST_F(NetPlayTest, BeatenByTextsNameWhoCameFirst) {
     const std::u16string someone = gResourceManager.getText(u"cliGame.someoneBeatYou");
     EXPECT_EQ(game->getBeatenByText(-1), someone);
@@ -295,6 +374,141 @@ TEST_F(NetPlayTest, BeatenByTextsNameWhoCameFirst) {
     EXPECT_EQ(game->getBeatenByText(-2),
               game->getBeatYouText(gResourceManager.getText(u"cliGame.theDealer")));
     EXPECT_EQ(game->getBeatenByText(seat(1)->id), game->getBeatYouText(seat(1)->name));
+}
+
+// Ruvod Adad over the network: three seats share the middle piles with the dealer.
+class NetRuvodTest : public NetGameTest {
+protected:
+    void SetUp() override { startNetGame(17, eGameRuvodAdad); }
+    CMNPile* column(CMNPlayer* p, size_t i) { return p->columns.at(i).get(); }
+    CMNPile* middle(size_t i) { return game->middlePiles.at(i).get(); }
+    static std::vector<int32_t> ids(const CMNPile* pile) {
+        std::vector<int32_t> out;
+        for (const CMNCard* card : pile->cards) {
+            out.push_back(card->getId());
+        }
+        return out;
+    }
+    static int32_t topId(const CMNPile* pile) { return pile->topCard()->getId(); }
+};
+
+// The server applied two other seats' moves onto a middle pile and then this client's move
+// there; all three arrive in one receive. The own echo must not be confirmed ahead of them:
+// the local card goes back, theirs land, and the local card is played again on top.
+TEST_F(NetRuvodTest, AnOwnEchoWaitsBehindEarlierMovesOnItsPile) {
+    CMNPile* pile = middle(0);
+    setTop(pile, 5, kSpades);
+    CMNPile* mine = column(local, 0);
+    CMNPile* six = column(seat(1), 0);
+    CMNPile* five = column(seat(2), 0);
+    setTop(mine, 4, kHearts);
+    setTop(six, 6, kClubs);
+    setTop(five, 5, kHearts);
+    const std::vector<int32_t> expected = {topId(six), topId(five), topId(mine)};
+    const int32_t below = pile->getNumCards();
+    auto sent = localMove(mine, mine->getNumCards() - 1, pile);
+    ASSERT_NE(sent, nullptr);
+    auto first = remoteMove(seat(1), six, six->getNumCards() - 1, pile);
+    auto second = remoteMove(seat(2), five, five->getNumCards() - 1, pile);
+    auto echoed = copyMove(*sent);
+    echoed->value = sent->sequenceNumber;
+    echoed->duration = 30;
+    // No frame passes between them: the table sees them as one receive.
+    serve(*first);
+    serve(*second);
+    serve(*echoed);
+    runFor(3.0);
+    ASSERT_EQ(pile->getNumCards(), below + 3);
+    const std::vector<int32_t> all = ids(pile);
+    EXPECT_EQ(std::vector<int32_t>(all.end() - 3, all.end()), expected);
+    EXPECT_TRUE(game->sentMoves().empty());
+    EXPECT_TRUE(game->takenBackMoves().empty());
+    EXPECT_TRUE(game->netQueue().empty());
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+// The dealer's card is turned up on its way to the middle pile, and the pile then takes
+// another seat's card as the server's does.
+TEST_F(NetRuvodTest, TheDealersFeedLandsFaceUp) {
+    CMNPile* frog = game->frogPile.get();
+    ASSERT_FALSE(frog->isEmpty());
+    CMNCard* dealt = frog->topCard();
+    ASSERT_FALSE(dealt->faceUp);
+    dealt->rank = 8;
+    CMNPile* pile = middle(1);
+    auto feed = std::make_unique<CMNMoveMsg>();
+    feed->playerId = -2;
+    feed->sourcePileId = frog->id;
+    feed->targetPileId = pile->id;
+    feed->stackStartIndex = frog->getNumCards() - 1;
+    feed->stackSize = 1;
+    serve(*feed);
+    runFor(1.0);
+    ASSERT_EQ(pile->topCard(), dealt);
+    EXPECT_TRUE(dealt->faceUp);
+
+    CMNPile* theirs = column(seat(1), 1);
+    setTop(theirs, 9, kClubs);
+    const int32_t id = topId(theirs);
+    serve(*remoteMove(seat(1), theirs, theirs->getNumCards() - 1, pile));
+    runFor(1.0);
+    EXPECT_EQ(topId(pile), id);
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+// A stock is not refilled from its discard here: another seat's click on an empty stock does
+// nothing on the server's table, and nothing on this one either.
+TEST_F(NetRuvodTest, AnotherSeatsRefusedStockClickDoesNothing) {
+    CMNPlayer* p = seat(1);
+    std::unique_ptr<CMNPile> all = p->stock->takeCards(0);
+    for (CMNCard* card : all->cards) {
+        card->setFaceUp(true);
+    }
+    p->waste->moveAllFrom(*all);
+    game->deletePile(std::move(all));
+    const std::vector<int32_t> discard = ids(p->waste.get());
+    ASSERT_GT(discard.size(), 2u);
+    CMNStockClickMsg click;
+    click.value = p->id;
+    serve(click);
+    frame();
+    EXPECT_TRUE(game->flights().empty());
+    runFor(1.0);
+    EXPECT_TRUE(p->stock->isEmpty());
+    EXPECT_EQ(ids(p->waste.get()), discard);
+    EXPECT_TRUE(game->netQueue().empty());
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+// A cascade whose cards the target refuses on landing brings them home in the order they lay,
+// however long the frames between its landings.
+TEST_F(NetRuvodTest, ARefusedCascadeLandsBackInItsOrder) {
+    for (const double step : {0.01, 0.3}) {
+        SCOPED_TRACE(step);
+        // A stock takes no cards from a column: each card is refused as it lands.
+        CMNPlayer* p = seat(1);
+        CLICardStack* from = stack(column(p, 0));
+        CLICardStack* stock = stack(p->stock.get());
+        ASSERT_GE(from->getNumCards(), 3);
+        const std::vector<int32_t> before = ids(from);
+        CLIMoveRequest r;
+        r.player = p;
+        r.source = from;
+        r.target = stock;
+        r.stack = game->adoptStack(from->takeCards(from->getNumCards() - 1));
+        r.turnOver = true;
+        r.cascadeCount = 2;
+        r.totalCards = 3;
+        game->requestMove(r);
+        runFor(2.0, step);
+        EXPECT_TRUE(game->flights().empty());
+        EXPECT_EQ(ids(from), before);
+        expectCardsKept();
+        expectNoPileLocked();
+    }
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 // Seeded random interleavings of what a player and the table can do between and within
 // frames: presses, drags (legal or not), double clicks, stock presses, undo, hints kept or
 // taken back, the menu, and frames of 5 to 300 ms; in a networked game also other seats'
-// moves and stock clicks, immediate moves and the server's late echoes and refusals. Every
-// variant, 1 to 4 players, single-player and networked against the loopback peer. After
-// every input event and every action: every card of the decks once, no card twice, no card
-// both on the table and in the pool, and each card held by the pile that lists it; in a
-// networked game, whenever nothing is pending, the client's piles equal the server's.
+// moves and stock clicks, the dealer's feeds, immediate moves while the server holds the
+// client's messages, and the server's late echoes and refusals. Every variant, 1 to 4
+// players, single-player on easy and on hard (no hint, no undo), and networked against the
+// loopback peer. After every input event and every action: every card of the decks once, no
+// card twice, no card both on the table and in the pool, and each card held by the pile that
+// lists it; in a networked game, whenever nothing is pending and at the end of every run, the
+// client's piles equal the server's.
 //
-// CI runs a hundred short single-player runs and ten networked ones; QV_RANDOM_PLAY_RUNS,
-// QV_RANDOM_PLAY_NET_RUNS and QV_RANDOM_PLAY_ACTIONS raise the numbers of runs and the
-// actions of each (a failure names its seed: QV_RANDOM_PLAY_SEED runs that one alone).
+// CI runs a hundred short single-player runs and 24 networked ones (every variant with 1 to
+// 4 players, and 4-player Ruvod Adad, the busiest table, every sixth run);
+// QV_RANDOM_PLAY_RUNS, QV_RANDOM_PLAY_NET_RUNS and QV_RANDOM_PLAY_ACTIONS raise the numbers of
+// runs and the actions of each (a failure names its seed: QV_RANDOM_PLAY_SEED runs that one
+// alone).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,34 +39,51 @@ namespace {
 
 constexpr int kLoadTimeoutMs = 20000;
 constexpr int kDefaultRuns = 100;    // single-player, shared among the variants
-constexpr int kDefaultNetRuns = 10;  // networked, each a session of its own
+constexpr int kDefaultNetRuns = 24;  // networked, each a session of its own
 constexpr int kDefaultActions = 60;
 constexpr uint32_t kFirstNetSeed = 1000;
 constexpr int32_t kCardsPerDeck = 52;
 constexpr int32_t kVariants = 5;
 constexpr int32_t kMaxPlayers = 4;
+constexpr uint32_t kBusiestEvery = 6;  // networked: every sixth run is 4-player Ruvod Adad
 
 int envInt(const char* name, int fallback) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0' ? std::atoi(value) : fallback;
 }
 
-// What a run is: its seed picks the variant and the player count; seeds from 1000 up are
-// networked runs.
+// What a run is: its seed picks the variant, the player count and the difficulty; seeds
+// from 1000 up are networked runs, numbered from there.
 struct RunSetup {
     uint32_t seed;
     int32_t type;
     int32_t players;
     bool networked;
+    int32_t difficulty;
 };
 RunSetup setupOf(uint32_t seed) {
-    return {seed, int32_t(seed % kVariants), 1 + int32_t(seed / kVariants) % kMaxPlayers,
-            seed >= kFirstNetSeed};
+    if (seed < kFirstNetSeed) {
+        const int32_t difficulty =
+            (seed / (kVariants * kMaxPlayers)) % 2 == 0 ? eDifficultyEasy : eDifficultyHard;
+        return {seed, int32_t(seed % kVariants), 1 + int32_t(seed / kVariants) % kMaxPlayers, false,
+                difficulty};
+    }
+    const uint32_t run = seed - kFirstNetSeed;
+    if (run % kBusiestEvery == kBusiestEvery - 1) {
+        return {seed, eGameRuvodAdad, kMaxPlayers, true, eDifficultyNormal};
+    }
+    const uint32_t other = run - run / kBusiestEvery;
+    return {seed, int32_t(other % kVariants), 1 + int32_t(other / kVariants) % kMaxPlayers, true,
+            eDifficultyNormal};
 }
 std::string describe(const RunSetup& r) {
     static const char* names[] = {"Klondike", "Freecell", "Thirteen", "Golf", "RuvodAdad"};
     return "seed " + std::to_string(r.seed) + " (" + names[r.type] + ", " +
-           std::to_string(r.players) + " players, " + (r.networked ? "networked" : "single") + ")";
+           std::to_string(r.players) + " players, " +
+           (r.networked                       ? "networked"
+            : r.difficulty == eDifficultyHard ? "single, hard"
+                                              : "single") +
+           ")";
 }
 
 // Every card of the table once, none in the pool, each held by the pile that lists it.
@@ -175,6 +196,7 @@ public:
     std::function<bool()> extraAction;  // a networked run's own actions; false: none taken
     std::function<void()> afterCheck;   // further checks after every action
     HintHost* hints = nullptr;
+    bool gameButtons = true;  // hard games show no hint and no undo button
 
     int chance(int n) { return int(random_() % uint32_t(n)); }
 
@@ -273,7 +295,7 @@ private:
         }
     }
     void undo() {
-        if (!game_.canUndo()) {
+        if (!gameButtons || !game_.canUndo()) {
             return;
         }
         game_.openUndoPrompt();
@@ -286,7 +308,7 @@ private:
         game_.closeUndoPrompt(accepted);
     }
     void hint() {
-        if (hints == nullptr || !game_.canHint()) {
+        if (hints == nullptr || !gameButtons || !game_.canHint()) {
             return;
         }
         hints->answered = false;
@@ -358,7 +380,7 @@ protected:
         qv::wfSrand(run.seed);
         host.answered = false;
         game->clear();  // a new series: nothing of the last run's seats carries over
-        game->newGame(run.players, run.type, eDifficultyEasy, 0, false);
+        game->newGame(run.players, run.type, run.difficulty, 0, false);
         ASSERT_TRUE(game->waitForLoad(kLoadTimeoutMs));
         game->update();
         game->setGameState(eGameStateCountDown);
@@ -368,6 +390,7 @@ protected:
         ASSERT_EQ(cards, kCardsPerDeck * decks);
         RandomPlayer player(*game, solver, run.seed, cards);
         player.hints = &host;
+        player.gameButtons = run.difficulty != eDifficultyHard;
         const int actions = actionsPerRun();
         for (int i = 0; i < actions && !HasFailure(); ++i) {
             if (!player.act()) {
@@ -385,20 +408,33 @@ protected:
             game->keepHintMove();
         }
     }
+    void playSeeds(const std::vector<uint32_t>& seeds) {
+        SetUpGame(uint32_t(GetParam()));
+        game->initDeviceObjects();
+        game->restoreDeviceObjects();
+        for (uint32_t seed : seeds) {
+            const RunSetup run = setupOf(seed);
+            SCOPED_TRACE(describe(run));
+            playRun(run);
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
 };
 
 TEST_P(RandomSinglePlayTest, EveryCardStaysOnTheTable) {
-    SetUpGame(uint32_t(GetParam()));
-    game->initDeviceObjects();
-    game->restoreDeviceObjects();
-    for (uint32_t seed : seedsToRun(false, GetParam())) {
-        const RunSetup run = setupOf(seed);
-        SCOPED_TRACE(describe(run));
-        playRun(run);
-        if (HasFailure()) {
-            return;
-        }
-    }
+    playSeeds(seedsToRun(false, GetParam()));
+}
+
+// One run of the variant (easy or hard by turns) with the solver and the table-loading thread
+// at work, for the threading checks; the runs above play this seed too.
+TEST_P(RandomSinglePlayTest, OneRunUnderThreadChecks) {
+#ifndef __SANITIZE_THREAD__
+    GTEST_SKIP() << "a ThreadSanitizer run; EveryCardStaysOnTheTable plays its seed";
+#endif
+    const uint32_t type = uint32_t(GetParam());
+    playSeeds({type + (type % 2) * uint32_t(kVariants * kMaxPlayers)});
 }
 
 std::string variantName(const testing::TestParamInfo<int32_t>& info) {
@@ -411,6 +447,11 @@ INSTANTIATE_TEST_SUITE_P(EveryVariant, RandomSinglePlayTest,
                                          eGameRuvodAdad),
                          variantName);
 
+// The server stand-in: its own model decides every move. It answers the client's messages
+// in order with everything else it sends, refuses one move in five, and echoes only what its
+// model did. Now and then it holds the client's messages unread while it sends immediate
+// moves, then takes or refuses what it held. In Ruvod Adad it deals the dealer's card onto a
+// middle pile, queued or immediate.
 class RandomNetPlayTest : public NetGameTest, public testing::WithParamInterface<uint32_t> {
 protected:
     void play(const RunSetup& run, int actions) {
@@ -418,9 +459,8 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        peer.on(kMsgMove, [this](CMNNetMsg& m) { onClientMove(static_cast<CMNMoveMsg&>(m)); });
-        peer.on(kMsgStockClick,
-                [this](CMNNetMsg& m) { onClientClick(static_cast<CMNStockClickMsg&>(m)); });
+        peer.on(kMsgMove, [this](CMNNetMsg& m) { onClient(m); });
+        peer.on(kMsgStockClick, [this](CMNNetMsg& m) { onClient(m); });
         RandomPlayer player(*game, solver, run.seed, cardsOnTable);
         random_.seed(run.seed * 7919u + 1);
         player.onFrame = [this] { peer.pump(0); };
@@ -428,24 +468,68 @@ protected:
         player.afterCheck = [this] {
             peer.pump(0);
             if (settled()) {
-                expectSameTable();
+                expectSameTable(*game, server);
             }
         };
-        for (int i = 0; i < actions && !HasFailure(); ++i) {
+        int i = 0;
+        for (; i < actions && !HasFailure(); ++i) {
             if (!player.act()) {
                 break;
             }
         }
+        if (HasFailure() || game->getGameState() != eGameStatePlay) {
+            return;
+        }
+        // The end of the run: the server answers everything, the client lets go of the
+        // table, and the two tables must agree.
+        if (game->isMenuOpen()) {
+            game->closeGameMenu();
+        }
+        if (game->undoPromptOpen) {
+            game->closeUndoPrompt(false);
+        }
+        for (int round = 0; round < kSettleRounds && !settled(); ++round) {
+            peer.pump(round == 0 ? 0 : 1);
+            release();
+            deliverSome(outbox.size());
+            player.frame();
+        }
+        ASSERT_TRUE(settled()) << "still pending after " << i << " actions";
+        expectSameTable(*game, server);
     }
 
-    // The server applies a client's move in its own model and answers it later, in order
-    // with everything else it sends; now and then it refuses one.
-    void onClientMove(const CMNMoveMsg& m) {
+    // A message of the client, answered now or held.
+    void onClient(CMNNetMsg& m) {
+        if (holding) {
+            if (m.type == kMsgMove) {
+                auto move = copyMove(static_cast<CMNMoveMsg&>(m));
+                move->sequenceNumber = m.sequenceNumber;
+                held.push_back(std::move(move));
+            } else {
+                auto click = std::make_unique<CMNStockClickMsg>();
+                click->value = static_cast<CMNStockClickMsg&>(m).value;
+                held.push_back(std::move(click));
+            }
+            return;
+        }
+        answer(m, random_() % 5 != 0);
+    }
+    void answer(const CMNNetMsg& message, bool accept) {
+        if (message.type == kMsgStockClick) {
+            // A click has no refusal: the client waits for its echo.
+            const auto& click = static_cast<const CMNStockClickMsg&>(message);
+            server.dealFromStock(server.getPlayerById(click.value), true);
+            auto copy = std::make_shared<CMNStockClickMsg>();
+            copy->value = click.value;
+            outbox.push_back(copy);
+            return;
+        }
+        const auto& m = static_cast<const CMNMoveMsg&>(message);
         CMNPile* from = server.findPileById(m.sourcePileId);
         CMNPile* to = server.findPileById(m.targetPileId);
         CMNPlayer* p = server.getPlayerById(m.playerId);
-        bool ok = from != nullptr && to != nullptr && p != nullptr &&
-                  m.stackStartIndex < from->getNumCards() && random_() % 5 != 0;
+        bool ok = accept && from != nullptr && to != nullptr && p != nullptr &&
+                  m.stackStartIndex < from->getNumCards();
         if (ok) {
             std::unique_ptr<CMNPile> stack = from->takeCards(m.stackStartIndex);
             int32_t points = 0, chain = 0;
@@ -467,11 +551,15 @@ protected:
         echoMsg->duration = 30;
         outbox.push_back(std::shared_ptr<CMNNetMsg>(echoMsg.release()));
     }
-    void onClientClick(const CMNStockClickMsg& click) {
-        server.dealFromStock(server.getPlayerById(click.value), true);
-        auto copy = std::make_shared<CMNStockClickMsg>();
-        copy->value = click.value;
-        outbox.push_back(copy);
+    // The held messages are answered in the order they came; the client's own sequence
+    // numbers go with them.
+    void release() {
+        holding = false;
+        std::vector<std::unique_ptr<CMNNetMsg>> due;
+        due.swap(held);
+        for (auto& m : due) {
+            answer(*m, random_() % 3 != 0);
+        }
     }
     // Sends the oldest `count` answers and moves of the server.
     void deliverSome(size_t count) {
@@ -481,27 +569,45 @@ protected:
             serve(*m);
         }
     }
+    // Sent after everything the server sent before it, and applied at once by the client.
+    void sendNow(CMNMoveMsg& m) {
+        deliverSome(outbox.size());
+        m.immediate = true;
+        serve(m);
+    }
+    void send(const std::shared_ptr<CMNMoveMsg>& m, bool immediate) {
+        if (immediate) {
+            sendNow(*m);
+        } else {
+            outbox.push_back(m);
+        }
+    }
     bool serverActs(RandomPlayer& player, const RunSetup& run) {
         peer.pump(0);
-        const int kind = player.chance(4);
+        const int kind = player.chance(8);
+        const bool immediate = player.chance(3) == 0;
         if (kind == 0 && !outbox.empty()) {
             deliverSome(1 + size_t(player.chance(int(outbox.size()))));
             return true;
+        }
+        if (kind == 1) {
+            if (holding) {
+                release();
+            } else {
+                holding = true;
+            }
+            return true;
+        }
+        if (kind == 2 && run.type == eGameRuvodAdad) {
+            return dealerFeeds(player, immediate);
         }
         if (run.players < 2) {
             return false;
         }
         CMNPlayer* p = server.getPlayer(1 + player.chance(run.players - 1));
         const std::vector<Pick> moves = legalMoves(server, p, false);
-        if (moves.empty() || kind == 1) {
-            if (!p->stock || (p->stock->isEmpty() && (!p->waste || p->waste->isEmpty()))) {
-                return false;
-            }
-            server.dealFromStock(p, true);
-            auto click = std::make_shared<CMNStockClickMsg>();
-            click->value = p->id;
-            outbox.push_back(click);
-            return true;
+        if (moves.empty() || kind == 3) {
+            return otherClicks(p);
         }
         const Pick& f = moves[size_t(player.chance(int(moves.size())))];
         auto m = std::make_shared<CMNMoveMsg>();
@@ -521,48 +627,61 @@ protected:
         m->movePoints = points;
         m->chainFactor = chain;
         m->duration = 30;
-        // An immediate move settles the client: it comes at once, and only when everything
-        // the client sent has been answered, so that the server and the client agree on what
-        // stands.
-        if (kind == 3 && outbox.empty() && game->sentMoves().empty() &&
-            game->takenBackMoves().empty() && game->ownStockClicks().empty()) {
-            m->immediate = true;
-            serve(*m);
-            return true;
+        send(m, immediate && kind >= 6);
+        return true;
+    }
+    // Another seat's stock click, sent only when the server's model dealt something.
+    bool otherClicks(CMNPlayer* p) {
+        if (!p->stock || !p->waste) {
+            return false;
         }
-        outbox.push_back(m);
+        const int32_t before = p->stock->getNumCards();
+        const int32_t wasteBefore = p->waste->getNumCards();
+        server.dealFromStock(p, true);
+        if (p->stock->getNumCards() == before && p->waste->getNumCards() == wasteBefore) {
+            return false;
+        }
+        auto click = std::make_shared<CMNStockClickMsg>();
+        click->value = p->id;
+        outbox.push_back(click);
+        return true;
+    }
+    // The dealer turns its top card up onto a middle pile.
+    bool dealerFeeds(RandomPlayer& player, bool immediate) {
+        if (!server.frogPile || server.frogPile->isEmpty() || server.middlePiles.empty()) {
+            return false;
+        }
+        CMNPile* frog = server.frogPile.get();
+        CMNPile* middle =
+            server.middlePiles[size_t(player.chance(int(server.middlePiles.size())))].get();
+        auto m = std::make_shared<CMNMoveMsg>();
+        m->playerId = kDealerId;
+        m->sourcePileId = frog->id;
+        m->targetPileId = middle->id;
+        m->stackStartIndex = frog->getNumCards() - 1;
+        m->stackSize = 1;
+        frog->topCard()->setFaceUp(true);
+        int32_t points = 0, chain = 0;
+        std::u16string text;
+        if (!server.moveTopCards(nullptr, frog, middle, 1, 0.0, points, chain, text, false, true)) {
+            frog->topCard()->setFaceUp(false);
+            return false;
+        }
+        send(m, immediate);
         return true;
     }
     bool settled() {
         return game->flights().empty() && !game->hasWaitingFlights() && game->sentMoves().empty() &&
                game->takenBackMoves().empty() && game->netQueue().empty() &&
-               game->ownStockClicks().empty() && outbox.empty() &&
+               game->ownStockClicks().empty() && outbox.empty() && !holding && held.empty() &&
                game->getDraggedObject() == nullptr;
     }
-    void expectSameTable() {
-        std::vector<CMNPile*> piles;
-        for (const auto& p : server.players) {
-            for (CMNPile* pile : p->allPiles()) {
-                piles.push_back(pile);
-            }
-        }
-        for (const auto& f : server.foundations) {
-            piles.push_back(f.get());
-        }
-        for (CMNPile* pile : piles) {
-            CMNPile* mine = game->findPileById(pile->id);
-            ASSERT_NE(mine, nullptr);
-            ASSERT_EQ(mine->getNumCards(), pile->getNumCards()) << "pile " << pile->id;
-            for (int32_t i = 0; i < pile->getNumCards(); ++i) {
-                ASSERT_EQ(mine->getCardAt(i)->getId(), pile->getCardAt(i)->getId())
-                    << "pile " << pile->id << " card " << i;
-                ASSERT_EQ(mine->getCardAt(i)->faceUp, pile->getCardAt(i)->faceUp)
-                    << "pile " << pile->id << " card " << i;
-            }
-        }
-    }
 
+    static constexpr int32_t kDealerId = -2;
+    static constexpr int kSettleRounds = 200;
     std::deque<std::shared_ptr<CMNNetMsg>> outbox;
+    std::vector<std::unique_ptr<CMNNetMsg>> held;
+    bool holding = false;
     std::mt19937 random_;
 };
 

@@ -1,6 +1,6 @@
 // Checks of a client game's table that whole-game tests make after every frame: every card
-// in exactly one place (a pile, a flight, the drag), and no pile left locked once nothing
-// flies or waits for the server.
+// in exactly one place (a pile, a flight, the drag), no pile left locked once nothing flies
+// or waits for the server, and a networked client's piles equal to the server's.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,20 +15,32 @@
 
 namespace qvtest {
 
-// The cards in the table's piles.
-inline int32_t countTableCards(const CLIGameInstance& game) {
-    int32_t n = 0;
+// Every pile of the table: the players' own, the shared ones and the dealer's.
+inline std::vector<CMNPile*> tablePiles(const CMNGameInstance& game) {
+    std::vector<CMNPile*> piles;
     for (const auto& p : game.players) {
         for (CMNPile* pile : p->allPiles()) {
-            n += pile->getNumCards();
+            piles.push_back(pile);
         }
     }
     for (const auto* list : {&game.foundations, &game.middlePiles, &game.sharedDecks}) {
         for (const auto& pile : *list) {
-            n += pile->getNumCards();
+            piles.push_back(pile.get());
         }
     }
-    return n + (game.frogPile ? game.frogPile->getNumCards() : 0);
+    if (game.frogPile) {
+        piles.push_back(game.frogPile.get());
+    }
+    return piles;
+}
+
+// The cards in the table's piles.
+inline int32_t countTableCards(const CLIGameInstance& game) {
+    int32_t n = 0;
+    for (const CMNPile* pile : tablePiles(game)) {
+        n += pile->getNumCards();
+    }
+    return n;
 }
 
 // Every card of the table where it is now: in a pile, in a flight (waiting to start or in
@@ -40,17 +52,9 @@ inline std::multiset<const CMNCard*> tableCardPlaces(CLIGameInstance& game) {
             seen.insert(pile->cards.begin(), pile->cards.end());
         }
     };
-    for (const auto& p : game.players) {
-        for (CMNPile* pile : p->allPiles()) {
-            add(pile);
-        }
+    for (const CMNPile* pile : tablePiles(game)) {
+        add(pile);
     }
-    for (const auto* list : {&game.foundations, &game.middlePiles, &game.sharedDecks}) {
-        for (const auto& pile : *list) {
-            add(pile.get());
-        }
-    }
-    add(game.frogPile.get());
     for (const auto* flights : {&game.flights(), &game.waitingCascades(), &game.waitingTurns()}) {
         for (const auto& f : *flights) {
             add(f->move.stack);
@@ -97,21 +101,7 @@ inline void expectNoPileLocked(CLIGameInstance& game) {
 // card's own, so that each value stays on the table as often as the decks hold it: the check
 // that undo and hint records pass on their way back wants every card of the decks once.
 inline void giveCardValue(CLIGameInstance& game, CMNCard* card, int32_t rank, int32_t suit) {
-    std::vector<CMNPile*> piles;
-    for (const auto& p : game.players) {
-        for (CMNPile* pile : p->allPiles()) {
-            piles.push_back(pile);
-        }
-    }
-    for (const auto* list : {&game.foundations, &game.middlePiles, &game.sharedDecks}) {
-        for (const auto& pile : *list) {
-            piles.push_back(pile.get());
-        }
-    }
-    if (game.frogPile) {
-        piles.push_back(game.frogPile.get());
-    }
-    for (CMNPile* pile : piles) {
+    for (CMNPile* pile : tablePiles(game)) {
         for (CMNCard* held : pile->cards) {
             if (held != card && held->rank == rank && held->suit == suit) {
                 held->rank = card->rank;
@@ -124,6 +114,24 @@ inline void giveCardValue(CLIGameInstance& game, CMNCard* card, int32_t rank, in
     }
     card->rank = rank;
     card->suit = suit;
+}
+
+// Every pile of the server's table, shared ones and the dealer's included, holds the same
+// cards on the client: the same ids, in the same order, with the same faces.
+inline void expectSameTable(CMNGameInstance& client, CMNGameInstance& server) {
+    for (CMNPile* pile : tablePiles(server)) {
+        CMNPile* mine = client.findPileById(pile->id);
+        ASSERT_NE(mine, nullptr) << "pile " << pile->id;
+        ASSERT_EQ(mine->getNumCards(), pile->getNumCards())
+            << "pile " << pile->id << " of type " << int(pile->type);
+        for (int32_t i = 0; i < pile->getNumCards(); ++i) {
+            ASSERT_EQ(mine->getCardAt(i)->getId(), pile->getCardAt(i)->getId())
+                << "pile " << pile->id << " card " << i;
+            ASSERT_EQ(mine->getCardAt(i)->faceUp, pile->getCardAt(i)->faceUp)
+                << "pile " << pile->id << " card " << i;
+        }
+    }
+}
 }
 
 }  // namespace qvtest
