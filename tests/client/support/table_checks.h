@@ -132,6 +132,5 @@ inline void expectSameTable(CMNGameInstance& client, CMNGameInstance& server) {
         }
     }
 }
-}
 
 }  // namespace qvtest
