@@ -17,16 +17,16 @@ export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy QUILVARINE
 # Mesa's shader-cache writer, still busy at exit, can crash the leak checker's tracer.
 export MESA_SHADER_CACHE_DISABLE=true
 export LSAN_OPTIONS=suppressions=$suppressions
-# The main menu's entries and the play-now panel's Play in the 935x690 drawing area. Frame
-# counts after the load leave the table's load and count-down behind at any likely frame rate
-# (before play "Start New Game" is disabled, and Down would pass it) and come well before the
-# shot clock's 90 s run out.
+# The main menu's entries and the play-now panel's Play in the 935x690 drawing area. The keys
+# wait for play to begin (before it "Start New Game" is disabled, and Down would pass it),
+# however long the table's load and count-down take, and come well before the shot clock's
+# 90 s run out.
 solitaire='100 241' play_now='415 468'
 printf '%s\n' "loaded 60 move $solitaire" 'loaded 60 click left' "loaded 105 move $play_now" \
-    'loaded 105 click left' 'loaded 300 key Escape' 'loaded 305 key Down' 'loaded 310 key Enter' \
-    'loaded 360 key F11' 'loaded 370 text n' 'loaded 375 key Enter' 'loaded 385 key Enter' \
-    'loaded 500 key Escape' 'loaded 505 key Up' 'loaded 510 key Up' 'loaded 515 key Enter' \
-    'loaded 560 close' > "$work/script.txt"
+    'loaded 105 click left' 'wait-until game play 120' 'after 5 key Escape' 'after 5 key Down' \
+    'after 5 key Enter' 'after 50 key F11' 'after 10 text n' 'after 5 key Enter' \
+    'after 10 key Enter' 'wait-until game play 120' 'after 5 key Escape' 'after 5 key Up' \
+    'after 5 key Up' 'after 5 key Enter' 'after 45 close' > "$work/script.txt"
 env QUILVARINE_HOME="$work" QUILVARINE_SCRIPT="$work/script.txt" \
     timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" "$program" > "$work/out" 2>&1
 code=$?

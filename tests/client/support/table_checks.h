@@ -15,8 +15,9 @@
 
 namespace qvtest {
 
-// Every pile of the table: the players' own, the shared ones and the dealer's.
-inline std::vector<CMNPile*> tablePiles(const CMNGameInstance& game) {
+// Every pile of the table: the players' own, the shared ones and the dealer's; the decks the
+// deal comes from with them unless left out.
+inline std::vector<CMNPile*> tablePiles(const CMNGameInstance& game, bool withDecks = true) {
     std::vector<CMNPile*> piles;
     for (const auto& p : game.players) {
         for (CMNPile* pile : p->allPiles()) {
@@ -24,6 +25,9 @@ inline std::vector<CMNPile*> tablePiles(const CMNGameInstance& game) {
         }
     }
     for (const auto* list : {&game.foundations, &game.middlePiles, &game.sharedDecks}) {
+        if (list == &game.sharedDecks && !withDecks) {
+            continue;
+        }
         for (const auto& pile : *list) {
             piles.push_back(pile.get());
         }
@@ -117,9 +121,10 @@ inline void giveCardValue(CLIGameInstance& game, CMNCard* card, int32_t rank, in
 }
 
 // Every pile of the server's table, shared ones and the dealer's included, holds the same
-// cards on the client: the same ids, in the same order, with the same faces.
+// cards on the client: the same ids, in the same order, with the same faces. The decks the
+// deal came from stay out: they never travel on the wire.
 inline void expectSameTable(CMNGameInstance& client, CMNGameInstance& server) {
-    for (CMNPile* pile : tablePiles(server)) {
+    for (CMNPile* pile : tablePiles(server, false)) {
         CMNPile* mine = client.findPileById(pile->id);
         ASSERT_NE(mine, nullptr) << "pile " << pile->id;
         ASSERT_EQ(mine->getNumCards(), pile->getNumCards())
