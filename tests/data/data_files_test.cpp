@@ -2,6 +2,7 @@
 // size and alpha channel its users draw it with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -311,6 +312,46 @@ TEST(DataFiles, CardFacesShowTheirSuitColourInTheCornerIndex) {
     inkIn("cardS7.png", red, dark);
     EXPECT_FALSE(red);
     EXPECT_TRUE(dark);
+}
+
+TEST(DataFiles, CardIndexFitsTheStripAFannedCardShows) {
+    // In a column the next card lies 15.2 units down a card 80 units long: 60.8 of the 320
+    // pixel rows show, less about a unit that the raised card above hides in perspective.
+    // The whole corner index (a "Q" or "J" tail too) must end above that, with the rank on
+    // the left and the suit on the right still there to read.
+    constexpr int kShownRows = 56;
+    auto isInk = [](const datagen::Colour& c) {
+        const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+        return lo < 0.6f || hi - lo > 0.3f;
+    };
+    for (const char* prefix : {"card", "card2", "card3"}) {
+        for (int s = 0; s < 4; ++s) {
+            for (const char* rank : kRanks) {
+                const std::string name = std::string(prefix) + kSuits[s] + rank + ".png";
+                datagen::DecodedImage image;
+                ASSERT_TRUE(datagen::decodeImage(readDataFile(name), image)) << name;
+                int hidden = 0;
+                bool rankShown = false, suitShown = false;
+                for (int y = 4; y < 80; ++y) {
+                    for (int x = 6; x < 194; ++x) {
+                        if (!isInk(image.canvas.at(x, y))) {
+                            continue;
+                        }
+                        if (y >= kShownRows) {
+                            ++hidden;
+                        } else if (x < 100) {
+                            rankShown = true;
+                        } else {
+                            suitShown = true;
+                        }
+                    }
+                }
+                EXPECT_EQ(hidden, 0) << name << ": index ink below the shown strip";
+                EXPECT_TRUE(rankShown) << name;
+                EXPECT_TRUE(suitShown) << name;
+            }
+        }
+    }
 }
 
 }  // namespace

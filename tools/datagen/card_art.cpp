@@ -84,25 +84,63 @@ void paintPaper(Canvas& c, const CardStyle& s) {
                 rgb(0xb9b6ab));
 }
 
+// A card fanned in a column shows only its top strip: the next card lies 15.2 units nearer
+// the player on a card 80 units long. It sits one unit higher too, so seen from the
+// table's camera it covers a little more than that; a unit and a quarter allows for the
+// views that look at a column from lowest.
+constexpr float kPixelsPerUnit = kCardHeight / 80.0f;
+constexpr float kShownStrip = (15.2f - 1.25f) * kPixelsPerUnit;
+constexpr float kIndexTop = 6;
+constexpr float kIndexLeft = 12;
+
+// How far the ink of the rank texts reaches above and below the baseline at the face's
+// present size, the extremes over every rank so that all thirteen share one baseline.
+struct Ink {
+    int above = 0, below = 0;
+};
+
+Ink rankInk(const TextPainter& face) {
+    Ink ink;
+    for (int rank = 1; rank <= 13; ++rank) {
+        for (const char* p = rankText(rank); *p != 0; ++p) {
+            const GlyphBitmap g = face.glyph(static_cast<unsigned char>(*p));
+            ink.above = std::max(ink.above, g.top);
+            ink.below = std::max(ink.below, g.rows - g.top);
+        }
+    }
+    return ink;
+}
+
 // The corner index: rank at the top left, suit at the top right, the same turned half way
-// round at the bottom.
+// round at the bottom. Both lie wholly inside the strip a fanned card shows, so the tails
+// of "Q" and "J" are not cut off by the card above; the rank is drawn as large as that
+// allows, up to the set's size.
 void paintIndex(Context& ctx, Canvas& c, const CardStyle& s, int suit, int rank) {
     constexpr int kStrip = 92;
     Canvas layer(kCardWidth, kStrip);
     const Colour colour = suitColour(s, suit);
     TextPainter& face = ctx.face(s.rankFace);
-    face.setPixelSize(static_cast<int>(s.rankPixels));
-    const std::string text = rankText(rank);
-    const float capTop = 13;
-    const float baseline = capTop + face.capHeight();
-    float x = 12;
-    if (text == "10") {
-        face.setPixelSize(static_cast<int>(s.rankPixels * 0.9f));
-        x = 8;
+    int pixels = static_cast<int>(s.rankPixels);
+    Ink ink;
+    for (; pixels > 12; --pixels) {
+        face.setPixelSize(pixels);
+        ink = rankInk(face);
+        if (kIndexTop + ink.above + ink.below <= kShownStrip) {
+            break;
+        }
     }
-    face.draw(layer, text, x, s.jumboCentre ? baseline : baseline, colour);
-    const float pip = s.jumboCentre ? 50 : 44;
-    paintSuit(layer, suit, kCardWidth - 14 - pip * 0.52f, capTop + pip / 2 + 2, pip, colour);
+    const float baseline = kIndexTop + ink.above;
+    const int capHeight = face.capHeight();
+    const float pip = std::min(s.jumboCentre ? 50.0f : 44.0f, capHeight * 0.95f);
+    const float pipX = kCardWidth - 14 - pip * 0.52f;
+    const std::string text = rankText(rank);
+    // "10" is the widest rank: narrower type keeps it clear of the pip.
+    const float room = pipX - pip * 0.6f - 6 - kIndexLeft;
+    if (face.measure(text) > room) {
+        face.setPixelSize(static_cast<int>(pixels * room / face.measure(text)));
+    }
+    face.draw(layer, text, kIndexLeft, baseline, colour);
+    paintSuit(layer, suit, pipX, baseline - capHeight / 2.0f, pip, colour);
     c.draw(layer, 0, 0);
     c.draw(layer.rotated180(), 0, kCardHeight - kStrip);
 }
