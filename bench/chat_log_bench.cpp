@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "null_backend.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/recording_backend.h"
 #include "platform/text.h"
@@ -20,19 +21,6 @@
 #include "ui/text_box.h"
 
 namespace {
-
-class NullBackend : public qv::gfx::Backend {
-public:
-    qv::gfx::Result reset(const qv::gfx::PresentParams& params,
-                          qv::gfx::SurfaceDesc& backBuffer) override {
-        backBuffer = {params.backBufferFormat, params.backBufferWidth, params.backBufferHeight};
-        return qv::gfx::kOk;
-    }
-    void clear(uint32_t, uint32_t, float, uint32_t, const qv::gfx::Viewport&) override {}
-    void draw(const qv::gfx::DrawCall&, const qv::gfx::DeviceState&) override {}
-    qv::gfx::Result present() override { return qv::gfx::kOk; }
-    bool readBack(std::vector<uint32_t>&) override { return false; }
-};
 
 // The lobby's chat log at its place and size, in the program's small font, holding as many
 // lines as it keeps, each `units` long.
@@ -48,7 +36,7 @@ struct FullChatLog {
         qv::gfx::PresentParams params;
         params.backBufferWidth = 1024;
         params.backBufferHeight = 768;
-        device = std::make_unique<qv::gfx::Device>(std::make_unique<NullBackend>(), params,
+        device = std::make_unique<qv::gfx::Device>(std::make_unique<qvbench::NullBackend>(), params,
                                                    qv::gfx::RecordingSystem().caps(), 0);
         manager.setDevice(device.get(), &device->caps());
         manager.setTexturesFolder(qv::utf8ToUtf16(std::string(QV_DATA_FOLDER) + "/"));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "null_backend.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/gl_backend.h"
 
@@ -239,26 +240,13 @@ void BM_TableScenePart(benchmark::State& state) {
 BENCHMARK(BM_TableScenePart)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A backend that does nothing, so only the device's own state path is measured.
-class NullBackend : public Backend {
-public:
-    Result reset(const PresentParams& params, SurfaceDesc& backBuffer) override {
-        backBuffer =
-            SurfaceDesc{params.backBufferFormat, params.backBufferWidth, params.backBufferHeight};
-        return kOk;
-    }
-    void clear(uint32_t, uint32_t, float, uint32_t, const Viewport&) override {}
-    void draw(const DrawCall&, const DeviceState&) override {}
-    Result present() override { return kOk; }
-    bool readBack(std::vector<uint32_t>&) override { return false; }
-};
-
 void BM_StateChangesThroughShadow(benchmark::State& state) {
     PresentParams params;
     params.backBufferWidth = 1024;
     params.backBufferHeight = 768;
     DeviceCaps caps;
     caps.maxTextureWidth = caps.maxTextureHeight = 1024;
-    Device device(std::make_unique<NullBackend>(), params, caps, 0);
+    Device device(std::make_unique<qvbench::NullBackend>(), params, caps, 0);
     uint32_t i = 0;
     for (auto _ : state) {
         device.setRenderState(RenderState::AlphaBlendEnable, i & 1);
