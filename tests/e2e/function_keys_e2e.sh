@@ -5,6 +5,16 @@
 source "$(dirname "$0")/e2e_common.sh"
 probe=$(dirname "$program")/qv_pixel_probe
 
+# Runs the script, which leaves full screen by F8, and checks the road: full screen, the
+# toggle, the window's own size drawn straight into the window, the box shown clear.
+expect_window_again() {
+    run_program
+    grep -q "Script line" "$log" && fail "a script line failed"
+    expect_in_order "GlBackend::reset--> 1024x768" "Toggling full screen..." \
+        "GlBackend::reset--> ${W}x${H}, drawn in the window" \
+        "Script dump: control [] labelled optionsDlg.fullscreen unchecked"
+}
+
 # From a window: the options panel's box goes to full screen, F8 comes back with the panel
 # still open; its box follows at once and the window gets its size again.
 cat > "$script" <<SCRIPT
@@ -19,11 +29,7 @@ after 10 wait-until setting cfgIsFullscreen 0 10
 dump ui
 after 2 quit 0
 SCRIPT
-run_program
-grep -q "Script line" "$log" && fail "a script line failed"
-expect_in_order "GlBackend::reset--> 1024x768" "Toggling full screen..." \
-    "GlBackend::reset--> ${W}x${H}, drawn in the window" \
-    "Script dump: control [] labelled optionsDlg.fullscreen unchecked"
+expect_window_again
 
 # A start in full screen: F8 opens the window of the saved placement and the next start opens
 # in it; the options panel, opened afterwards, shows the box clear.
@@ -39,11 +45,7 @@ after 10 wait-until idle 10
 dump ui
 after 2 quit 0
 SCRIPT
-run_program
-grep -q "Script line" "$log" && fail "a script line failed"
-expect_in_order "GlBackend::reset--> 1024x768" "Toggling full screen..." \
-    "GlBackend::reset--> ${W}x${H}, drawn in the window" \
-    "Script dump: control [] labelled optionsDlg.fullscreen unchecked"
+expect_window_again
 grep -q "^cfgIsFullscreen=0$" "$folder/settings" || fail "full screen still set for the next start"
 
 # F3: the menu fades in from white over five seconds; a tenth of a second in, a dark menu
