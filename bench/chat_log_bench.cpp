@@ -10,11 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "null_backend.h"
-#include "platform/gfx/device.h"
-#include "platform/gfx/recording_backend.h"
+#include "null_device.h"
 #include "platform/text.h"
-#include "resources/resource_manager.h"
 #include "scene/d3d_font.h"
 #include "ui/control_builders.h"
 #include "ui/panel.h"
@@ -25,26 +22,14 @@ namespace {
 // The lobby's chat log at its place and size, in the program's small font, holding as many
 // lines as it keeps, each `units` long.
 struct FullChatLog {
-    std::unique_ptr<qv::gfx::Device> device;
-    ResourceManager manager;
-    std::unique_ptr<CD3DFont> font;
+    qvbench::NullFontDevice host;
+    std::unique_ptr<CD3DFont> font = host.font(9, 0);
     WFPanel root;
     WFTextBox* log = nullptr;
     int32_t serial = 0;
 
     explicit FullChatLog(int64_t units) {
-        qv::gfx::PresentParams params;
-        params.backBufferWidth = 1024;
-        params.backBufferHeight = 768;
-        device = std::make_unique<qv::gfx::Device>(std::make_unique<qvbench::NullBackend>(), params,
-                                                   qv::gfx::RecordingSystem().caps(), 0);
-        manager.setDevice(device.get(), &device->caps());
-        manager.setTexturesFolder(qv::utf8ToUtf16(std::string(QV_DATA_FOLDER) + "/"));
-        font = std::make_unique<CD3DFont>(u"Arial", 9, 0);
-        font->setResourceManager(&manager);
-        font->InitDeviceObjects(device.get());
-        font->RestoreDeviceObjects();
-        root.setDevice(device.get());
+        root.setDevice(host.device.get());
         root.setSmallFont(font.get());
         log = addChatLog(root);
         log->setBounds(WFRect{50, 70, 600, 273});
@@ -55,10 +40,7 @@ struct FullChatLog {
             log->appendText(line(units));
         }
     }
-    ~FullChatLog() {
-        root.deleteDeviceObjectsTree();
-        manager.setDevice(nullptr, nullptr);
-    }
+    ~FullChatLog() { root.deleteDeviceObjectsTree(); }
 
     // A chat line as the lobby shows it: the sender, the separator, then words.
     std::u16string line(int64_t units) {

@@ -7,38 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "null_backend.h"
-#include "platform/gfx/device.h"
-#include "platform/gfx/recording_backend.h"
+#include "null_device.h"
 #include "platform/text.h"
-#include "resources/resource_manager.h"
 #include "scene/d3d_font.h"
 
 namespace {
 
-struct FontBench {
-    std::unique_ptr<qv::gfx::Device> device;
-    ResourceManager manager;
-
-    FontBench() {
-        qv::gfx::PresentParams params;
-        params.backBufferWidth = 1024;
-        params.backBufferHeight = 768;
-        device = std::make_unique<qv::gfx::Device>(std::make_unique<qvbench::NullBackend>(), params,
-                                                   qv::gfx::RecordingSystem().caps(), 0);
-        manager.setDevice(device.get(), &device->caps());
-        manager.setTexturesFolder(qv::utf8ToUtf16(std::string(QV_DATA_FOLDER) + "/"));
-    }
-    ~FontBench() { manager.setDevice(nullptr, nullptr); }
-
-    std::unique_ptr<CD3DFont> font(uint32_t points, uint32_t flags) {
-        auto font = std::make_unique<CD3DFont>(u"Arial", points, flags);
-        font->setResourceManager(&manager);
-        font->InitDeviceObjects(device.get());
-        font->RestoreDeviceObjects();
-        return font;
-    }
-};
+using FontBench = qvbench::NullFontDevice;
 
 void BM_DrawText(benchmark::State& state) {
     FontBench bench;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "null_backend.h"
+#include "null_device.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/gl_backend.h"
 
