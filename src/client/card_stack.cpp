@@ -14,6 +14,17 @@
 namespace {
 
 constexpr float kSmallHeightStep = 0.1f;
+// A long discard pile closes its fan up so that its top card, the one to play onto, stands no
+// further right than the last of the seven golf columns (the discard lies at x -375, the last
+// column at x 190): 44 cards keep the full step, a whole deck stands about 11 units apart.
+constexpr float kDiscardFanSpan = 565;
+constexpr float kDiscardStep = 13;
+
+// The x step of a discard pile of `cards` cards, before any small-pile scaling.
+float discardStep(int32_t cards) {
+    return cards > 1 ? std::min(kDiscardStep, kDiscardFanSpan / static_cast<float>(cards - 1))
+                     : kDiscardStep;
+}
 
 float squaredDistance(const qv::Vec3& a, const qv::Vec3& b) {
     const qv::Vec3 d = a - b;
@@ -124,7 +135,15 @@ void CLICardStack::getCardPosition(qv::Vec3& out, int32_t index, int32_t count,
         fanned = b - a < fannedCount + extra;
     }
     const float factor = getOffsetScale(below);
-    qv::Vec3 offset = cardOffsetFor(type, belowFaceUp, fanned) * factor;
+    qv::Vec3 offset = cardOffsetFor(type, belowFaceUp, fanned);
+    if (type == ePileDiscard) {
+        // A card still to come lands where the pile laid out with it will hold it: the fan
+        // closes up around it afterwards instead of the card jumping back.
+        offset.x = a == n && n > 0 ? static_cast<float>(a) * discardStep(a + 1) -
+                                         static_cast<float>(a - 1) * discardStep(n)
+                                   : discardStep(std::max(b, a + 1));
+    }
+    offset = offset * factor;
     if (flat) {
         offset.x = 0;
         offset.z = 0;

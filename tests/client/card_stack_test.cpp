@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "client/card.h"
 #include "client/card_stack.h"
 #include "foundation/app_clock.h"
@@ -117,6 +119,38 @@ TEST(CardStackWaste, FansAtMostThreeAndStartsWithTheSecondCard) {
     stock->moveAllFrom(*all);
     table.deletePile(std::move(all));
     EXPECT_EQ(waste->fannedCount, 0);
+}
+
+// A Golf discard takes up to the whole deck: past 44 cards its fan closes up so that the top
+// card stands no further right than the last golf column (565 units from the bottom card,
+// scaled with a small pile), and a card pushed on lands where the layout then keeps it.
+TEST(CardStackDiscard, ALongFanClosesUpToTheRowOfColumns) {
+    for (const float scale : {1.0f, CLICardStack::kSmallScale}) {
+        FakeTable table;
+        CLICardStack* discard = table.makePile(ePileDiscard, {});
+        discard->setScale(scale);
+        const float factor = scale == 1.0f ? 1.0f : 0.2f;
+        for (int32_t n = 1; n <= 52; ++n) {
+            CMNCard* card = discard->createCard();
+            card->rank = (n - 1) % 13 + 1;
+            card->suit = (n - 1) / 13 + 1;
+            card->setFaceUp(true);
+            discard->pushCard(card);
+            const qv::Vec3 landed = discard->cardAt(n - 1)->position;
+            discard->layoutCards(false);
+            // Float sums along the fan differ in the last bits only.
+            EXPECT_NEAR(discard->cardAt(n - 1)->position.x, landed.x, 1e-2) << n << " cards";
+            EXPECT_NEAR(discard->cardAt(n - 1)->position.y, landed.y, 1e-4);
+            const float span = std::min(13.0f * static_cast<float>(n - 1), 565.0f) * factor;
+            const float bottom = discard->cardAt(0)->position.x;
+            EXPECT_NEAR(discard->cardAt(n - 1)->position.x - bottom, span, 1e-3)
+                << n << " cards at scale " << scale;
+            if (n > 1) {
+                EXPECT_NEAR(discard->cardAt(1)->position.x - bottom,
+                            span / static_cast<float>(n - 1), 1e-3);
+            }
+        }
+    }
 }
 
 TEST(CardStackMoving, TakenCardsStartWhereTheyLay) {
