@@ -8,9 +8,11 @@
 #include "platform/math/mat4.h"
 
 qv::gfx::Matrix4 gameProjection(uint32_t width, uint32_t height) {
-    // 60 degrees from top to bottom. A window narrower than 4:3 (1280 x 1024) would lose the
-    // table's outer columns at its sides: it keeps the 4:3 window's angle from side to side and
-    // opens the vertical one instead.
+    // 60 degrees from top to bottom in a window of 4:3 or wider. A window narrower than 4:3
+    // (1280 x 1024) keeps the 4:3 window's angle from side to side (about 75 degrees) and opens
+    // the vertical one instead, so it shows as much of the table's width as a 4:3 window and no
+    // more: there, as at 4:3, the lower-left corner of Freecell's first column and Ruvod Adad's
+    // starting frog stand past the left edge.
     constexpr float kFovY = 1.0471976f;
     constexpr float kNarrowestAspect = 4.0f / 3.0f;
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;

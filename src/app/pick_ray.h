@@ -7,7 +7,8 @@
 #include "platform/gfx/matrix.h"
 #include "platform/math/vec.h"
 
-// Left-handed, vertical field of view pi/3, near 1, far 3500, the back buffer's aspect.
+// Left-handed, near 1, far 3500, the back buffer's aspect; a vertical field of view of pi/3,
+// or in a back buffer narrower than 4:3 the horizontal field of view of a 4:3 one.
 qv::gfx::Matrix4 gameProjection(uint32_t width, uint32_t height);
 
 struct PickRay {
