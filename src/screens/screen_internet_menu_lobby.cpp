@@ -96,7 +96,10 @@ bool WFScreenInternetMenuImpl::makeRoomForOwnGame(int32_t ownGameId) {
         lobbyState->activeGames.remove(victim);
     }
     ++gamesOverCap;
-    if (gamesOverCap == 1 || gamesOverCap % kCapLogEvery == 0) {
+    // The answer to the player's own publish is always told; other games of the player's that
+    // the server announces count as any game the cap turns away.
+    const bool published = detailsDlg->isCreator && detailsDlg->step == 2;
+    if (published || gamesOverCap == 1 || gamesOverCap % kCapLogEvery == 0) {
         gLog.log(1,
                  u"WFScreenInternetMenu::onGameAnnounced--> the lobby keeps at most %d games; game "
                  u"[%d] dropped for the player's own game [%d], %d dropped so far",

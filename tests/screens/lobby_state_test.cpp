@@ -309,6 +309,11 @@ TEST_F(LobbyStateTest, PlayersAndGamesStopAtTheirCapsWithALogLine) {
     EXPECT_TRUE(listed(10));
     EXPECT_EQ(lobby->lobbyState->openGames.size() + lobby->lobbyState->activeGames.size(), games);
     EXPECT_EQ(size_t(lobby->openGamesList->count()), games - 1);
+    EXPECT_EQ(logged("WFScreenInternetMenu::onGameAnnounced--> the lobby keeps at most 2000 "
+                     "games; game [" +
+                     std::to_string(newest) + "] dropped for the player's own game [" +
+                     std::to_string(own) + "], " + std::to_string(every + 2) + " dropped so far"),
+              1u);
     for (int32_t i = 0; i < 3; ++i) {
         ASSERT_TRUE(announce(id++, 1));
     }
