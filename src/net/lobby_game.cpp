@@ -5,8 +5,16 @@
 #include "net/wire/serializer.h"
 
 bool CMNLobbyGameSettings::read(WFDeserializer& in) {
-    return readByteInt(in, gameType) && in.readByte(reserved1) && in.readByte(maxPlayers) &&
-           in.readByte(reserved2) && readByteInt(in, difficulty) && readByteInt(in, matchLength);
+    if (!(readByteInt(in, gameType) && in.readByte(reserved1) && in.readByte(maxPlayers) &&
+          in.readByte(reserved2) && readByteInt(in, difficulty) && readByteInt(in, matchLength))) {
+        return false;
+    }
+    sentMaxPlayers = -1;
+    if (maxPlayers == 0 || maxPlayers > kMaxSeats) {
+        sentMaxPlayers = maxPlayers;
+        maxPlayers = kMaxSeats;
+    }
+    return true;
 }
 
 void CMNLobbyGameSettings::write(WFSerializer& out) const {
@@ -49,7 +57,8 @@ template class CMNRecordList<CMNLobbyPlayer>;
 template class CMNRecordList<CMNLobbyGame>;
 
 bool CMNLobbyGame::addMember(std::unique_ptr<CMNLobbyPlayer>&& player) {
-    if (!player || members.size() >= settings.maxPlayers || findMember(player->playerId)) {
+    const size_t seats = std::min<size_t>(settings.maxPlayers, kMaxSeats);
+    if (!player || members.size() >= seats || findMember(player->playerId)) {
         return false;
     }
     members.push_back(std::move(player));
@@ -91,8 +100,9 @@ void CMNLobbyGame::assign(const CMNLobbyGame& other) {
 }
 
 bool CMNLobbyGame::read(WFDeserializer& in) {
+    // The settings come first, so that a game is never read with more members than its limit.
     return in.readInt(gameId) && settings.read(in) &&
-           readOwnedList(in, members, kMaxSeats, u"lobby game member count") &&
+           readOwnedList(in, members, settings.maxPlayers, u"lobby game member count") &&
            in.readInt(creatorId);
 }
 

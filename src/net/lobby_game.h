@@ -22,10 +22,14 @@ public:
 
     int32_t gameType = 0;  // a byte on the wire
     uint8_t reserved1 = 0;
+    // A table has at most four seats: a limit of 0 or above four is read as four.
     uint8_t maxPlayers = 0;
     uint8_t reserved2 = 0;
     int32_t difficulty = 0;   // a byte on the wire: 1 easy, 2 medium, 3 hard
     int32_t matchLength = 0;  // a byte on the wire: 1 one game, 2 first to two wins
+    // The limit as the server sent it when it was read as four; -1 when it was kept. Not on
+    // the wire.
+    int32_t sentMaxPlayers = -1;
 };
 
 class CMNLobbyPlayer {
@@ -97,7 +101,8 @@ public:
 
     int32_t recordId() const { return gameId; }
 
-    // False, leaving the player with the caller, when the game is full or the id is present.
+    // False, leaving the player with the caller, when the game is full (its limit, and never
+    // more than four) or the id is present.
     bool addMember(std::unique_ptr<CMNLobbyPlayer>&& player);
     // Deletes the member; the last member takes its place.
     bool removeMember(int32_t playerId);

@@ -404,10 +404,14 @@ bool GameDetailsDlg::onBroadcastGameJoined(const CMNGameJoinedMsg& message) {
     if (message.first != gameId) {
         return false;
     }
-    gLog.log(1, u"GameDetailsDlg::onBroadcastGameJoined--> player [%d] joined", message.second);
     const CMNLobbyContentsMsg* state = lobby->getLobbyState();
     const CMNLobbyGame* game = state != nullptr ? state->openGames.find(gameId) : nullptr;
     const CMNLobbyPlayer* member = game != nullptr ? game->findMember(message.second) : nullptr;
+    if (game != nullptr && member == nullptr) {
+        // The game was full: the player is not at its table, so not in its list either.
+        return false;
+    }
+    gLog.log(1, u"GameDetailsDlg::onBroadcastGameJoined--> player [%d] joined", message.second);
     const std::u16string name = nameOf(message.second, member != nullptr ? member->name : u"");
     const bool own = message.second == ownPlayerId();
     if (isCreator || !own) {

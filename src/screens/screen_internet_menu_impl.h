@@ -136,6 +136,11 @@ private:
     // contents came.
     bool droppedOverCap(const char16_t* operation, const char16_t* what, int32_t id, size_t cap,
                         int32_t& count) const;
+    // Logs a game whose limit of players was read as four.
+    void noteSeatLimit(const char16_t* operation, const CMNLobbyGame& game) const;
+    // At the cap of games: drops a game that is neither the own game nor the client game's,
+    // the newest open game first, else a running one. False when there is none.
+    bool makeRoomForOwnGame(int32_t ownGameId);
     // A join answer for the local player that is dropped: the join failed.
     bool droppedOwnJoin(const CMNGameJoinedMsg& message, const char16_t* what, int32_t id);
     void addLobbyPlayerRow(const CMNLobbyPlayer& player);

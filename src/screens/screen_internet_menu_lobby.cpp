@@ -53,6 +53,61 @@ bool WFScreenInternetMenuImpl::droppedOverCap(const char16_t* operation, const c
     return true;
 }
 
+void WFScreenInternetMenuImpl::noteSeatLimit(const char16_t* operation,
+                                             const CMNLobbyGame& game) const {
+    if (game.settings.sentMaxPlayers >= 0) {
+        gLog.log(
+            1, u"WFScreenInternetMenu::%s--> game [%d] came with a limit of %d players; read as %d",
+            std::u16string(operation), game.gameId, game.settings.sentMaxPlayers,
+            static_cast<int32_t>(game.settings.maxPlayers));
+    }
+}
+
+bool WFScreenInternetMenuImpl::makeRoomForOwnGame(int32_t ownGameId) {
+    const int32_t current = clientGame != nullptr ? clientGame->getGameId() : -1;
+    const auto spare = [&](const CMNLobbyGame& game) {
+        return &game != ownGame && game.gameId != current;
+    };
+    // The newest games first: in a flood they are the flood's, and the games the player saw
+    // before it stay.
+    int32_t victim = -1;
+    const auto& open = lobbyState->openGames.records;
+    for (auto it = open.rbegin(); it != open.rend() && victim < 0; ++it) {
+        if (spare(**it)) {
+            victim = (*it)->gameId;
+        }
+    }
+    if (victim >= 0) {
+        lobbyState->openGames.remove(victim);
+        openGamesList->removeItem(victim);
+    } else {
+        const auto& running = lobbyState->activeGames.records;
+        for (auto it = running.rbegin(); it != running.rend() && victim < 0; ++it) {
+            if (spare(**it)) {
+                victim = (*it)->gameId;
+                for (const auto& member : (*it)->members) {
+                    gamePlayersList->removeItem(member->playerId);
+                }
+            }
+        }
+        if (victim < 0) {
+            return false;
+        }
+        lobbyState->activeGames.remove(victim);
+    }
+    ++gamesOverCap;
+    // The answer to the player's own publish is always told; other games of the player's that
+    // the server announces count as any game the cap turns away.
+    const bool published = detailsDlg->isCreator && detailsDlg->step == 2;
+    if (published || gamesOverCap == 1 || gamesOverCap % kCapLogEvery == 0) {
+        gLog.log(1,
+                 u"WFScreenInternetMenu::onGameAnnounced--> the lobby keeps at most %d games; game "
+                 u"[%d] dropped for the player's own game [%d], %d dropped so far",
+                 static_cast<int32_t>(kMaxLobbyGames), victim, ownGameId, gamesOverCap);
+    }
+    return true;
+}
+
 bool WFScreenInternetMenuImpl::droppedOwnJoin(const CMNGameJoinedMsg& message, const char16_t* what,
                                               int32_t id) {
     dropped(u"onGameJoinedBroadcast", what, id);
@@ -105,6 +160,11 @@ bool WFScreenInternetMenuImpl::onLobbyState(CMNLobbyContentsMsg* message) {
         lobbyState.reset(message);
         playersOverCap = 0;
         gamesOverCap = 0;
+        for (const CMNLobbyGameList* list : {&message->openGames, &message->activeGames}) {
+            for (const auto& game : list->records) {
+                noteSeatLimit(u"onLobbyState", *game);
+            }
+        }
     }
     ownGame = nullptr;
     openGamesList->clear();
@@ -171,11 +231,15 @@ bool WFScreenInternetMenuImpl::onGameAnnounced(CMNGameAnnouncedMsg* message) {
         return dropped(u"onGameAnnounced", u"creator", message->creatorId);
     }
     if (lobbyState->openGames.size() + lobbyState->activeGames.size() >= kMaxLobbyGames) {
-        if (message->creatorId == own) {
-            detailsDlg->onPublishRefused();
+        // The player's own game stands on the server already: it is kept in the place of
+        // another game, so that the player can play it and the lobby stays within its cap.
+        if (message->creatorId != own || !makeRoomForOwnGame(message->gameId)) {
+            if (message->creatorId == own) {
+                detailsDlg->onPublishRefused();
+            }
+            return droppedOverCap(u"onGameAnnounced", u"game", message->gameId, kMaxLobbyGames,
+                                  gamesOverCap);
         }
-        return droppedOverCap(u"onGameAnnounced", u"game", message->gameId, kMaxLobbyGames,
-                              gamesOverCap);
     }
     auto game = std::make_unique<CMNLobbyGame>();
     CMNLobbyGame* added = game.get();
@@ -193,6 +257,7 @@ bool WFScreenInternetMenuImpl::onGameAnnounced(CMNGameAnnouncedMsg* message) {
     game->settings.assign(message->settings);
     game->creatorId = message->creatorId;
     game->gameId = message->gameId;
+    noteSeatLimit(u"onGameAnnounced", *game);
     lobbyState->openGames.add(std::move(game));
     openGamesList->addItem(getOpenGameInfo(*added), added->gameId);
     return true;

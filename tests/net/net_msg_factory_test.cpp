@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -77,15 +78,23 @@ TEST(NetMsgFactory, GoldenFramesCoverEveryTypeWithAClass) {
     EXPECT_EQ(covered.size(), 41u);  // every type of the protocol but the local type 32
 }
 
+// A new message comes back as it was written, but for the seat limit of a new game's settings:
+// none is read as four seats.
 TEST(NetMsgFactory, NewMessagesRoundTripWithTheirDefaults) {
+    const std::map<int, size_t> seatLimitAt{
+        {kMsgPublishGame, 7}, {kMsgGameAnnounced, 15}, {kMsgJoinedGame, 11}};
     for (int type = 0; type < 256; ++type) {
         auto message = CreateNetMsg(static_cast<uint8_t>(type));
         if (!message)
             continue;
         SCOPED_TRACE(type);
-        const auto bytes = encode(*message);
+        auto bytes = encode(*message);
         auto again = decode(bytes);
         ASSERT_NE(again, nullptr);
+        if (auto at = seatLimitAt.find(type); at != seatLimitAt.end()) {
+            ASSERT_EQ(bytes.at(at->second), 0);
+            bytes[at->second] = 4;
+        }
         EXPECT_EQ(encode(*again), bytes);
     }
 }

@@ -130,6 +130,39 @@ TEST(LobbyGame, AddMemberRefusesAFullGameAndDuplicateIds) {
     EXPECT_EQ(game.members[1]->playerId, 2);
 }
 
+// A table has four seats: a limit of 0 or above four is read as four, and a game is never
+// read, nor filled, beyond its limit.
+TEST(LobbyGame, ALimitOfNoneOrAboveFourSeatsIsReadAsFour) {
+    using nettest::settingsBytes;
+    for (auto [sent, read, noted] :
+         {std::tuple{0, 4, 0}, {1, 1, -1}, {4, 4, -1}, {5, 4, 5}, {255, 4, 255}}) {
+        const Bytes frame =
+            Bytes().header(kMsgGameAnnounced, 9).i32(501).i32(31).add(settingsBytes(1, sent, 1, 1));
+        WFDeserializer in(frame.v.data(), static_cast<int32_t>(frame.v.size()));
+        auto message = GetNetMsgFromDeserializer(in);
+        ASSERT_NE(message, nullptr) << sent;
+        const auto& settings = static_cast<CMNGameAnnouncedMsg&>(*message).settings;
+        EXPECT_EQ(settings.maxPlayers, read) << sent;
+        EXPECT_EQ(settings.sentMaxPlayers, noted) << sent;
+    }
+    auto joined = [](int limit, int members) {
+        Bytes b = Bytes().header(kMsgJoinedGame, 1).i32(7).add(settingsBytes(0, limit, 1, 1));
+        b.i32(members);
+        for (int i = 0; i < members; ++i)
+            b.add(nettest::lobbyPlayerBytes(i, u"m"));
+        return b.i32(1).i32(1);
+    };
+    EXPECT_EQ(decodeStatus(joined(255, 4)), WFDeserializer::kOk);
+    EXPECT_EQ(decodeStatus(joined(2, 2)), WFDeserializer::kOk);
+    EXPECT_EQ(decodeStatus(joined(2, 3)), WFDeserializer::kInvalid);
+
+    CMNLobbyGame game;
+    game.settings.maxPlayers = 255;  // set in memory, not read
+    for (int32_t id = 1; id <= 6; ++id)
+        game.addMember(lobbyPlayer(id));
+    EXPECT_EQ(game.members.size(), 4u);
+}
+
 TEST(LobbyGame, RemovingAMemberMovesTheLastIntoItsPlace) {
     CMNLobbyGame game;
     game.settings.maxPlayers = 4;

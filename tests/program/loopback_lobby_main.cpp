@@ -22,13 +22,16 @@
 // log-in reply gives the client (none by default): silence from the server that long, times
 // three, loses the connection.
 //
-// A hostile lobby: --flood (a comma-separated list of "chat", "players" and "games") begins with
-// the player's first lobby chat line and sends, as fast as TCP takes them, each kind in its turn:
-// lobby chat lines of the greatest length a frame holds, players entering the lobby and games
-// announced, each player and game new. Every kind but the last sends --flood-each messages; the
-// last goes on until the file "<ports file>.calm" appears, the connection closes, a million
-// messages went out or the server's time is up. It says when each kind begins, and at the end
-// why and how many messages went out.
+// A hostile lobby: --flood (a comma-separated list of "chat", "players", "games" and "joins")
+// begins with the player's first lobby chat line and sends, as fast as TCP takes them, each kind
+// in its turn: lobby chat lines of the greatest length a frame holds, players entering the lobby
+// and games announced, each player and game new, and joins of the flood's players to the flood's
+// games, each game in turn taking --flood-seats of them. Every kind but the last sends
+// --flood-each messages; the last goes on until the file "<ports file>.calm" appears, the
+// connection closes, a million messages went out or the server's time is up. The flood's games
+// are announced for --flood-seats players (4 by default), and its players' names are
+// --flood-name units long (the greatest a frame holds when larger; short names by default). It
+// says when each kind begins, and at the end why and how many messages went out.
 #include <algorithm>
 #include <chrono>
 #include <sstream>
@@ -139,6 +142,8 @@ struct GamePlan {
     std::string closeRequest;
     std::vector<std::string> flood;  // the kinds of message a hostile lobby floods with, in turn
     int64_t floodEach = 2500;        // messages of each kind but the last
+    int32_t floodSeats = 4;          // the limit of players the flood's games are announced with
+    size_t floodName = 0;            // the length of the flood's players' names; 0 short ones
     std::string calmRequest;
 };
 
@@ -387,35 +392,65 @@ private:
             for (char letter : "guest" + std::to_string(serial)) {
                 entered.player.name.push_back(static_cast<char16_t>(letter));
             }
+            if (plan_.floodName > 0) {
+                WFSerializer empty;
+                entered.write(empty);
+                const size_t most =
+                    (kMaxFrameBytes - 2 - empty.bytes().size()) / 2 + entered.player.name.size();
+                entered.player.name.resize(std::min(plan_.floodName, most), u'g');
+            }
             entered.write(out);
-        } else {
+        } else if (kind == "games") {
             CMNGameAnnouncedMsg announced;
             announced.gameId = serial;
             announced.creatorId = kFloodSender;
             announced.settings.gameType = eGameKlondike;
-            announced.settings.maxPlayers = 4;
+            announced.settings.maxPlayers = static_cast<uint8_t>(plan_.floodSeats);
             announced.settings.difficulty = 1;
             announced.settings.matchLength = 1;
             announced.write(out);
+        } else {
+            // The k-th join: game k / seats of the flood's games, its player k % seats of the
+            // flood's players (id -1 when the flood sends none of the kind).
+            const int64_t k = floodSent_ - static_cast<int64_t>(turn) * plan_.floodEach;
+            const int64_t seats = std::max(plan_.floodSeats, 1);
+            CMNGameJoinedMsg joined;
+            joined.first = floodIdOf("games", k / seats % plan_.floodEach);
+            joined.second = floodIdOf("players", k % seats % plan_.floodEach);
+            joined.write(out);
         }
         return qvtest::frame(out.bytes());
     }
 
-    // Sends flood frames as long as the socket takes them whole, for a tenth of a second at
-    // most, so that the player's requests are still read. A frame begun is always finished
-    // before anything else is sent.
+    // The id of the flood's n-th player or game; -1 when the flood sends none of the kind.
+    int32_t floodIdOf(const std::string& kind, int64_t n) const {
+        const auto at = std::find(plan_.flood.begin(), plan_.flood.end(), kind);
+        if (at == plan_.flood.end()) {
+            return -1;
+        }
+        return kFloodFirstId +
+               static_cast<int32_t>((at - plan_.flood.begin()) * plan_.floodEach + n);
+    }
+
+    // Sends flood frames as long as the socket takes them whole, for about a tenth of a second,
+    // so that the player's requests are still read. A frame begun is always finished
+    // before anything else is sent: the flood stops, and the requests are answered, only
+    // between two frames.
     void floodSome(Clock::time_point end) {
         const Clock::time_point until = Clock::now() + std::chrono::milliseconds(100);
-        while (Clock::now() < until && Clock::now() < end) {
-            if (!plan_.calmRequest.empty() && fileExists(plan_.calmRequest)) {
-                endFlood("asked to calm down");
-                return;
-            }
-            if (floodSent_ >= kFloodMost) {
-                endFlood("all sent");
-                return;
-            }
+        while (Clock::now() < end) {
             if (floodOffset_ == floodFrame_.size()) {
+                if (Clock::now() >= until) {
+                    return;
+                }
+                if (!plan_.calmRequest.empty() && fileExists(plan_.calmRequest)) {
+                    endFlood("asked to calm down");
+                    return;
+                }
+                if (floodSent_ >= kFloodMost) {
+                    endFlood("all sent");
+                    return;
+                }
                 floodFrame_ = nextFloodFrame();
                 floodOffset_ = 0;
             }
@@ -482,10 +517,11 @@ std::vector<std::string> splitSteps(const std::string& list) {
 
 int main(int argc, char** argv) {
     qvtest::LoopbackArgs args;
-    if (!qvtest::parseLoopbackArgs(argc, argv,
-                                   {"seed", "mode", "moves", "after", "pace", "seat-moves",
-                                    "receive-timeout", "flood", "flood-each"},
-                                   args)) {
+    if (!qvtest::parseLoopbackArgs(
+            argc, argv,
+            {"seed", "mode", "moves", "after", "pace", "seat-moves", "receive-timeout", "flood",
+             "flood-each", "flood-seats", "flood-name"},
+            args)) {
         return 2;
     }
     GamePlan plan;
@@ -498,12 +534,14 @@ int main(int argc, char** argv) {
     plan.closeRequest = args.portsFile + ".close";
     plan.flood = splitSteps(args.text("flood", ""));
     for (const std::string& kind : plan.flood) {
-        if (kind != "chat" && kind != "players" && kind != "games") {
+        if (kind != "chat" && kind != "players" && kind != "games" && kind != "joins") {
             say("lobby: no such flood [%s]", kind.c_str());
             return 2;
         }
     }
     plan.floodEach = std::max<int64_t>(1, static_cast<int64_t>(args.number("flood-each", 2500)));
+    plan.floodSeats = std::clamp(static_cast<int32_t>(args.number("flood-seats", 4)), 0, 255);
+    plan.floodName = static_cast<size_t>(std::max(0.0, args.number("flood-name", 0)));
     plan.calmRequest = args.portsFile + ".calm";
     const Clock::time_point end = Clock::now() + std::chrono::seconds(args.seconds);
     qvtest::LoopbackMasterPeer master;

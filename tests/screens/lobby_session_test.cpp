@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "foundation/log.h"
 #include "net/session/session_app.h"
 #include "net/transport/client_tcp.h"
 #include "support/lobby_fixture.h"
@@ -176,6 +177,81 @@ TEST_F(LobbySessionTest, APublishAnsweredWithAListedGameIsRefused) {
     dialog->publishButton->fireCallback();
     ASSERT_TRUE(until([&] { return dialog->step == 3; }));
     EXPECT_EQ(lobby->ownGame->gameId, LobbyPeer::kFirstGameId);
+}
+
+// A server that announces games for 255 players (and for none) and then floods them with the
+// joins of players whose names fill a frame, the local player among them: every game stops at
+// four members, and so do the player's roster and the details dialog's list, so that what the
+// flood costs is bounded by the lobby's caps whatever the number of joins.
+TEST_F(LobbySessionTest, AJoinFloodSeatsNoMoreThanFourPlayersAtAGame) {
+    ASSERT_TRUE(gLog.openAt(home.file("Log")));
+    enterLobby();
+    // Each message is read as soon as it is sent, so the server never waits on a full socket.
+    const auto sent = [&](const CMNNetMsg& message) {
+        if (!server.send(message)) {
+            return false;
+        }
+        server.serve(0);
+        session.pumpClient();
+        session.processIncomingMessages();
+        return true;
+    };
+    const std::vector<std::pair<int32_t, int32_t>> limits{
+        {200, 255}, {201, 255}, {202, 0}, {203, 9}};
+    for (const auto& [id, limit] : limits) {
+        CMNGameAnnouncedMsg announced;
+        announced.gameId = id;
+        announced.creatorId = 3;
+        announced.settings.maxPlayers = static_cast<uint8_t>(limit);
+        ASSERT_TRUE(sent(announced));
+    }
+    constexpr int32_t kPlayers = 64;
+    constexpr int32_t kFirstId = 1000;
+    for (int32_t n = 0; n < kPlayers; ++n) {
+        CMNPlayerEnteredLobbyMsg entered;
+        entered.player.playerId = kFirstId + n;
+        entered.player.name = std::u16string(4994, u'a' + static_cast<char16_t>(n % 26));
+        ASSERT_TRUE(sent(entered));
+    }
+    CMNGameJoinedMsg joined;
+    joined.first = 200;
+    joined.second = LobbyPeer::kOwnId;
+    ASSERT_TRUE(sent(joined));
+    for (int32_t n = 0; n < kPlayers; ++n) {
+        for (const auto& [id, limit] : limits) {
+            joined.first = id;
+            joined.second = kFirstId + n;
+            ASSERT_TRUE(sent(joined));
+        }
+    }
+    CMNChatMsg last;
+    last.playerId = 3;
+    last.text = u"that was all";
+    ASSERT_TRUE(sent(last));
+    ASSERT_TRUE(
+        until([&] { return text(lobby->chatLog).find("that was all") != std::string::npos; }));
+
+    for (const auto& [id, limit] : limits) {
+        const CMNLobbyGame* game = lobby->lobbyState->openGames.find(id);
+        ASSERT_NE(game, nullptr) << id;
+        EXPECT_EQ(game->settings.maxPlayers, 4) << id;
+        EXPECT_EQ(game->members.size(), 4u) << id;
+        EXPECT_EQ(qv::utf16ToUtf8(lobby->openGamesList->getItemText(id)),
+                  "Klondike by cy  (4 of 4 players)");
+    }
+    EXPECT_EQ(lobby->ownGame, lobby->lobbyState->openGames.find(200));
+    EXPECT_EQ(rosterIds(), (std::vector<int32_t>{1, kFirstId, kFirstId + 1, kFirstId + 2}));
+    EXPECT_TRUE(dialog->visible);
+    EXPECT_EQ(keys(dialog->playerList), rosterIds());
+    const std::string all = qvtest::readFile(home.file("Log1.txt"));
+    for (const auto& [id, limit] : limits) {
+        const std::string line = "WFScreenInternetMenu::onGameAnnounced--> game [" +
+                                 std::to_string(id) + "] came with a limit of " +
+                                 std::to_string(limit) + " players; read as 4";
+        const size_t at = all.find(line);
+        EXPECT_NE(at, std::string::npos) << line;
+        EXPECT_EQ(all.find(line, at + 1), std::string::npos) << line;  // once a game
+    }
 }
 
 TEST_F(LobbySessionTest, SecondPlayerLeavingDisablesStartAgain) {

@@ -3,6 +3,8 @@
 // messages that name what the lobby does not hold or come before the contents, and re-entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/log.h"
 #include "support/lobby_fixture.h"
 
@@ -264,6 +266,7 @@ TEST_F(LobbyStateTest, PlayersAndGamesStopAtTheirCapsWithALogLine) {
     for (size_t n = 3; n < games; ++n) {
         ASSERT_TRUE(announce(id++, 2));
     }
+    const int32_t newest = id - 1;
     const int32_t firstRefused = id;
     for (int32_t i = 0; i <= every; ++i) {
         EXPECT_TRUE(entered(id++, u"one too many"));
@@ -284,16 +287,40 @@ TEST_F(LobbyStateTest, PlayersAndGamesStopAtTheirCapsWithALogLine) {
     EXPECT_EQ(logged(", " + std::to_string(every) + " dropped so far"), 2u);
     EXPECT_EQ(logged(gameLine), 2u);
 
-    // The player's own game over the cap is refused as a publish that failed.
+    // The player's own game, which the server has made, is kept at the cap: it takes the
+    // place of the newest other game. More own games from the server each take another's
+    // place, so the lobby stays at its cap.
     lobby->createButton->fireCallback();
     dialog->publishButton->fireCallback();
     ASSERT_EQ(dialog->step, 2);
-    ASSERT_TRUE(announce(id++, 1));
-    EXPECT_EQ(dialog->step, 1);
-    EXPECT_EQ(boxTitle(dialog), "Unknown Error");
-    EXPECT_EQ(lobby->ownGame, nullptr);
-    EXPECT_EQ(game.getGameId(), -1);
-    lastBox(dialog)->okButton->fireCallback();
+    const int32_t own = id++;
+    ASSERT_TRUE(announce(own, 1));
+    EXPECT_EQ(dialog->step, 3);
+    EXPECT_EQ(lastBox(dialog), nullptr);
+    EXPECT_EQ(ownGameId(), own);
+    EXPECT_EQ(game.getGameId(), own);
+    const auto listed = [&](int32_t gameId) {
+        const Keys shown = keys(lobby->openGamesList);
+        return lobby->lobbyState->openGames.find(gameId) != nullptr &&
+               std::find(shown.begin(), shown.end(), gameId) != shown.end();
+    };
+    EXPECT_TRUE(listed(own));
+    EXPECT_FALSE(listed(newest));
+    EXPECT_TRUE(listed(10));
+    EXPECT_EQ(lobby->lobbyState->openGames.size() + lobby->lobbyState->activeGames.size(), games);
+    EXPECT_EQ(size_t(lobby->openGamesList->count()), games - 1);
+    EXPECT_EQ(logged("WFScreenInternetMenu::onGameAnnounced--> the lobby keeps at most 2000 "
+                     "games; game [" +
+                     std::to_string(newest) + "] dropped for the player's own game [" +
+                     std::to_string(own) + "], " + std::to_string(every + 2) + " dropped so far"),
+              1u);
+    for (int32_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(announce(id++, 1));
+    }
+    EXPECT_EQ(lobby->lobbyState->openGames.size() + lobby->lobbyState->activeGames.size(), games);
+    EXPECT_EQ(size_t(lobby->openGamesList->count()), games - 1);
+    EXPECT_EQ(ownGameId(), id - 1);
+    EXPECT_TRUE(listed(id - 1));
     dialog->hide();
 
     // A place freed is taken again; new contents start the count afresh.

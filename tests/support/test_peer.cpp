@@ -123,6 +123,10 @@ size_t ScriptedPeer::sendSome(const Bytes& bytes, size_t offset) {
     while (offset < bytes.size()) {
         const ssize_t n = ::send(connection_, bytes.data() + offset, bytes.size() - offset,
                                  MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            closeConnection();  // the other side is gone
+            break;
+        }
         if (n <= 0) {
             break;
         }

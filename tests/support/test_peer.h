@@ -38,7 +38,8 @@ public:
     bool send(const Bytes& bytes);
     bool sendFrame(const Bytes& message) { return send(frame(message)); }
     // Sends from `offset` on as much as the socket takes without waiting; returns the new
-    // offset (the end when everything is out).
+    // offset (the end when everything is out). A connection the other side has closed is
+    // closed here too.
     size_t sendSome(const Bytes& bytes, size_t offset);
     // The next whole frame's message bytes; nothing when the connection closed or the wait
     // ran out.
