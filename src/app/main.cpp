@@ -60,6 +60,9 @@ namespace {
 
 // The series mode of a game from the command line: it never ends by itself.
 constexpr int32_t kOpenSeries = 3;
+// The exit code without a display to show the window on; the same as a device that cannot be
+// created.
+constexpr int kNoDisplayExitCode = -1;
 
 struct CommandLine {
     HeadlessMatchOptions match;
@@ -160,6 +163,16 @@ int runWindowed(const CommandLine& line) {
     // SDL's video stays up until the process ends: taking it down unloads the display driver,
     // whose leftovers the leak checker could then no longer tell from ours.
     SDL_InitSubSystem(SDL_INIT_VIDEO);
+    // Without a display SDL would draw into memory and the player would see nothing at all; a
+    // message box cannot show either, so the reason goes to the terminal and the log.
+    if (const std::string problem = qv::noDisplayMessage(); !problem.empty()) {
+        std::fprintf(stderr, "quilvarine: %s\n", problem.c_str());
+        gLog.log(1, u"WinMain--> %s", problem);
+        gDebugLog.stop();
+        qv::setWindowLogSink({});
+        qv::gfx::setLogSink({});
+        return kNoDisplayExitCode;
+    }
     GameApp app;
     gGameApp = &app;
     // The tutorial answers the client game's questions and plays its lessons on that game.

@@ -6,6 +6,7 @@
 #include <SDL_messagebox.h>
 #include <SDL_misc.h>
 #include <SDL_stdinc.h>
+#include <SDL_video.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,27 @@ constexpr uint32_t kDefaultDoubleClickMs = 500;
 bool isHeadless() {
     const char* value = std::getenv("QUILVARINE_HEADLESS");
     return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+std::string noDisplayMessage(const char* driver, const char* requested, const char* display,
+                             const char* wayland) {
+    auto given = [](const char* value) { return value != nullptr && *value != '\0'; };
+    const bool showsNothing = driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+                              std::strcmp(driver, "dummy") == 0;
+    if (!showsNothing || given(requested)) {
+        return {};
+    }
+    auto state = [&given](const char* name, const char* value) {
+        return given(value) ? std::string(name) + "=" + value + " could not be opened"
+                            : std::string(name) + " is not set";
+    };
+    return "found no display to open the game's window on (" + state("DISPLAY", display) + ", " +
+           state("WAYLAND_DISPLAY", wayland) + "); start it from an X11 or Wayland desktop session";
+}
+
+std::string noDisplayMessage() {
+    return noDisplayMessage(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"),
+                            std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
 }
 
 bool isValidUtf8(std::string_view text) {

@@ -14,6 +14,17 @@ class Window;
 
 bool isHeadless();
 
+// With no display to show a window on (no X11 or Wayland server: over ssh, on a console),
+// SDL's video falls back to a driver that draws nowhere ("offscreen", "dummy"). The sentence
+// that tells the person so, naming DISPLAY and WAYLAND_DISPLAY; empty when the driver SDL
+// picked shows on a display, or when SDL_VIDEODRIVER asked for the one in use. Call it once
+// SDL's video is up (or has failed to come up).
+std::string noDisplayMessage();
+// The same from its inputs: the driver in use (null when SDL's video did not come up) and the
+// environment's SDL_VIDEODRIVER, DISPLAY and WAYLAND_DISPLAY (null when unset).
+std::string noDisplayMessage(const char* driver, const char* requested, const char* display,
+                             const char* wayland);
+
 // The clipboard holds UTF-8; the game's text is UTF-16. A lone surrogate cannot be carried
 // and is copied as U+FFFD.
 bool copyToClipboard(std::u16string_view text);

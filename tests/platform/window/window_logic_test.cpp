@@ -141,4 +141,40 @@ TEST(DoubleClickTime, IsHalfASecondUnlessTheDesktopSaysOtherwise) {
     unsetenv("SDL_MOUSE_DOUBLE_CLICK_TIME");
 }
 
+// Only a driver that draws nowhere, picked by SDL itself, means there is no display.
+TEST(NoDisplay, IsReportedOnlyForADriverThatShowsNothingThatNobodyAskedFor) {
+    struct Case {
+        const char* driver;
+        const char* requested;
+        const char* display;
+        const char* wayland;
+        const char* expected;  // null: no message
+    };
+    const Case cases[] = {
+        {"x11", nullptr, ":0", nullptr, nullptr},
+        {"wayland", nullptr, nullptr, "wayland-0", nullptr},
+        {"offscreen", "offscreen", nullptr, nullptr, nullptr},
+        {"dummy", "dummy", ":0", nullptr, nullptr},
+        {"offscreen", nullptr, nullptr, nullptr,
+         "found no display to open the game's window on (DISPLAY is not set, WAYLAND_DISPLAY is "
+         "not set); start it from an X11 or Wayland desktop session"},
+        {"offscreen", "", "", "",
+         "found no display to open the game's window on (DISPLAY is "
+         "not set, WAYLAND_DISPLAY is not set); start it from an X11 or "
+         "Wayland desktop session"},
+        {"dummy", nullptr, ":99", nullptr,
+         "found no display to open the game's window on (DISPLAY=:99 could not be opened, "
+         "WAYLAND_DISPLAY is not set); start it from an X11 or Wayland desktop session"},
+        {nullptr, nullptr, nullptr, "wayland-1",
+         "found no display to open the game's window on (DISPLAY is not set, "
+         "WAYLAND_DISPLAY=wayland-1 could not be opened); start it from an X11 or Wayland "
+         "desktop session"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qv::noDisplayMessage(c.driver, c.requested, c.display, c.wayland),
+                  c.expected == nullptr ? "" : c.expected)
+            << (c.driver ? c.driver : "no driver");
+    }
+}
+
 }  // namespace
