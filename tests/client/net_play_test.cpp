@@ -469,6 +469,37 @@ TEST_F(NetPlayTest, APileStaysClosedWhileAnOwnMoveOnItAwaitsTheServer) {
     expectNoPileLocked();
 }
 
+// Two own moves onto one pile (the second made past the lock, as a script can): the refusal of
+// the first takes the second back first, then brings back the first one's own card.
+TEST_F(NetPlayTest, ATakeBackTakesALaterOwnMoveOnItsCardsBackFirst) {
+    CMNPile* home = foundation(0);
+    CMNPile* aceCol = column(local, 0);
+    CMNPile* twoCol = column(local, 1);
+    setTop(aceCol, kAce, kDiamonds);
+    setTop(twoCol, 2, kDiamonds);
+    const int32_t ace = aceCol->topCard()->getId();
+    const int32_t two = twoCol->topCard()->getId();
+    auto first = localMove(aceCol, aceCol->getNumCards() - 1, home);
+    auto second = localMove(twoCol, twoCol->getNumCards() - 1, home);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(home->getNumCards(), 2);
+    refuse(first->sequenceNumber, -1);
+    runFor(0.7);
+    EXPECT_EQ(aceCol->topCard()->getId(), ace);
+    EXPECT_EQ(twoCol->topCard()->getId(), two);
+    EXPECT_TRUE(home->isEmpty());
+    EXPECT_TRUE(game->sentMoves().empty());
+    ASSERT_EQ(game->takenBackMoves().size(), 1u);  // the second awaits its answer
+    EXPECT_TRUE(stack(home)->netLocked);
+    refuse(second->sequenceNumber, -1);
+    runFor(0.2);
+    EXPECT_TRUE(game->takenBackMoves().empty());
+    EXPECT_EQ(twoCol->topCard()->getId(), two);
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
 // A server that never answers what it held when it sent an immediate move: its answer to a
 // later own message tells that the earlier ones will get none, and their piles are freed.
 TEST_F(NetPlayTest, ALaterAnswerFinishesKeptMovesTheServerNeverAnswers) {
