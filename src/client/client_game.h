@@ -308,7 +308,7 @@ public:
     void landReturningMoves(bool othersOnly);
     void returnAnimatedMoves(bool localOnly, bool flag);
     void clearAnimatedMoves();
-    void reverseAnimatedMove(CLIAnimatedMove& flight, bool reverseAll, int32_t landedCount);
+    void reverseAnimatedMove(CLIAnimatedMove& flight, int32_t landedCount);
     // The other flights of a refused flight's cascade join it, so the cards go home together.
     void gatherCascade(CLIAnimatedMove& flight);
     void onMoveCompleted();
@@ -455,7 +455,10 @@ public:
     int32_t walkNetQueue(bool atOnce);  // one walk; how many messages it applied
     bool applyNetMessage(CMNNetMsg* message, bool atOnce);
     void clearNetQueue() { netQueue_.clear(); }
-    void queueOwnStockClick(int32_t count) { ownStockClicks_.push_back(count); }
+    void queueOwnStockClick(int32_t count) {
+        ownStockClicks_.push_back(count);
+        ownClickAfter_.push_back(lastRecordSequence_);
+    }
     void confirmOwnStockClick();
     void confirmLocalMove(int32_t sequence, int32_t sourceId, int32_t targetId, int32_t points,
                           int32_t progress, double seconds, int32_t lateMoves);
@@ -499,7 +502,18 @@ private:
     // player's echoes and for answers.
     static constexpr int32_t kNoPlayer = -1000;
     int32_t moverOf(const CMNNetMsg& message) const;
+    // Gives the pile back to the local player unless a flight uses it or a sent or taken-back
+    // move other than `sequence` names it; its move-lock id goes when it is `sequence`.
     void releaseNetPile(CLICardStack* pile, int32_t sequence);
+    bool namedByNetRecord(const CMNPile* pile, int32_t exceptSequence) const;
+    // The taken-back move is answered (or will never be): its record goes, its piles are free.
+    void finishTakenBackMove(int32_t sequence);
+    // The server answers this client's messages in order: an answer to `sequence` means the
+    // taken-back moves sent before it that still wait for one will never get it.
+    void finishUnansweredBefore(int32_t sequence);
+    bool answerQueued(int32_t sequence) const;
+    // Where the move's cards lie on its target, bottom first; -1 when they are not all there.
+    int32_t findMovedCards(const CLIPendingNetMove& record, const CMNPile* target) const;
     void sendLoadedIfDue();
     void clearNetState();
     CLICardStack* stackById(int32_t pileId) const;
@@ -507,6 +521,9 @@ private:
     std::vector<std::unique_ptr<CLIPendingNetMove>> takenBackMoves_;
     std::vector<std::unique_ptr<CMNNetMsg>> netQueue_;
     std::deque<int32_t> ownStockClicks_;
+    // For each own stock click remembered, the newest move sent before it.
+    std::deque<int32_t> ownClickAfter_;
+    int32_t lastRecordSequence_ = -1;
     NetMoveDraft netDraft_;
     int32_t netLateMoveCount_ = 0;
     int32_t immediateSequence_ = -1;

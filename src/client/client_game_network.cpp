@@ -128,6 +128,8 @@ void CLIGameInstance::clearNetState() {
     takenBackMoves_.clear();
     netQueue_.clear();
     ownStockClicks_.clear();
+    ownClickAfter_.clear();
+    lastRecordSequence_ = -1;
     immediateHold_ = false;
     immediateSequence_ = -1;
     netLateMoveCount_ = 0;
@@ -146,6 +148,15 @@ void CLIGameInstance::addPendingMove(std::unique_ptr<CLIPendingNetMove> move) {
             pile->setMoveLockId(m.sequenceNumber);
         }
     }
+    // The move has landed: its cards are the target's top ones. A take-back brings back
+    // these cards and no others.
+    if (const CMNPile* target = findPileById(m.targetPileId);
+        target != nullptr && m.stackSize > 0 && m.stackSize <= target->getNumCards()) {
+        for (int32_t i = target->getNumCards() - m.stackSize; i < target->getNumCards(); ++i) {
+            move->cardIds.push_back(target->getCardAt(i)->getId());
+        }
+    }
+    lastRecordSequence_ = std::max(lastRecordSequence_, m.sequenceNumber);
     sentMoves_.push_back(std::move(move));
 }
 
@@ -273,16 +284,17 @@ void CLIGameInstance::confirmLocalMove(int32_t sequence, int32_t sourceId, int32
             localPlayer_->setProgress(localPlayer_->progress + progress - sent.moverProgress, 1);
         }
     }
+    // The piles the move holds are its own, whatever the echo names.
+    if (record != nullptr) {
+        sourceId = record->message->sourcePileId;
+        targetId = record->message->targetPileId;
+    }
     CLICardStack* source = stackById(sourceId);
     CLICardStack* target = stackById(targetId);
-    for (CLICardStack* pile : {source, target}) {
-        if (pile != nullptr) {
-            pile->applyVisibleAfterMove();
-            pile->netLocked = false;
-            pile->setMoveLockId(-1);
-        }
-    }
     removeSentMove(sequence);
+    for (CLICardStack* pile : {source, target}) {
+        releaseNetPile(pile, sequence);
+    }
     netLateMoveCount_ = lateMoves;
     shotClockDeadline = gCurrentTime.load() + seconds;
     if (source != nullptr && target != nullptr) {
@@ -307,11 +319,59 @@ void CLIGameInstance::releaseNetPile(CLICardStack* pile, int32_t sequence) {
     if (pile == nullptr) {
         return;
     }
-    pile->applyVisibleAfterMove();
-    pile->netLocked = false;
     if (pile->getMoveLockId() == sequence) {
         pile->setMoveLockId(-1);
     }
+    if (pile->busy) {
+        return;  // the flight that uses it gives it back when it is done
+    }
+    if (namedByNetRecord(pile, sequence)) {
+        // Another own move still awaits the server's answer on it: one lock per record.
+        pile->CLIObject3D::setVisible(false);
+        pile->netLocked = true;
+        return;
+    }
+    pile->applyVisibleAfterMove();
+    pile->netLocked = false;
+}
+
+bool CLIGameInstance::namedByNetRecord(const CMNPile* pile, int32_t exceptSequence) const {
+    if (pile == nullptr) {
+        return false;
+    }
+    for (const Records* list : {&sentMoves_, &takenBackMoves_}) {
+        for (const auto& r : *list) {
+            const CMNMoveMsg* m = r ? r->message.get() : nullptr;
+            if (m != nullptr && m->sequenceNumber != exceptSequence &&
+                (m->sourcePileId == pile->id || m->targetPileId == pile->id)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int32_t CLIGameInstance::findMovedCards(const CLIPendingNetMove& record,
+                                        const CMNPile* target) const {
+    const std::vector<int32_t>& ids = record.cardIds;
+    if (ids.empty() || static_cast<int32_t>(ids.size()) != record.message->stackSize) {
+        return -1;
+    }
+    for (int32_t at = 0; at < target->getNumCards(); ++at) {
+        if (target->getCardAt(at)->getId() != ids.front()) {
+            continue;
+        }
+        if (at + static_cast<int32_t>(ids.size()) > target->getNumCards()) {
+            return -1;
+        }
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (target->getCardAt(at + static_cast<int32_t>(i))->getId() != ids[i]) {
+                return -1;
+            }
+        }
+        return at;
+    }
+    return -1;
 }
 
 bool CLIGameInstance::takeBackSentMove(int32_t sequence, bool keep, bool atOnce, int32_t beatenBy) {
@@ -340,15 +400,39 @@ bool CLIGameInstance::undoSentMove(CLIPendingNetMove& record, bool atOnce, bool 
     if (source->busy || target->busy) {
         return false;  // a flight touches its piles: later
     }
-    const int32_t count = m.stackSize;
-    if (count < 1 || count > target->getNumCards()) {
-        gLog.log(1, u"CLIGameInstance::undoSentMove--> %d cards of move %d are not there; dropped",
-                 count, m.sequenceNumber);
-        releaseNetPile(source, m.sequenceNumber);
-        releaseNetPile(target, m.sequenceNumber);
+    // The move's own cards go back, found by identity. A later own move lying on them goes
+    // back first, at once.
+    const int32_t count = static_cast<int32_t>(record.cardIds.size());
+    int32_t at = findMovedCards(record, target);
+    while (at >= 0 && at + count < target->getNumCards()) {
+        const int32_t above = target->getCardAt(at + count)->getId();
+        auto later = std::find_if(sentMoves_.begin(), sentMoves_.end(), [&](const auto& r) {
+            return r.get() != &record && r->message->targetPileId == target->id &&
+                   !r->cardIds.empty() && r->cardIds.front() == above;
+        });
+        if (later == sentMoves_.end()) {
+            break;
+        }
+        if (!takeBackSentMove((*later)->message->sequenceNumber, true, true, beatenBy)) {
+            return false;
+        }
+        at = findMovedCards(record, target);
+    }
+    if (at < 0 || at + count != target->getNumCards()) {
+        gLog.log(1,
+                 u"CLIGameInstance::undoSentMove--> the %d cards of move %d are not on top of "
+                 u"its target; dropped",
+                 static_cast<int32_t>(m.stackSize), m.sequenceNumber);
+        for (CLICardStack* pile : {source, target}) {
+            if (!keep) {
+                releaseNetPile(pile, m.sequenceNumber);
+            } else if (pile->getMoveLockId() == m.sequenceNumber) {
+                pile->setMoveLockId(-1);  // kept, it still closes the piles
+            }
+        }
         return true;
     }
-    std::unique_ptr<CMNPile> cards = target->takeCards(target->getNumCards() - count);
+    std::unique_ptr<CMNPile> cards = target->takeCards(at);
     if (CMNCard* bottom = cards->bottomCard()) {
         bottom->columnScored = record.bytes[0] != 0;
         bottom->foundationScored = record.bytes[1] != 0;
@@ -380,8 +464,8 @@ bool CLIGameInstance::undoSentMove(CLIPendingNetMove& record, bool atOnce, bool 
         target->layoutCards(true);
         deletePile(std::move(cards));
         if (!keep) {
-            releaseNetPile(source, -1);
-            releaseNetPile(target, -1);
+            releaseNetPile(source, m.sequenceNumber);
+            releaseNetPile(target, m.sequenceNumber);
         }
         return true;
     }
@@ -539,6 +623,28 @@ bool CLIGameInstance::applyNetMessage(CMNNetMsg* message, bool atOnce) {
 }
 
 bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immediate) {
+    const bool own = localPlayer_ != nullptr && message->playerId == localPlayer_->id;
+    if (own) {
+        finishUnansweredBefore(message->value);
+        // An echo of a move on the table names that move's piles: it is counted on them, and
+        // the ids queued on the piles it named go.
+        const CLIPendingNetMove* sent = findSentMove(message->value);
+        if (sent != nullptr && (sent->message->sourcePileId != message->sourcePileId ||
+                                sent->message->targetPileId != message->targetPileId)) {
+            gLog.log(1,
+                     u"CLIGameInstance::applyNetMove--> echo of move %d names piles %d and %d; "
+                     u"taken for its own %d and %d",
+                     message->value, message->sourcePileId, message->targetPileId,
+                     sent->message->sourcePileId, sent->message->targetPileId);
+            for (int32_t id : {message->sourcePileId, message->targetPileId}) {
+                if (CLICardStack* pile = stackById(id)) {
+                    std::erase(pile->netMoveIds, message->sequenceNumber);
+                }
+            }
+            message->sourcePileId = sent->message->sourcePileId;
+            message->targetPileId = sent->message->targetPileId;
+        }
+    }
     const NetMove m = readMove(*message);
     CLICardStack* source = stackById(m.sourceId);
     CLICardStack* target = stackById(m.targetId);
@@ -549,7 +655,6 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         dropNetId(target, m.sequence);
         return true;
     }
-    const bool own = localPlayer_ != nullptr && m.playerId == localPlayer_->id;
     // An own echo keeps the server's order too: once it has to wait, or an earlier message
     // still waits on one of its piles, it takes its place in both piles' queues. Confirmed
     // ahead of those messages, it would leave their cards on top of its own.
@@ -611,10 +716,13 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         }
         // The server accepted a move taken back here, or one that settling undid and forgot:
         // it is played again from the message, as another player's move is.
-        if (findPendingMove(m.confirmed) != nullptr) {
+        if (const CLIPendingNetMove* kept = findPendingMove(m.confirmed)) {
+            CLICardStack* from = stackById(kept->message->sourcePileId);
+            CLICardStack* to = stackById(kept->message->targetPileId);
             removeTakenBackMove(m.confirmed);
-            releaseNetPile(source, -1);
-            releaseNetPile(target, -1);
+            for (CLICardStack* pile : {from, to, source, target}) {
+                releaseNetPile(pile, m.confirmed);
+            }
         }
     }
     CMNPlayer* mover = own ? localPlayer_ : getPlayerById(m.playerId);
@@ -706,6 +814,9 @@ bool CLIGameInstance::applyNetStockClick(CMNStockClickMsg* click, bool atOnce) {
         return true;
     }
     const bool own = player == localPlayer_;
+    if (own && !ownClickAfter_.empty()) {
+        finishUnansweredBefore(ownClickAfter_.front() + 1);
+    }
     if (!own && !firstOnBoth(stock, waste, click->sequenceNumber)) {
         return keepForLater(click);
     }
@@ -726,28 +837,63 @@ void CLIGameInstance::confirmOwnStockClick() {
     if (!ownStockClicks_.empty()) {
         ownStockClicks_.pop_front();
     }
+    if (!ownClickAfter_.empty()) {
+        ownClickAfter_.pop_front();
+    }
+}
+
+void CLIGameInstance::finishTakenBackMove(int32_t sequence) {
+    CLIPendingNetMove* record = findPendingMove(sequence);
+    if (record == nullptr) {
+        return;
+    }
+    CLICardStack* source = stackById(record->message->sourcePileId);
+    CLICardStack* target = stackById(record->message->targetPileId);
+    auto flying = std::find_if(flights_.begin(), flights_.end(), [&](const auto& f) {
+        return f->waitingAnswer && f->move.source == target && f->move.target == source;
+    });
+    if (flying != flights_.end()) {
+        (*flying)->waitingAnswer = false;  // its landing frees the piles now
+    }
+    removeTakenBackMove(sequence);
+    releaseNetPile(source, sequence);
+    releaseNetPile(target, sequence);
+}
+
+bool CLIGameInstance::answerQueued(int32_t sequence) const {
+    const int32_t own = localPlayer_ != nullptr ? localPlayer_->id : kNoPlayer;
+    return std::any_of(netQueue_.begin(), netQueue_.end(), [&](const auto& message) {
+        if (message->type == kMsgMove) {
+            const auto& m = static_cast<const CMNMoveMsg&>(*message);
+            return m.playerId == own && m.value == sequence;
+        }
+        return message->type == kMsgMoveRejected &&
+               static_cast<const CMNMoveRejectedMsg&>(*message).first == sequence;
+    });
+}
+
+void CLIGameInstance::finishUnansweredBefore(int32_t sequence) {
+    std::vector<int32_t> due;
+    for (const auto& r : takenBackMoves_) {
+        const int32_t kept = r->message->sequenceNumber;
+        if (kept < sequence && !answerQueued(kept)) {
+            due.push_back(kept);
+        }
+    }
+    for (int32_t kept : due) {
+        gLog.log(1,
+                 u"CLIGameInstance::finishUnansweredBefore--> move %d got no answer before %d; "
+                 u"finished",
+                 kept, sequence);
+        finishTakenBackMove(kept);
+    }
 }
 
 bool CLIGameInstance::onMoveResult(CMNMoveRejectedMsg* result, bool atOnce) {
     const int32_t sequence = result->first;
-    if (CLIPendingNetMove* record = findPendingMove(sequence)) {
-        CLICardStack* source = stackById(record->message->sourcePileId);
-        CLICardStack* target = stackById(record->message->targetPileId);
-        auto flying = std::find_if(flights_.begin(), flights_.end(), [&](const auto& f) {
-            return f->waitingAnswer && f->move.source == target && f->move.target == source;
-        });
-        if (flying != flights_.end()) {
-            (*flying)->waitingAnswer = false;  // its landing frees the piles now
-        } else {
-            releaseNetPile(source, sequence);
-            releaseNetPile(target, sequence);
-        }
-        for (CLICardStack* pile : {source, target}) {
-            if (pile != nullptr && pile->getMoveLockId() == sequence) {
-                pile->setMoveLockId(-1);
-            }
-        }
-        removeTakenBackMove(sequence);
+    finishUnansweredBefore(sequence);
+    if (findPendingMove(sequence) != nullptr) {
+        finishTakenBackMove(sequence);
         return true;
     }
     if (findSentMove(sequence) == nullptr) {
@@ -801,8 +947,8 @@ void CLIGameInstance::takeBackAllSentMoves() {
         if (!undoSentMove(record, last, true, kSomeone)) {
             gLog.log(1, u"CLIGameInstance::takeBackAllSentMoves--> move %d could not go back",
                      record.message->sequenceNumber);
-            releaseNetPile(stackById(record.message->sourcePileId), -1);
-            releaseNetPile(stackById(record.message->targetPileId), -1);
+            releaseNetPile(stackById(record.message->sourcePileId), record.message->sequenceNumber);
+            releaseNetPile(stackById(record.message->targetPileId), record.message->sequenceNumber);
             continue;
         }
         takenBackMoves_.push_back(std::move(records[i]));

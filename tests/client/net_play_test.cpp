@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "resources/resource_manager.h"
+#include "support/mouse_player.h"
 #include "support/net_game_fixture.h"
 
 namespace qvtest {
@@ -11,12 +12,14 @@ namespace {
 
 constexpr int32_t kAce = 1;
 constexpr int32_t kHearts = 1;
+constexpr int32_t kDiamonds = 2;
 constexpr int32_t kSpades = 3;
 constexpr int32_t kClubs = 4;
 constexpr int32_t kRefusedSound = 7;
 
 class NetPlayTest : public NetGameTest {
 protected:
+    static constexpr int kShortWaitMs = 100;
     void SetUp() override { startNetGame(11, eGameKlondike); }
     CMNPile* column(CMNPlayer* p, size_t i) { return p->columns.at(i).get(); }
     CMNPile* foundation(size_t i) { return game->foundations.at(i).get(); }
@@ -33,6 +36,30 @@ protected:
     }
     bool soundPlayed(int32_t id) const {
         return std::find(host.sounds.begin(), host.sounds.end(), id) != host.sounds.end();
+    }
+    // Every move the client has sent since the last call, in sending order; a short wait
+    // where none is due.
+    std::vector<std::unique_ptr<CMNMoveMsg>> movesSent(bool due) {
+        peer.pump(due ? ScriptedPeer::kWaitMs : kShortWaitMs);
+        std::vector<std::unique_ptr<CMNMoveMsg>> out;
+        for (auto& m : peer.received) {
+            if (m && m->type == kMsgMove) {
+                out.emplace_back(static_cast<CMNMoveMsg*>(m.release()));
+            }
+        }
+        std::erase_if(peer.received, [](const auto& m) { return !m; });
+        return out;
+    }
+    // The server applies another seat's move that comes first, as an immediate move: the
+    // client settles and keeps its unanswered moves taken back.
+    void immediateMoveOfSeat1() {
+        CMNPlayer* p = seat(1);
+        setTop(column(p, 2), 9, kSpades);
+        setTop(column(p, 3), 10, kHearts);
+        auto m = remoteMove(p, column(p, 2), column(p, 2)->getNumCards() - 1, column(p, 3));
+        m->immediate = true;
+        serve(*m);
+        runFor(0.7);
     }
 };
 
@@ -365,6 +392,182 @@ TEST_F(NetPlayTest, AnOwnMoveHeldOverAnImmediateMoveEndsAsTheServerSaid) {
             game->deletePile(std::move(back));
         }
     }
+}
+
+// Klondike, played by mouse: the local 2 of diamonds goes home while the server holds it, and
+// another seat's 2 lands there first. The foundation stays closed to the local player while
+// any own move awaiting the server names it, whichever flight lands there meanwhile; a
+// take-back brings back that move's own cards, never the cards of a later move.
+TEST_F(NetPlayTest, APileStaysClosedWhileAnOwnMoveOnItAwaitsTheServer) {
+    CMNPile* home = foundation(0);
+    CMNPile* twoCol = column(local, 0);
+    CMNPile* threeCol = column(local, 1);
+    CMNPile* fourCol = column(local, 2);
+    CMNPile* aceCol = column(local, 3);
+    setTop(aceCol, kAce, kDiamonds);
+    auto ace = localMove(aceCol, aceCol->getNumCards() - 1, home);
+    ASSERT_NE(ace, nullptr);
+    echo(*ace, ace->moverPoints, ace->moverProgress);
+    setTop(twoCol, 2, kDiamonds);
+    setTop(threeCol, 3, kDiamonds);
+    setTop(fourCol, 4, kDiamonds);
+    const int32_t two = twoCol->topCard()->getId();
+    const int32_t three = threeCol->topCard()->getId();
+    const int32_t four = fourCol->topCard()->getId();
+    MousePlayer mouse(*game, [this] { frame(); });
+    mouse.afterInput = [this] { expectCardsKept(); };
+
+    ASSERT_TRUE(mouse.drag(twoCol, twoCol->getNumCards() - 1, home));
+    runFor(0.1);
+    std::vector<std::unique_ptr<CMNMoveMsg>> sent = movesSent(true);
+    ASSERT_EQ(sent.size(), 1u);
+    const int32_t twoSeq = sent[0]->sequenceNumber;
+    CMNPile* theirs = column(seat(1), 0);
+    setTop(theirs, 2, kDiamonds);
+    const int32_t theirTwo = theirs->topCard()->getId();
+    serve(*remoteMove(seat(1), theirs, theirs->getNumCards() - 1, home));
+    runFor(1.5);  // the local 2 flies home and is kept; the other seat's 2 lands
+    ASSERT_EQ(home->topCard()->getId(), theirTwo);
+    ASSERT_EQ(twoCol->topCard()->getId(), two);
+    ASSERT_EQ(game->takenBackMoves().size(), 1u);
+    EXPECT_TRUE(stack(home)->netLocked) << "the kept move still names the foundation";
+
+    // The 3 is played onto the other seat's 2 while the server still holds the local 2.
+    mouse.drag(threeCol, threeCol->getNumCards() - 1, home);
+    runFor(0.2);
+    std::vector<std::unique_ptr<CMNMoveMsg>> more = movesSent(false);
+    EXPECT_TRUE(more.empty()) << "a move onto a pile an unanswered move names was sent";
+    refuse(twoSeq, seat(1)->id);
+    runFor(0.7);
+    EXPECT_TRUE(game->takenBackMoves().empty());
+    if (more.empty()) {
+        // The foundation is free now: the 3 goes, and the 4 cannot follow until it is answered.
+        EXPECT_FALSE(stack(home)->netLocked);
+        mouse.drag(threeCol, threeCol->getNumCards() - 1, home);
+        runFor(0.2);
+        more = movesSent(true);
+        EXPECT_EQ(more.size(), 1u);
+    }
+    mouse.drag(fourCol, fourCol->getNumCards() - 1, home);
+    runFor(0.2);
+    std::vector<std::unique_ptr<CMNMoveMsg>> last = movesSent(false);
+    EXPECT_TRUE(last.empty()) << "a second move onto a pile an unanswered move holds was sent";
+    for (auto& m : last) {
+        more.push_back(std::move(m));
+    }
+    // The server refuses every move it was sent after the 2: each card ends where it began.
+    for (const auto& m : more) {
+        refuse(m->sequenceNumber, seat(1)->id);
+        runFor(0.7);
+    }
+    EXPECT_EQ(home->topCard()->getId(), theirTwo);
+    EXPECT_EQ(twoCol->topCard()->getId(), two);
+    EXPECT_EQ(threeCol->topCard()->getId(), three);
+    EXPECT_EQ(fourCol->topCard()->getId(), four);
+    EXPECT_TRUE(game->sentMoves().empty());
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+// Two own moves onto one pile (the second made past the lock, as a script can): the refusal of
+// the first takes the second back first, then brings back the first one's own card.
+TEST_F(NetPlayTest, ATakeBackTakesALaterOwnMoveOnItsCardsBackFirst) {
+    CMNPile* home = foundation(0);
+    CMNPile* aceCol = column(local, 0);
+    CMNPile* twoCol = column(local, 1);
+    setTop(aceCol, kAce, kDiamonds);
+    setTop(twoCol, 2, kDiamonds);
+    const int32_t ace = aceCol->topCard()->getId();
+    const int32_t two = twoCol->topCard()->getId();
+    auto first = localMove(aceCol, aceCol->getNumCards() - 1, home);
+    auto second = localMove(twoCol, twoCol->getNumCards() - 1, home);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(home->getNumCards(), 2);
+    refuse(first->sequenceNumber, -1);
+    runFor(0.7);
+    EXPECT_EQ(aceCol->topCard()->getId(), ace);
+    EXPECT_EQ(twoCol->topCard()->getId(), two);
+    EXPECT_TRUE(home->isEmpty());
+    EXPECT_TRUE(game->sentMoves().empty());
+    ASSERT_EQ(game->takenBackMoves().size(), 1u);  // the second awaits its answer
+    EXPECT_TRUE(stack(home)->netLocked);
+    refuse(second->sequenceNumber, -1);
+    runFor(0.2);
+    EXPECT_TRUE(game->takenBackMoves().empty());
+    EXPECT_EQ(twoCol->topCard()->getId(), two);
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+// A server that never answers what it held when it sent an immediate move: its answer to a
+// later own message tells that the earlier ones will get none, and their piles are freed.
+TEST_F(NetPlayTest, ALaterAnswerFinishesKeptMovesTheServerNeverAnswers) {
+    enum Answer { kEcho, kRefusal, kClickEcho };
+    for (const Answer answer : {kEcho, kRefusal, kClickEcho}) {
+        SCOPED_TRACE(answer);
+        CMNPile* col = column(local, 0);
+        auto held = playAceToFoundation();
+        ASSERT_NE(held, nullptr);
+        const int32_t ace = foundation(0)->topCard()->getId();
+        immediateMoveOfSeat1();
+        ASSERT_EQ(game->takenBackMoves().size(), 1u);
+        ASSERT_EQ(col->topCard()->getId(), ace);
+        EXPECT_TRUE(stack(foundation(0))->netLocked);
+        if (answer == kClickEcho) {
+            auto click = clickOwnStock();
+            ASSERT_NE(click, nullptr);
+            click->sequenceNumber = 0;
+            serve(*click);
+        } else {
+            CMNPile* from = column(local, 4);
+            setTop(from, kAce, kClubs);
+            auto later = localMove(from, from->getNumCards() - 1, foundation(2));
+            ASSERT_NE(later, nullptr);
+            if (answer == kEcho) {
+                echo(*later, later->moverPoints, later->moverProgress);
+            } else {
+                refuse(later->sequenceNumber, -1);
+            }
+        }
+        runFor(0.7);
+        EXPECT_TRUE(game->takenBackMoves().empty());
+        EXPECT_TRUE(game->sentMoves().empty());
+        EXPECT_EQ(col->topCard()->getId(), ace);
+        EXPECT_TRUE(foundation(0)->isEmpty());
+        expectCardsKept();
+        expectNoPileLocked();
+        if (answer == kEcho) {
+            // The next round starts from an empty foundation.
+            std::unique_ptr<CMNPile> back = foundation(2)->takeCards(0);
+            column(local, 4)->moveAllFrom(*back);
+            game->deletePile(std::move(back));
+        }
+    }
+}
+
+// An echo that names a sent move's sequence number with other piles: the move's own piles are
+// freed with its record, and no pile keeps a lock that no record holds.
+TEST_F(NetPlayTest, AnEchoWithOtherPilesFreesTheMovesOwnPiles) {
+    auto sent = playAceToFoundation();
+    ASSERT_NE(sent, nullptr);
+    auto odd = copyMove(*sent);
+    odd->value = sent->sequenceNumber;
+    odd->sourcePileId = column(local, 5)->id;
+    odd->targetPileId = foundation(3)->id;
+    odd->duration = 30;
+    serve(*odd);
+    runFor(0.7);
+    EXPECT_TRUE(game->sentMoves().empty());
+    EXPECT_TRUE(game->takenBackMoves().empty());
+    EXPECT_EQ(foundation(0)->getNumCards(), 1);
+    EXPECT_TRUE(foundation(3)->isEmpty());
+    for (CMNPile* pile : {column(local, 0), foundation(0), column(local, 5), foundation(3)}) {
+        EXPECT_FALSE(stack(pile)->netLocked) << "pile " << pile->id;
+        EXPECT_EQ(pile->getMoveLockId(), -1) << "pile " << pile->id;
+    }
+    expectCardsKept();
+    expectNoPileLocked();
 }
 
 TEST_F(NetPlayTest, BeatenByTextsNameWhoCameFirst) {
