@@ -132,6 +132,8 @@ void CLIGameInstance::clearNetState() {
     immediateSequence_ = -1;
     netLateMoveCount_ = 0;
     ++netGeneration_;
+    // Every own move sent so far belongs to the table that goes now.
+    setupSequence_ = netSession_ != nullptr ? netSession_->lastSequenceNumber() : 0;
 }
 
 // Sent moves.
@@ -463,11 +465,24 @@ void CLIGameInstance::queueNetMessage(std::unique_ptr<CMNNetMsg> message) {
 
 void CLIGameInstance::processNetQueue(bool atOnce) {
     // At once, a message that had to take a local move back first goes in this same call, and
-    // the messages behind it with it: the walk repeats while it applies anything.
-    for (int walk = 0; walk < kMaxQueueWalks && !netQueue_.empty(); ++walk) {
-        if (walkNetQueue(atOnce) == 0 || !atOnce) {
+    // the messages behind it with it: the walk repeats while it applies anything. A move
+    // applied at once turns the card it uncovers (and the cards of a foundation it closes) in
+    // a flight of its own, which holds the pile: those land at once too, and what waited on
+    // them goes in the next walk. Nothing applied at once is left in the air.
+    bool walkedIdle = false;
+    for (int walk = 0; walk < kMaxQueueWalks; ++walk) {
+        const int32_t applied = netQueue_.empty() ? 0 : walkNetQueue(atOnce);
+        if (!atOnce) {
             return;
         }
+        const bool inAir = !flights_.empty() || hasWaitingFlights();
+        if (inAir) {
+            flushAnimatedMoves(false, false, false);
+        }
+        if (netQueue_.empty() || (applied == 0 && (walkedIdle || !inAir))) {
+            return;
+        }
+        walkedIdle = applied == 0;
     }
 }
 
@@ -542,6 +557,18 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
     const NetMove m = readMove(*message);
     CLICardStack* source = stackById(m.sourceId);
     CLICardStack* target = stackById(m.targetId);
+    if (localPlayer_ != nullptr && m.playerId == localPlayer_->id &&
+        m.confirmed <= setupSequence_ && findSentMove(m.confirmed) == nullptr &&
+        findPendingMove(m.confirmed) == nullptr) {
+        // Sent before this game was set up: a move of an earlier table, never this one's.
+        gLog.log(1,
+                 u"CLIGameInstance::applyNetMove--> own move %d was sent before the set-up; "
+                 u"dropped",
+                 m.confirmed);
+        dropNetId(source, m.sequence);
+        dropNetId(target, m.sequence);
+        return true;
+    }
     if (source == nullptr || target == nullptr || source == target) {
         gLog.log(1, u"CLIGameInstance::applyNetMove--> move %d names unknown piles; dropped",
                  m.sequence);
@@ -714,8 +741,16 @@ bool CLIGameInstance::applyNetStockClick(CMNStockClickMsg* click, bool atOnce) {
     }
     dropNetId(stock, click->sequenceNumber);
     dropNetId(waste, click->sequenceNumber);
-    if (own) {
+    if (own && !ownStockClicks_.empty()) {
         confirmOwnStockClick();
+    } else if (own) {
+        // A click this table never dealt (sent before a set-up emptied the remembered ones):
+        // the server dealt it, so it is dealt here, at once, as the server's and unsent.
+        gLog.log(1, u"CLIGameInstance::applyNetStockClick--> own click %d dealt from the echo",
+                 click->sequenceNumber);
+        dealFromStock(player, true);
+        stock->layoutCards(true);
+        waste->layoutCards(true);
     } else {
         dealFromStock(player, atOnce);
     }
@@ -823,6 +858,9 @@ void CLIGameInstance::runEndOfGame() {
         return;  // the immediate move's landing runs it again
     }
     settleNetState();
+    // The own moves the server never answered fly home from the settling: they land now, so
+    // that the count-off starts from the server's table.
+    flushAnimatedMoves(false, false, false);
     if (host_ != nullptr) {
         host_->setMusicTempo(1.0f);
     }
