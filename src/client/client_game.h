@@ -510,7 +510,8 @@ private:
     NetMoveDraft netDraft_;
     int32_t netLateMoveCount_ = 0;
     int32_t immediateSequence_ = -1;
-    int32_t setupSequence_ = 0;  // the session's last sequence number when this game was set up
+    int32_t lastSentSequence_ = 0;  // the highest sequence number of an own move sent
+    int32_t setupSequence_ = 0;     // that number when this game was set up
     bool immediateHold_ = false;
     bool sendLoadedWhenIdle_ = false;
     bool inNetQueue_ = false;     // the queue is applying: a waiting message stays in place

@@ -133,7 +133,7 @@ void CLIGameInstance::clearNetState() {
     netLateMoveCount_ = 0;
     ++netGeneration_;
     // Every own move sent so far belongs to the table that goes now.
-    setupSequence_ = netSession_ != nullptr ? netSession_->lastSequenceNumber() : 0;
+    setupSequence_ = lastSentSequence_;
 }
 
 // Sent moves.
@@ -143,6 +143,7 @@ void CLIGameInstance::addPendingMove(std::unique_ptr<CLIPendingNetMove> move) {
         return;
     }
     const CMNMoveMsg& m = *move->message;
+    lastSentSequence_ = std::max(lastSentSequence_, m.sequenceNumber);
     for (int32_t id : {m.sourcePileId, m.targetPileId}) {
         if (CMNPile* pile = findPileById(id)) {
             pile->setMoveLockId(m.sequenceNumber);

@@ -481,6 +481,10 @@ TEST_F(NetPlayTest, AnOwnEchoFromBeforeARedealIsDropped) {
     ASSERT_EQ(top->rank, kAce);
     resendSetup();
     ASSERT_TRUE(game->sentMoves().empty());
+    // A server that numbers each deal's piles afresh gives the new ones the old ids: the
+    // late echo names the new first column and foundation.
+    old->sourcePileId = local->columns.at(0)->id;
+    old->targetPileId = foundation(0)->id;
     echo(*old, old->moverPoints, old->moverProgress);
     runFor(0.5);
     EXPECT_TRUE(foundation(0)->isEmpty());

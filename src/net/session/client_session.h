@@ -65,8 +65,6 @@ public:
     bool getMasterServerIP(std::u16string& address, int32_t selector,
                            qv::ManualResetEvent* abandon = nullptr);
     int32_t nextSequenceNumber() { return ++sequenceCounter_; }
-    // The number of the last message numbered so far (0 before the first).
-    int32_t lastSequenceNumber() const { return sequenceCounter_; }
 
     // Takes ownership; any thread. `wireBytes` is the size of the frame it came in (0 for a
     // message made locally), counted against the queue's byte bound until it is dispatched.
