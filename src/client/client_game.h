@@ -486,7 +486,11 @@ private:
     };
     // A refused move's points and progress go when its cards land back, with its text.
     void takeRejectedPoints(CLIAnimatedMove& flight);
-    void sendOwnStockClick(int32_t count);
+    // `count` is remembered for the echo; `moved` cards went from the stock to the waste, or
+    // back when `recycle` is set.
+    void sendOwnStockClick(int32_t count, int32_t moved, bool recycle);
+    // At the end of a networked game: the own stock clicks never echoed go back, newest first.
+    void takeBackOwnStockClicks();
     void keepNetDraft(CMNPlayer* player, CMNPile* from, CMNPile* to, CMNPile* stack);
     void sendNetMove(CMNPlayer* player, CMNPile* from, CMNPile* to, int32_t points,
                      int32_t progress);
@@ -507,6 +511,12 @@ private:
     std::vector<std::unique_ptr<CLIPendingNetMove>> takenBackMoves_;
     std::vector<std::unique_ptr<CMNNetMsg>> netQueue_;
     std::deque<int32_t> ownStockClicks_;
+    // What each remembered own click moved, in the same order.
+    struct OwnClickMove {
+        int32_t cards = 0;
+        bool recycle = false;
+    };
+    std::deque<OwnClickMove> ownClickMoves_;
     NetMoveDraft netDraft_;
     int32_t netLateMoveCount_ = 0;
     int32_t immediateSequence_ = -1;

@@ -128,6 +128,7 @@ void CLIGameInstance::clearNetState() {
     takenBackMoves_.clear();
     netQueue_.clear();
     ownStockClicks_.clear();
+    ownClickMoves_.clear();
     immediateHold_ = false;
     immediateSequence_ = -1;
     netLateMoveCount_ = 0;
@@ -236,11 +237,12 @@ void CLIGameInstance::sendNetMove(CMNPlayer* player, CMNPile* from, CMNPile* to,
     }
 }
 
-void CLIGameInstance::sendOwnStockClick(int32_t count) {
+void CLIGameInstance::sendOwnStockClick(int32_t count, int32_t moved, bool recycle) {
     if (netSession_ == nullptr || !netSession_->sendStockClick(localPlayer_->id)) {
         gLog.log(1, u"CLIGameInstance::completeAnimatedMove--> the stock click was not sent");
     }
     queueOwnStockClick(count);
+    ownClickMoves_.push_back({moved, recycle});
 }
 
 void CLIGameInstance::correctToServer(CMNPlayer* player, CMNPile* from, CMNPile* to, double seconds,
@@ -762,6 +764,31 @@ void CLIGameInstance::confirmOwnStockClick() {
     if (!ownStockClicks_.empty()) {
         ownStockClicks_.pop_front();
     }
+    if (!ownClickMoves_.empty()) {
+        ownClickMoves_.pop_front();
+    }
+}
+
+void CLIGameInstance::takeBackOwnStockClicks() {
+    CLICardStack* stock = localPlayer_ != nullptr ? stackOf(localPlayer_->stock.get()) : nullptr;
+    CLICardStack* waste = localPlayer_ != nullptr ? stackOf(localPlayer_->waste.get()) : nullptr;
+    // The newest first: each click's cards go back one by one, turned, in the order they lay.
+    for (; !ownClickMoves_.empty(); ownClickMoves_.pop_back()) {
+        const OwnClickMove click = ownClickMoves_.back();
+        if (stock == nullptr || waste == nullptr) {
+            continue;
+        }
+        CLICardStack* from = click.recycle ? stock : waste;
+        CLICardStack* to = click.recycle ? waste : stock;
+        for (int32_t i = 0; i < click.cards && !from->isEmpty(); ++i) {
+            CMNCard* card = from->popCard();
+            card->setFaceUp(!card->faceUp);
+            to->pushCard(card);
+        }
+        stock->layoutCards(true);
+        waste->layoutCards(true);
+    }
+    ownStockClicks_.clear();
 }
 
 bool CLIGameInstance::onMoveResult(CMNMoveRejectedMsg* result, bool atOnce) {
@@ -859,9 +886,11 @@ void CLIGameInstance::runEndOfGame() {
         return;  // the immediate move's landing runs it again
     }
     settleNetState();
-    // The own moves the server never answered fly home from the settling: they land now, so
-    // that the count-off starts from the server's table.
+    // The server answers in order and the result comes last: what it never answered it never
+    // applied. The own moves it did not answer fly home from the settling and land now, and
+    // the own stock clicks go back, so that the count-off starts from the server's table.
     flushAnimatedMoves(false, false, false);
+    takeBackOwnStockClicks();
     if (host_ != nullptr) {
         host_->setMusicTempo(1.0f);
     }

@@ -456,6 +456,47 @@ std::string endName(const testing::TestParamInfo<bool>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Ends, NetEndTest, testing::Values(false, true), endName);
 
+// The result comes while the server has answered neither an own move nor an own stock click
+// (a deal, or a recycle of the waste): it applied neither, and both go back before the end
+// is shown.
+class NetEndUnansweredTest : public NetPlayTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(NetEndUnansweredTest, WhatTheServerNeverAnsweredGoesBack) {
+    if (GetParam()) {
+        // The whole stock lies on the waste on both tables: the click recycles it.
+        for (CMNGameInstance* table :
+             {static_cast<CMNGameInstance*>(&server), static_cast<CMNGameInstance*>(game.get())}) {
+            CMNPlayer* p = table->getPlayerById(ownId);
+            std::unique_ptr<CMNPile> all = p->stock->takeCards(0);
+            all->reverse(true);
+            p->waste->moveAllFrom(*all);
+            table->deletePile(std::move(all));
+        }
+        stack(local->stock.get())->layoutCards(false);
+        stack(local->waste.get())->layoutCards(false);
+    }
+    expectSameTable(*game, server);
+    auto sent = playAceToFoundation();
+    ASSERT_NE(sent, nullptr);
+    auto click = clickOwnStock();
+    ASSERT_NE(click, nullptr);
+    ASSERT_EQ(game->ownStockClicks().size(), 1u);
+    sendServerResult(eEndShotClock);
+    peer.deliver(session);
+    EXPECT_EQ(game->getGameState(), eGameStateOver);
+    expectSameTable(*game, server);
+    EXPECT_TRUE(game->ownStockClicks().empty());
+    expectCardsKept();
+    runFor(3.0);
+    expectCardsKept();
+}
+
+std::string clickName(const testing::TestParamInfo<bool>& info) {
+    return info.param ? "Recycle" : "Deal";
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, NetEndUnansweredTest, testing::Values(false, true), clickName);
+
 // The server holds an own move, deals a new game and then, out of order, echoes the old move:
 // it belongs to the table that went and is dropped. A move sent on the new table is still
 // confirmed by its echo.
