@@ -742,13 +742,28 @@ bool CLIGameInstance::applyNetStockClick(CMNStockClickMsg* click, bool atOnce) {
     if (gameState != eGameStatePlay || stock->busy || waste->busy) {
         return keepForLater(click);
     }
+    const bool unknownOwn = own && ownStockClicks_.empty();
+    if (unknownOwn) {
+        // A click this table never dealt (sent before a set-up emptied the remembered ones):
+        // the server dealt it before any own move sent since, so such a move on these piles
+        // goes back first (its echo plays it again).
+        for (CLICardStack* pile : {stock, waste}) {
+            const int32_t lock = pile->getMoveLockId();
+            if (lock != -1 && !takeBackSentMove(lock, true, true, kSomeone) &&
+                findSentMove(lock) == nullptr) {
+                pile->setMoveLockId(-1);  // held by a move this game no longer knows
+            }
+        }
+        if (stock->getMoveLockId() != -1 || waste->getMoveLockId() != -1) {
+            return keepForLater(click);
+        }
+    }
     dropNetId(stock, click->sequenceNumber);
     dropNetId(waste, click->sequenceNumber);
-    if (own && !ownStockClicks_.empty()) {
+    if (own && !unknownOwn) {
         confirmOwnStockClick();
     } else if (own) {
-        // A click this table never dealt (sent before a set-up emptied the remembered ones):
-        // the server dealt it, so it is dealt here, at once, as the server's and unsent.
+        // It is dealt here, at once, as the server's and unsent.
         gLog.log(1, u"CLIGameInstance::applyNetStockClick--> own click %d dealt from the echo",
                  click->sequenceNumber);
         dealFromStock(player, true);

@@ -569,6 +569,48 @@ TEST_P(NetStockSnapshotTest, AClickHeldOverASetupIsDealtByItsEcho) {
     expectNoPileLocked();
 }
 
+class NetStockSnapshotKlondikeTest : public NetGameTest {
+protected:
+    void SetUp() override { startNetGame(13, eGameKlondike); }
+};
+
+// The same in Klondike while a move from the waste, sent after the set-up, awaits the server:
+// the server dealt the click first and refuses the move, which named the cards as they lay
+// before the deal. The move goes back under the dealt cards, as on the server.
+TEST_F(NetStockSnapshotKlondikeTest, AClickHeldOverASetupGoesBeforeALaterWasteMove) {
+    game->dealFromStock(local, false);
+    runFor(0.2);
+    ASSERT_NE(readSent<CMNStockClickMsg>(kMsgStockClick), nullptr);
+    // The waste holds one card on both tables, then the held click comes after the set-up.
+    for (CMNGameInstance* table :
+         {static_cast<CMNGameInstance*>(&server), static_cast<CMNGameInstance*>(game.get())}) {
+        CMNPlayer* p = table->getPlayerById(ownId);
+        if (p->waste->isEmpty()) {
+            std::unique_ptr<CMNPile> one = p->stock->takeCards(p->stock->getNumCards() - 1);
+            one->reverse(true);
+            p->waste->moveAllFrom(*one);
+            table->deletePile(std::move(one));
+        }
+    }
+    resendSetup();
+    CMNPile* waste = local->waste.get();
+    ASSERT_EQ(waste->getNumCards(), 1);
+    giveCardValue(*game, waste->topCard(), kAce, kHearts);
+    auto sent = localMove(waste, 0, game->foundations.at(0).get());
+    ASSERT_NE(sent, nullptr);
+    server.dealFromStock(server.getPlayer(0), true);
+    CMNStockClickMsg echoed;
+    echoed.value = ownId;
+    serve(echoed);
+    refuse(sent->sequenceNumber, -1);
+    runFor(1.0);
+    expectSameTable(*game, server);
+    EXPECT_TRUE(game->sentMoves().empty());
+    EXPECT_TRUE(game->takenBackMoves().empty());
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
 std::string variantName(const testing::TestParamInfo<int32_t>& info) {
     static const char* names[] = {"Klondike", "Freecell", "Thirteen", "Golf"};
     return names[info.param];
