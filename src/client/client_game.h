@@ -489,7 +489,11 @@ private:
     };
     // A refused move's points and progress go when its cards land back, with its text.
     void takeRejectedPoints(CLIAnimatedMove& flight);
-    void sendOwnStockClick(int32_t count);
+    // `count` is remembered for the echo; `moved` cards went from the stock to the waste, or
+    // back when `recycle` is set.
+    void sendOwnStockClick(int32_t count, int32_t moved, bool recycle);
+    // At the end of a networked game: the own stock clicks never echoed go back, newest first.
+    void takeBackOwnStockClicks();
     void keepNetDraft(CMNPlayer* player, CMNPile* from, CMNPile* to, CMNPile* stack);
     void sendNetMove(CMNPlayer* player, CMNPile* from, CMNPile* to, int32_t points,
                      int32_t progress);
@@ -524,9 +528,17 @@ private:
     // For each own stock click remembered, the newest move sent before it.
     std::deque<int32_t> ownClickAfter_;
     int32_t lastRecordSequence_ = -1;
+    // What each remembered own click moved, in the same order.
+    struct OwnClickMove {
+        int32_t cards = 0;
+        bool recycle = false;
+    };
+    std::deque<OwnClickMove> ownClickMoves_;
     NetMoveDraft netDraft_;
     int32_t netLateMoveCount_ = 0;
     int32_t immediateSequence_ = -1;
+    int32_t lastSentSequence_ = 0;  // the highest sequence number of an own move sent
+    int32_t setupSequence_ = 0;     // that number when this game was set up
     bool immediateHold_ = false;
     bool sendLoadedWhenIdle_ = false;
     bool inNetQueue_ = false;     // the queue is applying: a waiting message stays in place

@@ -492,6 +492,7 @@ bool CLIGameInstance::applyLocalFlight(CLIAnimatedMove& f) {
     }
     if (f.isLastCard()) {
         int32_t count = f.move.totalCards > 0 ? f.move.totalCards : cards;
+        const int32_t moved = count;
         const bool stockClick = (isType(source, ePileStock) && isType(target, ePileWaste)) ||
                                 (isType(source, ePileWaste) && isType(target, ePileStock));
         if (stockClick) {
@@ -505,7 +506,7 @@ bool CLIGameInstance::applyLocalFlight(CLIAnimatedMove& f) {
         // Golf's draw onto the discard pile is its stock click: the server deals it too.
         if (!isSinglePlayer() && (stockClick || draw) && f.move.player != nullptr &&
             f.move.player == localPlayer_) {
-            sendOwnStockClick(stockClick ? count : 1);
+            sendOwnStockClick(stockClick ? count : 1, moved, isType(source, ePileWaste));
         }
     }
     source->layoutCards(true);

@@ -130,10 +130,13 @@ void CLIGameInstance::clearNetState() {
     ownStockClicks_.clear();
     ownClickAfter_.clear();
     lastRecordSequence_ = -1;
+    ownClickMoves_.clear();
     immediateHold_ = false;
     immediateSequence_ = -1;
     netLateMoveCount_ = 0;
     ++netGeneration_;
+    // Every own move sent so far belongs to the table that goes now.
+    setupSequence_ = lastSentSequence_;
 }
 
 // Sent moves.
@@ -143,6 +146,7 @@ void CLIGameInstance::addPendingMove(std::unique_ptr<CLIPendingNetMove> move) {
         return;
     }
     const CMNMoveMsg& m = *move->message;
+    lastSentSequence_ = std::max(lastSentSequence_, m.sequenceNumber);
     for (int32_t id : {m.sourcePileId, m.targetPileId}) {
         if (CMNPile* pile = findPileById(id)) {
             pile->setMoveLockId(m.sequenceNumber);
@@ -244,11 +248,12 @@ void CLIGameInstance::sendNetMove(CMNPlayer* player, CMNPile* from, CMNPile* to,
     }
 }
 
-void CLIGameInstance::sendOwnStockClick(int32_t count) {
+void CLIGameInstance::sendOwnStockClick(int32_t count, int32_t moved, bool recycle) {
     if (netSession_ == nullptr || !netSession_->sendStockClick(localPlayer_->id)) {
         gLog.log(1, u"CLIGameInstance::completeAnimatedMove--> the stock click was not sent");
     }
     queueOwnStockClick(count);
+    ownClickMoves_.push_back({moved, recycle});
 }
 
 void CLIGameInstance::correctToServer(CMNPlayer* player, CMNPile* from, CMNPile* to, double seconds,
@@ -547,11 +552,24 @@ void CLIGameInstance::queueNetMessage(std::unique_ptr<CMNNetMsg> message) {
 
 void CLIGameInstance::processNetQueue(bool atOnce) {
     // At once, a message that had to take a local move back first goes in this same call, and
-    // the messages behind it with it: the walk repeats while it applies anything.
-    for (int walk = 0; walk < kMaxQueueWalks && !netQueue_.empty(); ++walk) {
-        if (walkNetQueue(atOnce) == 0 || !atOnce) {
+    // the messages behind it with it: the walk repeats while it applies anything. A move
+    // applied at once turns the card it uncovers (and the cards of a foundation it closes) in
+    // a flight of its own, which holds the pile: those land at once too, and what waited on
+    // them goes in the next walk. Nothing applied at once is left in the air.
+    bool walkedIdle = false;
+    for (int walk = 0; walk < kMaxQueueWalks; ++walk) {
+        const int32_t applied = netQueue_.empty() ? 0 : walkNetQueue(atOnce);
+        if (!atOnce) {
             return;
         }
+        const bool inAir = !flights_.empty() || hasWaitingFlights();
+        if (inAir) {
+            flushAnimatedMoves(false, false, false);
+        }
+        if (netQueue_.empty() || (applied == 0 && (walkedIdle || !inAir))) {
+            return;
+        }
+        walkedIdle = applied == 0;
     }
 }
 
@@ -648,6 +666,18 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
     const NetMove m = readMove(*message);
     CLICardStack* source = stackById(m.sourceId);
     CLICardStack* target = stackById(m.targetId);
+    if (localPlayer_ != nullptr && m.playerId == localPlayer_->id &&
+        m.confirmed <= setupSequence_ && findSentMove(m.confirmed) == nullptr &&
+        findPendingMove(m.confirmed) == nullptr) {
+        // Sent before this game was set up: a move of an earlier table, never this one's.
+        gLog.log(1,
+                 u"CLIGameInstance::applyNetMove--> own move %d was sent before the set-up; "
+                 u"dropped",
+                 m.confirmed);
+        dropNetId(source, m.sequence);
+        dropNetId(target, m.sequence);
+        return true;
+    }
     if (source == nullptr || target == nullptr || source == target) {
         gLog.log(1, u"CLIGameInstance::applyNetMove--> move %d names unknown piles; dropped",
                  m.sequence);
@@ -823,10 +853,33 @@ bool CLIGameInstance::applyNetStockClick(CMNStockClickMsg* click, bool atOnce) {
     if (gameState != eGameStatePlay || stock->busy || waste->busy) {
         return keepForLater(click);
     }
+    const bool unknownOwn = own && ownStockClicks_.empty();
+    if (unknownOwn) {
+        // A click this table never dealt (sent before a set-up emptied the remembered ones):
+        // the server dealt it before any own move sent since, so such a move on these piles
+        // goes back first (its echo plays it again).
+        for (CLICardStack* pile : {stock, waste}) {
+            const int32_t lock = pile->getMoveLockId();
+            if (lock != -1 && !takeBackSentMove(lock, true, true, kSomeone) &&
+                findSentMove(lock) == nullptr) {
+                pile->setMoveLockId(-1);  // held by a move this game no longer knows
+            }
+        }
+        if (stock->getMoveLockId() != -1 || waste->getMoveLockId() != -1) {
+            return keepForLater(click);
+        }
+    }
     dropNetId(stock, click->sequenceNumber);
     dropNetId(waste, click->sequenceNumber);
-    if (own) {
+    if (own && !unknownOwn) {
         confirmOwnStockClick();
+    } else if (own) {
+        // It is dealt here, at once, as the server's and unsent.
+        gLog.log(1, u"CLIGameInstance::applyNetStockClick--> own click %d dealt from the echo",
+                 click->sequenceNumber);
+        dealFromStock(player, true);
+        stock->layoutCards(true);
+        waste->layoutCards(true);
     } else {
         dealFromStock(player, atOnce);
     }
@@ -840,6 +893,32 @@ void CLIGameInstance::confirmOwnStockClick() {
     if (!ownClickAfter_.empty()) {
         ownClickAfter_.pop_front();
     }
+    if (!ownClickMoves_.empty()) {
+        ownClickMoves_.pop_front();
+    }
+}
+
+void CLIGameInstance::takeBackOwnStockClicks() {
+    CLICardStack* stock = localPlayer_ != nullptr ? stackOf(localPlayer_->stock.get()) : nullptr;
+    CLICardStack* waste = localPlayer_ != nullptr ? stackOf(localPlayer_->waste.get()) : nullptr;
+    // The newest first: each click's cards go back one by one, turned, in the order they lay.
+    for (; !ownClickMoves_.empty(); ownClickMoves_.pop_back()) {
+        const OwnClickMove click = ownClickMoves_.back();
+        if (stock == nullptr || waste == nullptr) {
+            continue;
+        }
+        CLICardStack* from = click.recycle ? stock : waste;
+        CLICardStack* to = click.recycle ? waste : stock;
+        for (int32_t i = 0; i < click.cards && !from->isEmpty(); ++i) {
+            CMNCard* card = from->popCard();
+            card->setFaceUp(!card->faceUp);
+            to->pushCard(card);
+        }
+        stock->layoutCards(true);
+        waste->layoutCards(true);
+    }
+    ownStockClicks_.clear();
+    ownClickAfter_.clear();
 }
 
 void CLIGameInstance::finishTakenBackMove(int32_t sequence) {
@@ -969,6 +1048,11 @@ void CLIGameInstance::runEndOfGame() {
         return;  // the immediate move's landing runs it again
     }
     settleNetState();
+    // The server answers in order and the result comes last: what it never answered it never
+    // applied. The own moves it did not answer fly home from the settling and land now, and
+    // the own stock clicks go back, so that the count-off starts from the server's table.
+    flushAnimatedMoves(false, false, false);
+    takeBackOwnStockClicks();
     if (host_ != nullptr) {
         host_->setMusicTempo(1.0f);
     }

@@ -579,6 +579,249 @@ TEST_F(NetPlayTest, BeatenByTextsNameWhoCameFirst) {
     EXPECT_EQ(game->getBeatenByText(seat(1)->id), game->getBeatYouText(seat(1)->name));
 }
 
+// The result comes in one receive behind a burst of another seat's moves and a click. The
+// first move uncovers a face-down card (in the going-out case it also fills a foundation,
+// which closes) and the next move of that seat takes from the same column. Every message
+// goes, and every card turns, before the end is shown: the table the count-off starts from is
+// the server's.
+class NetEndTest : public NetPlayTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(NetEndTest, TheResultAppliesEveryQueuedMoveFirst) {
+    const bool goingOut = GetParam();
+    CMNPlayer* p = server.getPlayer(1);
+    CMNPile* col = p->columns.at(1).get();  // a face-down card under a face-up one
+    CMNPile* onto = p->columns.at(3).get();
+    CMNPile* home = server.foundations.at(0).get();
+    ASSERT_EQ(col->getNumCards(), 2);
+    ASSERT_FALSE(col->getCardAt(0)->faceUp);
+    stageCard(onto->id, onto->getNumCards() - 1, 6, kHearts);
+    if (goingOut) {
+        // Ace to queen of hearts on the foundation: the king closes it.
+        CMNPile* from = server.getPlayer(2)->stock.get();
+        for (CMNGameInstance* table :
+             {static_cast<CMNGameInstance*>(&server), static_cast<CMNGameInstance*>(game.get())}) {
+            CMNPile* source = table->findPileById(from->id);
+            CMNPile* target = table->findPileById(home->id);
+            std::unique_ptr<CMNPile> cards = source->takeCards(source->getNumCards() - 12);
+            for (CMNCard* card : cards->cards) {
+                card->setFaceUp(true);
+            }
+            target->moveAllFrom(*cards);
+            table->deletePile(std::move(cards));
+        }
+        for (int32_t i = 0; i < 12; ++i) {
+            stageCard(home->id, i, i + 1, kHearts);
+        }
+        stack(game->findPileById(from->id))->layoutCards(false);
+        stack(game->findPileById(home->id))->layoutCards(false);
+        stageCard(col->id, 1, 13, kHearts);
+        stageCard(col->id, 0, 5, kSpades);
+    } else {
+        stageCard(col->id, 1, 5, kSpades);
+        stageCard(col->id, 0, kAce, kHearts);
+    }
+    std::vector<std::unique_ptr<CMNMoveMsg>> burst;
+    burst.push_back(goingOut ? peerMove(p, col, 1, home) : peerMove(p, col, 1, onto));
+    burst.push_back(goingOut ? peerMove(p, col, 0, onto) : peerMove(p, col, 0, home));
+    for (const auto& m : burst) {
+        ASSERT_NE(m, nullptr);
+    }
+    if (goingOut) {
+        ASSERT_FALSE(home->topCard()->faceUp) << "the server's foundation closed";
+    }
+    for (const auto& m : burst) {
+        ASSERT_TRUE(peer.send(*m));
+    }
+    server.dealFromStock(p, true);
+    CMNStockClickMsg click;
+    click.value = p->id;
+    ASSERT_TRUE(peer.send(click));
+    sendServerResult(goingOut ? eEndWentOut : eEndShotClock);
+    deliverWithoutFrames(static_cast<int>(burst.size()) + 2,
+                         [this] { return game->resultMessage != nullptr; });
+    ASSERT_NE(game->resultMessage, nullptr);
+
+    EXPECT_EQ(game->getGameState(), eGameStateOver);
+    EXPECT_TRUE(game->netQueue().empty());
+    EXPECT_TRUE(game->flights().empty());
+    EXPECT_FALSE(game->hasWaitingFlights());
+    expectSameTable(*game, server);
+    EXPECT_EQ(seat(1)->points, p->points);
+    expectCardsKept();
+    runFor(3.0);
+    EXPECT_EQ(game->presentationStep, CLIGameInstance::kPresentationDone);
+    expectCardsKept();
+}
+
+std::string endName(const testing::TestParamInfo<bool>& info) {
+    return info.param ? "GoingOut" : "ShotClock";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, NetEndTest, testing::Values(false, true), endName);
+
+// The result comes while the server has answered neither an own move nor an own stock click
+// (a deal, or a recycle of the waste): it applied neither, and both go back before the end
+// is shown.
+class NetEndUnansweredTest : public NetPlayTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(NetEndUnansweredTest, WhatTheServerNeverAnsweredGoesBack) {
+    if (GetParam()) {
+        // The whole stock lies on the waste on both tables: the click recycles it.
+        for (CMNGameInstance* table :
+             {static_cast<CMNGameInstance*>(&server), static_cast<CMNGameInstance*>(game.get())}) {
+            CMNPlayer* p = table->getPlayerById(ownId);
+            std::unique_ptr<CMNPile> all = p->stock->takeCards(0);
+            all->reverse(true);
+            p->waste->moveAllFrom(*all);
+            table->deletePile(std::move(all));
+        }
+        stack(local->stock.get())->layoutCards(false);
+        stack(local->waste.get())->layoutCards(false);
+    }
+    expectSameTable(*game, server);
+    auto sent = playAceToFoundation();
+    ASSERT_NE(sent, nullptr);
+    auto click = clickOwnStock();
+    ASSERT_NE(click, nullptr);
+    ASSERT_EQ(game->ownStockClicks().size(), 1u);
+    sendServerResult(eEndShotClock);
+    peer.deliver(session);
+    EXPECT_EQ(game->getGameState(), eGameStateOver);
+    expectSameTable(*game, server);
+    EXPECT_TRUE(game->ownStockClicks().empty());
+    expectCardsKept();
+    runFor(3.0);
+    expectCardsKept();
+}
+
+std::string clickName(const testing::TestParamInfo<bool>& info) {
+    return info.param ? "Recycle" : "Deal";
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, NetEndUnansweredTest, testing::Values(false, true), clickName);
+
+// The server holds an own move, deals a new game and then, out of order, echoes the old move:
+// it belongs to the table that went and is dropped. A move sent on the new table is still
+// confirmed by its echo.
+TEST_F(NetPlayTest, AnOwnEchoFromBeforeARedealIsDropped) {
+    auto old = playAceToFoundation();
+    ASSERT_NE(old, nullptr);
+    server.clear();
+    ASSERT_TRUE(server.setupLocalGame(eGameKlondike, 2, 3, 0, false));
+    server.setGameState(eGameStateCountDown);
+    server.setGameState(eGameStatePlay);
+    ASSERT_EQ(server.getPlayer(0)->id, ownId);
+    // The new first column has the ace of hearts on top too (it changes places with the card
+    // there): the old move would go there as well.
+    CMNCard* top = server.getPlayer(0)->columns.at(0)->topCard();
+    for (CMNPile* pile : tablePiles(server)) {
+        for (CMNCard* card : pile->cards) {
+            if (card != top && card->rank == kAce && card->suit == kHearts) {
+                std::swap(card->rank, top->rank);
+                std::swap(card->suit, top->suit);
+            }
+        }
+    }
+    ASSERT_EQ(top->rank, kAce);
+    resendSetup();
+    ASSERT_TRUE(game->sentMoves().empty());
+    // A server that numbers each deal's piles afresh gives the new ones the old ids: the
+    // late echo names the new first column and foundation.
+    old->sourcePileId = local->columns.at(0)->id;
+    old->targetPileId = foundation(0)->id;
+    echo(*old, old->moverPoints, old->moverProgress);
+    runFor(0.5);
+    EXPECT_TRUE(foundation(0)->isEmpty());
+    expectSameTable(*game, server);
+    EXPECT_EQ(local->points, server.getPlayer(0)->points);
+
+    auto sent = playAceToFoundation();
+    ASSERT_NE(sent, nullptr);
+    echo(*sent, sent->moverPoints, sent->moverProgress);
+    runFor(0.5);
+    EXPECT_TRUE(game->sentMoves().empty());
+    EXPECT_EQ(foundation(0)->getNumCards(), 1);
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+// An own stock click the server holds while it sends the table again: the set-up forgets the
+// click, so its echo after the set-up deals it here as the server dealt it.
+class NetStockSnapshotTest : public NetGameTest, public testing::WithParamInterface<int32_t> {
+protected:
+    void SetUp() override { startNetGame(13, GetParam()); }
+};
+
+TEST_P(NetStockSnapshotTest, AClickHeldOverASetupIsDealtByItsEcho) {
+    ASSERT_TRUE(local->stock != nullptr && !local->stock->isEmpty());
+    game->dealFromStock(local, false);
+    runFor(0.2);
+    auto click = readSent<CMNStockClickMsg>(kMsgStockClick);
+    ASSERT_NE(click, nullptr);
+    resendSetup();
+    EXPECT_TRUE(game->ownStockClicks().empty());
+    expectSameTable(*game, server);
+    server.dealFromStock(server.getPlayer(0), true);
+    CMNStockClickMsg echoed;
+    echoed.value = ownId;
+    serve(echoed);
+    runFor(0.5);
+    expectSameTable(*game, server);
+    EXPECT_TRUE(readSentNone(kMsgStockClick)) << "the echo's deal is not sent again";
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+class NetStockSnapshotKlondikeTest : public NetGameTest {
+protected:
+    void SetUp() override { startNetGame(13, eGameKlondike); }
+};
+
+// The same in Klondike while a move from the waste, sent after the set-up, awaits the server:
+// the server dealt the click first and refuses the move, which named the cards as they lay
+// before the deal. The move goes back under the dealt cards, as on the server.
+TEST_F(NetStockSnapshotKlondikeTest, AClickHeldOverASetupGoesBeforeALaterWasteMove) {
+    game->dealFromStock(local, false);
+    runFor(0.2);
+    ASSERT_NE(readSent<CMNStockClickMsg>(kMsgStockClick), nullptr);
+    // The waste holds one card on both tables, then the held click comes after the set-up.
+    for (CMNGameInstance* table :
+         {static_cast<CMNGameInstance*>(&server), static_cast<CMNGameInstance*>(game.get())}) {
+        CMNPlayer* p = table->getPlayerById(ownId);
+        if (p->waste->isEmpty()) {
+            std::unique_ptr<CMNPile> one = p->stock->takeCards(p->stock->getNumCards() - 1);
+            one->reverse(true);
+            p->waste->moveAllFrom(*one);
+            table->deletePile(std::move(one));
+        }
+    }
+    resendSetup();
+    CMNPile* waste = local->waste.get();
+    ASSERT_EQ(waste->getNumCards(), 1);
+    giveCardValue(*game, waste->topCard(), kAce, kHearts);
+    auto sent = localMove(waste, 0, game->foundations.at(0).get());
+    ASSERT_NE(sent, nullptr);
+    server.dealFromStock(server.getPlayer(0), true);
+    CMNStockClickMsg echoed;
+    echoed.value = ownId;
+    serve(echoed);
+    refuse(sent->sequenceNumber, -1);
+    runFor(1.0);
+    expectSameTable(*game, server);
+    EXPECT_TRUE(game->sentMoves().empty());
+    EXPECT_TRUE(game->takenBackMoves().empty());
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+std::string variantName(const testing::TestParamInfo<int32_t>& info) {
+    static const char* names[] = {"Klondike", "Freecell", "Thirteen", "Golf"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, NetStockSnapshotTest,
+                         testing::Values(eGameKlondike, eGameThirteen, eGameGolf), variantName);
+
 // Ruvod Adad over the network: three seats share the middle piles with the dealer.
 class NetRuvodTest : public NetGameTest {
 protected:
