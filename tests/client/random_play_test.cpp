@@ -208,7 +208,8 @@ public:
         if (onFrame) {
             onFrame();
         }
-        for (int i = 0; i < 4 && solver_.hasWork(); ++i) {
+        // With a thread of its own the solver plans beside the game, as in the program.
+        for (int i = 0; i < 4 && !solver_.isThreadRunning() && solver_.hasWork(); ++i) {
             solver_.runBatch();
         }
         gCurrentTime = gCurrentTime.load() + (5 + chance(296)) / 1000.0;
@@ -412,10 +413,20 @@ protected:
             game->keepHintMove();
         }
     }
-    void playSeeds(const std::vector<uint32_t>& seeds) {
+    void playSeeds(const std::vector<uint32_t>& seeds, bool solverThread = false) {
         SetUpGame(uint32_t(GetParam()));
         game->initDeviceObjects();
         game->restoreDeviceObjects();
+        struct ThreadStop {
+            AISolverManager& solver;
+            bool started;
+            ~ThreadStop() {
+                if (started) {
+                    solver.stopThread();
+                }
+            }
+        } stop{solver, solverThread && solver.startThread()};
+        ASSERT_EQ(stop.started, solverThread) << "the solver's thread did not start";
         for (uint32_t seed : seeds) {
             const RunSetup run = setupOf(seed);
             SCOPED_TRACE(describe(run));
@@ -431,14 +442,20 @@ TEST_P(RandomSinglePlayTest, EveryCardStaysOnTheTable) {
     playSeeds(seedsToRun(false, GetParam()));
 }
 
-// One run of the variant (easy or hard by turns) with the solver and the table-loading thread
-// at work, for the threading checks; the runs above play this seed too.
+// One run of the variant against computer players (2 to 4 seats, easy or hard by turns) with
+// the solver on its own thread, as the program starts it, so that the solver, the table-loading
+// thread and the game run together, for the threading checks; the runs above play this seed
+// too, with the solver's batches on the test's thread.
 TEST_P(RandomSinglePlayTest, OneRunUnderThreadChecks) {
 #ifndef __SANITIZE_THREAD__
     GTEST_SKIP() << "a ThreadSanitizer run; EveryCardStaysOnTheTable plays its seed";
 #endif
     const uint32_t type = uint32_t(GetParam());
-    playSeeds({type + (type % 2) * uint32_t(kVariants * kMaxPlayers)});
+    const uint32_t seats = 2 + type % 3;
+    const uint32_t seed =
+        type + (seats - 1) * uint32_t(kVariants) + (type % 2) * uint32_t(kVariants * kMaxPlayers);
+    ASSERT_EQ(setupOf(seed).players, int32_t(seats));
+    playSeeds({seed}, true);
 }
 
 std::string variantName(const testing::TestParamInfo<int32_t>& info) {
