@@ -503,6 +503,7 @@ protected:
         };
         int i = 0;
         for (; i < endAt && !HasFailure(); ++i) {
+            SCOPED_TRACE("action " + std::to_string(i));
             if (aSeatWentOut()) {
                 endGame(player, run, eEndWentOut);
                 return;
@@ -528,6 +529,7 @@ protected:
         if (game->undoPromptOpen) {
             game->closeUndoPrompt(false);
         }
+        SCOPED_TRACE("the wait after the last action");
         size_t least = pending();
         for (int idle = 0; !settled() && idle < kIdleRounds && !HasFailure();) {
             peer.pump(idle == 0 ? 0 : 1);
@@ -822,6 +824,7 @@ protected:
     // dropped, more moves, and the result, all read in one receive, immediate moves among
     // them. Once the end has settled, the client's table is the server's.
     void endGame(RandomPlayer& player, const RunSetup& run, int32_t reason) {
+        SCOPED_TRACE("the server's result (reason " + std::to_string(reason) + ")");
         peer.pump(0);
         const bool dropMoves = random_() % 2 == 0;
         for (int part = 0; part < 2; ++part) {
@@ -855,11 +858,18 @@ protected:
         deliverAll();
         // A result that came while an immediate move flies ends the game when it lands.
         for (int f = 0; f < kEndFrames && game->getGameState() != eGameStateOver; ++f) {
-            gCurrentTime = gCurrentTime.load() + 0.02;
+            gCurrentTime = gCurrentTime.load() + kEndStep;
             game->update();
             peer.pump(0);
         }
         ASSERT_EQ(game->getGameState(), eGameStateOver) << "the result did not end the game";
+        // Own moves the server never took fly home; the count-off begins on the table they
+        // leave.
+        while ((!game->flights().empty() || game->hasWaitingFlights()) &&
+               gCurrentTime.load() + kEndStep < game->endTime + kCountOffStart) {
+            gCurrentTime = gCurrentTime.load() + kEndStep;
+            game->update();
+        }
         expectSameTable(*game, server);
         expectTableSound(*game, game->cardPool(), cardsOnTable);
         // The count-off and the results play out from that table.
@@ -959,11 +969,13 @@ protected:
     }
 
     static constexpr int32_t kDealerId = -2;
-    static constexpr size_t kStoryLines = 40;
+    static constexpr size_t kStoryLines = 80;
     // Rounds of the end's wait in which nothing more settled.
     static constexpr int kIdleRounds = 300;
     static constexpr int kDeliverRounds = 100;
     static constexpr int kEndFrames = 400;
+    static constexpr double kEndStep = 0.02;
+    static constexpr double kCountOffStart = 0.5;  // the first count-off, after the end
     std::deque<Out> outbox;
     std::vector<Held> held;
     bool holding = false;
