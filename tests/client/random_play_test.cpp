@@ -924,7 +924,9 @@ protected:
             const auto* s = dynamic_cast<const CLICardStack*>(pile);
             if (s != nullptr && (s->netLocked || s->getMoveLockId() != -1) &&
                 named.count(pile->id) == 0) {
-                ADD_FAILURE() << "pile " << pile->id << " is locked for no unanswered move";
+                ADD_FAILURE() << "pile " << pile->id << " is locked for no unanswered move"
+                              << (s->netLocked ? " (closed to the player)" : "") << " (lock id "
+                              << s->getMoveLockId() << ")";
             }
         }
     }
