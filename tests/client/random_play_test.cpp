@@ -475,11 +475,11 @@ INSTANTIATE_TEST_SUITE_P(EveryVariant, RandomSinglePlayTest,
 // answer the moves it held, as a server may whose clients undo and forget their unanswered
 // moves when they settle (it still deals their stock clicks: a click has no refusal). In Ruvod
 // Adad it deals the dealer's card onto a middle pile, queued or immediate. Now and then it sends
-// its whole table anew (a game set-up) while it holds messages: the moves the client sent before
-// that are refused or never answered, its stock clicks dealt and echoed afterwards. It ends the
-// game at a random moment in a third of the runs, once a seat has gone out, and after the last
-// action of every other run: a burst of moves, what it held answered (or its moves dropped) and
-// the result, all in one receive.
+// its whole table anew (a game set-up), after everything it sent before, while it holds
+// messages: the moves the client sent before that are refused or never answered, its stock
+// clicks dealt and echoed afterwards. It ends the game at a random moment in a third of the runs,
+// once a seat has gone out, and after the last action of every other run: a burst of moves, what
+// it held answered (or its moves, or all of it, dropped) and the result, all in one receive.
 class RandomNetPlayTest : public NetGameTest, public testing::WithParamInterface<uint32_t> {
 protected:
     void play(const RunSetup& run, int actions) {
@@ -642,10 +642,11 @@ protected:
             answer(*h.message, h.order, random_() % 3 != 0);
         }
     }
-    // The held moves are never answered (the held clicks still will be).
-    void dropHeldMoves() {
-        std::erase_if(held, [this](const Held& h) {
-            if (h.message->type != kMsgMove) {
+    // The held moves are never answered; the held clicks still will be, unless the game ends
+    // before.
+    void dropHeld(bool clicksToo) {
+        std::erase_if(held, [this, clicksToo](const Held& h) {
+            if (h.message->type != kMsgMove && !clicksToo) {
                 return false;
             }
             if (!h.stale) {
@@ -685,7 +686,7 @@ protected:
     // Sent after everything the server sent before it, and applied at once by the client.
     void sendNow(CMNMoveMsg& m) {
         if (holding && random_() % 3 == 0) {
-            dropHeldMoves();
+            dropHeld(false);
         }
         deliverSome(outbox.size());
         m.immediate = true;
@@ -792,18 +793,18 @@ protected:
         }
         return m;
     }
-    // The server sends its table whole. What it sent before goes first, part of it in the same
-    // receive; the rest is in the table already and never goes. What it holds the client sent
-    // before this table.
+    // The server sends its table whole, after everything it sent before (some of that read
+    // on its own, the rest in the same receive). What it holds the client sent before this
+    // table.
     void sendTable() {
         peer.pump(0);
         for (Held& h : held) {
             h.stale = true;
         }
         neverAnswered_.clear();  // the client forgets what it sent with its old table
-        const size_t first = size_t(random_() % (outbox.size() + 1));
-        for (size_t k = 0; k < first; ++k) {
-            post(outbox[k]);
+        deliverSome(size_t(random_() % (outbox.size() + 1)));
+        for (const Out& o : outbox) {
+            post(o);
         }
         outbox.clear();
         CMNGameSetupMsg setup;
@@ -820,13 +821,13 @@ protected:
         return std::any_of(server.players.begin(), server.players.end(),
                            [](const auto& p) { return p->hasGoneOut(); });
     }
-    // The server ends the game: other seats' moves, what it held answered or its moves
-    // dropped, more moves, and the result, all read in one receive, immediate moves among
-    // them. Once the end has settled, the client's table is the server's.
+    // The server ends the game: other seats' moves, what it held answered, or its moves or
+    // all of it dropped, more moves, and the result, all read in one receive, immediate moves
+    // among them. Once the end has settled, the client's table is the server's.
     void endGame(RandomPlayer& player, const RunSetup& run, int32_t reason) {
         SCOPED_TRACE("the server's result (reason " + std::to_string(reason) + ")");
         peer.pump(0);
-        const bool dropMoves = random_() % 2 == 0;
+        const uint32_t drop = random_() % 3;  // nothing, the moves, everything held
         for (int part = 0; part < 2; ++part) {
             for (int k = int(random_() % 4); k > 0; --k) {
                 const int kind = player.chance(8);
@@ -841,8 +842,8 @@ protected:
                 }
             }
             if (part == 0) {
-                if (dropMoves) {
-                    dropHeldMoves();
+                if (drop > 0) {
+                    dropHeld(drop == 2);
                 }
                 release();
             }
