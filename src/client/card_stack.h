@@ -99,7 +99,6 @@ public:
     bool dragMoved = false;
     bool finished = false;    // a double click moved the dragged stack on
     bool netLocked = false;   // a network move holds the pile until the server answers
-    int32_t flightCount = 0;  // flights onto the pile counted while flushing or reversing
     // Flights built and not yet finished that use the pile: it is given back to play only
     // when the last of them is done (a closing foundation's turn outlives the move onto it).
     int32_t flightLocks = 0;

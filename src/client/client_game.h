@@ -308,7 +308,7 @@ public:
     void landReturningMoves(bool othersOnly);
     void returnAnimatedMoves(bool localOnly, bool flag);
     void clearAnimatedMoves();
-    void reverseAnimatedMove(CLIAnimatedMove& flight, bool reverseAll, int32_t landedCount);
+    void reverseAnimatedMove(CLIAnimatedMove& flight, int32_t landedCount);
     // The other flights of a refused flight's cascade join it, so the cards go home together.
     void gatherCascade(CLIAnimatedMove& flight);
     void onMoveCompleted();
@@ -455,7 +455,10 @@ public:
     int32_t walkNetQueue(bool atOnce);  // one walk; how many messages it applied
     bool applyNetMessage(CMNNetMsg* message, bool atOnce);
     void clearNetQueue() { netQueue_.clear(); }
-    void queueOwnStockClick(int32_t count) { ownStockClicks_.push_back(count); }
+    void queueOwnStockClick(int32_t count) {
+        ownStockClicks_.push_back(count);
+        ownClickAfter_.push_back(lastRecordSequence_);
+    }
     void confirmOwnStockClick();
     void confirmLocalMove(int32_t sequence, int32_t sourceId, int32_t targetId, int32_t points,
                           int32_t progress, double seconds, int32_t lateMoves);
@@ -486,7 +489,11 @@ private:
     };
     // A refused move's points and progress go when its cards land back, with its text.
     void takeRejectedPoints(CLIAnimatedMove& flight);
-    void sendOwnStockClick(int32_t count);
+    // `count` is remembered for the echo; `moved` cards went from the stock to the waste, or
+    // back when `recycle` is set.
+    void sendOwnStockClick(int32_t count, int32_t moved, bool recycle);
+    // At the end of a networked game: the own stock clicks never echoed go back, newest first.
+    void takeBackOwnStockClicks();
     void keepNetDraft(CMNPlayer* player, CMNPile* from, CMNPile* to, CMNPile* stack);
     void sendNetMove(CMNPlayer* player, CMNPile* from, CMNPile* to, int32_t points,
                      int32_t progress);
@@ -499,7 +506,18 @@ private:
     // player's echoes and for answers.
     static constexpr int32_t kNoPlayer = -1000;
     int32_t moverOf(const CMNNetMsg& message) const;
+    // Gives the pile back to the local player unless a flight uses it or a sent or taken-back
+    // move other than `sequence` names it; its move-lock id goes when it is `sequence`.
     void releaseNetPile(CLICardStack* pile, int32_t sequence);
+    bool namedByNetRecord(const CMNPile* pile, int32_t exceptSequence) const;
+    // The taken-back move is answered (or will never be): its record goes, its piles are free.
+    void finishTakenBackMove(int32_t sequence);
+    // The server answers this client's messages in order: an answer to `sequence` means the
+    // taken-back moves sent before it that still wait for one will never get it.
+    void finishUnansweredBefore(int32_t sequence);
+    bool answerQueued(int32_t sequence) const;
+    // Where the move's cards lie on its target, bottom first; -1 when they are not all there.
+    int32_t findMovedCards(const CLIPendingNetMove& record, const CMNPile* target) const;
     void sendLoadedIfDue();
     void clearNetState();
     CLICardStack* stackById(int32_t pileId) const;
@@ -507,9 +525,20 @@ private:
     std::vector<std::unique_ptr<CLIPendingNetMove>> takenBackMoves_;
     std::vector<std::unique_ptr<CMNNetMsg>> netQueue_;
     std::deque<int32_t> ownStockClicks_;
+    // For each own stock click remembered, the newest move sent before it.
+    std::deque<int32_t> ownClickAfter_;
+    int32_t lastRecordSequence_ = -1;
+    // What each remembered own click moved, in the same order.
+    struct OwnClickMove {
+        int32_t cards = 0;
+        bool recycle = false;
+    };
+    std::deque<OwnClickMove> ownClickMoves_;
     NetMoveDraft netDraft_;
     int32_t netLateMoveCount_ = 0;
     int32_t immediateSequence_ = -1;
+    int32_t lastSentSequence_ = 0;  // the highest sequence number of an own move sent
+    int32_t setupSequence_ = 0;     // that number when this game was set up
     bool immediateHold_ = false;
     bool sendLoadedWhenIdle_ = false;
     bool inNetQueue_ = false;     // the queue is applying: a waiting message stays in place

@@ -389,7 +389,7 @@ bool CLIGameInstance::completeAnimatedMove(CLIAnimatedMove& f, bool& wentOut) {
             f.move.progress = progress;
         }
         if (!ok) {
-            reverseAnimatedMove(f, false, 0);
+            reverseAnimatedMove(f, 0);
             return f.landedAtOnce;
         }
     } else if (!applyLocalFlight(f)) {
@@ -456,7 +456,7 @@ bool CLIGameInstance::applyLocalFlight(CLIAnimatedMove& f) {
         !tutorial::allowMove(tutorial_, f.move.player, source, target, stack)) {
         gLog.log(4, u"CLIGameInstance::completeAnimatedMove-->tutorial denied move");
         f.duration = 0;
-        reverseAnimatedMove(f, false, 0);
+        reverseAnimatedMove(f, 0);
         return false;
     }
     bool flag = false;
@@ -476,7 +476,7 @@ bool CLIGameInstance::applyLocalFlight(CLIAnimatedMove& f) {
     }
     if (!ok) {
         gLog.log(4, u"CLIGameInstance::completeAnimatedMove-->reverseAnimatedMove");
-        reverseAnimatedMove(f, false, 0);
+        reverseAnimatedMove(f, 0);
         return false;
     }
     if (f.move.player != nullptr && f.move.player == localPlayer_ && f.isFirstCard()) {
@@ -492,6 +492,7 @@ bool CLIGameInstance::applyLocalFlight(CLIAnimatedMove& f) {
     }
     if (f.isLastCard()) {
         int32_t count = f.move.totalCards > 0 ? f.move.totalCards : cards;
+        const int32_t moved = count;
         const bool stockClick = (isType(source, ePileStock) && isType(target, ePileWaste)) ||
                                 (isType(source, ePileWaste) && isType(target, ePileStock));
         if (stockClick) {
@@ -505,7 +506,7 @@ bool CLIGameInstance::applyLocalFlight(CLIAnimatedMove& f) {
         // Golf's draw onto the discard pile is its stock click: the server deals it too.
         if (!isSinglePlayer() && (stockClick || draw) && f.move.player != nullptr &&
             f.move.player == localPlayer_) {
-            sendOwnStockClick(stockClick ? count : 1);
+            sendOwnStockClick(stockClick ? count : 1, moved, isType(source, ePileWaste));
         }
     }
     source->layoutCards(true);
@@ -546,12 +547,12 @@ void CLIGameInstance::finishAnimatedMove(CLIAnimatedMove& f) {
     if (f.move.immediate) {
         immediateHold_ = false;
     }
-    auto release = [&f](CLICardStack* pile) {
-        if (!f.move.network && !f.waitingAnswer) {
-            pile->applyVisibleAfterMove();
-            pile->netLocked = false;
-        }
+    // A pile an own move awaiting the server still names stays closed to the local player.
+    auto release = [this, &f](CLICardStack* pile) {
         pile->busy = false;
+        if (!f.move.network && !f.waitingAnswer) {
+            releaseNetPile(pile, -1);
+        }
     };
     if (targetFree) {
         release(target);
@@ -568,27 +569,8 @@ void CLIGameInstance::finishAnimatedMove(CLIAnimatedMove& f) {
     }
 }
 
-void CLIGameInstance::reverseAnimatedMove(CLIAnimatedMove& f, bool reverseAll,
-                                          int32_t landedCount) {
+void CLIGameInstance::reverseAnimatedMove(CLIAnimatedMove& f, int32_t landedCount) {
     gLog.log(4, u"CLIGameInstance::reverseAnimatedMove-->on enter");
-    CLICardStack* target = f.move.target;
-    if (reverseAll && !f.move.stack->isEmpty()) {
-        std::vector<CLIAnimatedMove*> onto;
-        for (const auto& other : flights_) {
-            if (other->move.target == target) {
-                onto.push_back(other.get());
-                ++target->flightCount;
-            }
-        }
-        for (size_t i = onto.size(); i-- > 0;) {
-            CLIAnimatedMove* other = onto[i];
-            --target->flightCount;
-            const int32_t landed =
-                i == 0 ? std::max(0, other->move.totalCards - other->cascadeIndex - 1) : 0;
-            reverseAnimatedMove(*other, false, landed);
-        }
-        return;
-    }
     gLog.log(4, u"CLIGameInstance::reverseAnimatedMove-->enter block for no cascade moves");
     gatherCascade(f);
     // Cards still waiting on the far pile never left it; only landed ones come back.

@@ -128,10 +128,15 @@ void CLIGameInstance::clearNetState() {
     takenBackMoves_.clear();
     netQueue_.clear();
     ownStockClicks_.clear();
+    ownClickAfter_.clear();
+    lastRecordSequence_ = -1;
+    ownClickMoves_.clear();
     immediateHold_ = false;
     immediateSequence_ = -1;
     netLateMoveCount_ = 0;
     ++netGeneration_;
+    // Every own move sent so far belongs to the table that goes now.
+    setupSequence_ = lastSentSequence_;
 }
 
 // Sent moves.
@@ -141,11 +146,21 @@ void CLIGameInstance::addPendingMove(std::unique_ptr<CLIPendingNetMove> move) {
         return;
     }
     const CMNMoveMsg& m = *move->message;
+    lastSentSequence_ = std::max(lastSentSequence_, m.sequenceNumber);
     for (int32_t id : {m.sourcePileId, m.targetPileId}) {
         if (CMNPile* pile = findPileById(id)) {
             pile->setMoveLockId(m.sequenceNumber);
         }
     }
+    // The move has landed: its cards are the target's top ones. A take-back brings back
+    // these cards and no others.
+    if (const CMNPile* target = findPileById(m.targetPileId);
+        target != nullptr && m.stackSize > 0 && m.stackSize <= target->getNumCards()) {
+        for (int32_t i = target->getNumCards() - m.stackSize; i < target->getNumCards(); ++i) {
+            move->cardIds.push_back(target->getCardAt(i)->getId());
+        }
+    }
+    lastRecordSequence_ = std::max(lastRecordSequence_, m.sequenceNumber);
     sentMoves_.push_back(std::move(move));
 }
 
@@ -233,11 +248,12 @@ void CLIGameInstance::sendNetMove(CMNPlayer* player, CMNPile* from, CMNPile* to,
     }
 }
 
-void CLIGameInstance::sendOwnStockClick(int32_t count) {
+void CLIGameInstance::sendOwnStockClick(int32_t count, int32_t moved, bool recycle) {
     if (netSession_ == nullptr || !netSession_->sendStockClick(localPlayer_->id)) {
         gLog.log(1, u"CLIGameInstance::completeAnimatedMove--> the stock click was not sent");
     }
     queueOwnStockClick(count);
+    ownClickMoves_.push_back({moved, recycle});
 }
 
 void CLIGameInstance::correctToServer(CMNPlayer* player, CMNPile* from, CMNPile* to, double seconds,
@@ -273,16 +289,17 @@ void CLIGameInstance::confirmLocalMove(int32_t sequence, int32_t sourceId, int32
             localPlayer_->setProgress(localPlayer_->progress + progress - sent.moverProgress, 1);
         }
     }
+    // The piles the move holds are its own, whatever the echo names.
+    if (record != nullptr) {
+        sourceId = record->message->sourcePileId;
+        targetId = record->message->targetPileId;
+    }
     CLICardStack* source = stackById(sourceId);
     CLICardStack* target = stackById(targetId);
-    for (CLICardStack* pile : {source, target}) {
-        if (pile != nullptr) {
-            pile->applyVisibleAfterMove();
-            pile->netLocked = false;
-            pile->setMoveLockId(-1);
-        }
-    }
     removeSentMove(sequence);
+    for (CLICardStack* pile : {source, target}) {
+        releaseNetPile(pile, sequence);
+    }
     netLateMoveCount_ = lateMoves;
     shotClockDeadline = gCurrentTime.load() + seconds;
     if (source != nullptr && target != nullptr) {
@@ -307,11 +324,59 @@ void CLIGameInstance::releaseNetPile(CLICardStack* pile, int32_t sequence) {
     if (pile == nullptr) {
         return;
     }
-    pile->applyVisibleAfterMove();
-    pile->netLocked = false;
     if (pile->getMoveLockId() == sequence) {
         pile->setMoveLockId(-1);
     }
+    if (pile->busy) {
+        return;  // the flight that uses it gives it back when it is done
+    }
+    if (namedByNetRecord(pile, sequence)) {
+        // Another own move still awaits the server's answer on it: one lock per record.
+        pile->CLIObject3D::setVisible(false);
+        pile->netLocked = true;
+        return;
+    }
+    pile->applyVisibleAfterMove();
+    pile->netLocked = false;
+}
+
+bool CLIGameInstance::namedByNetRecord(const CMNPile* pile, int32_t exceptSequence) const {
+    if (pile == nullptr) {
+        return false;
+    }
+    for (const Records* list : {&sentMoves_, &takenBackMoves_}) {
+        for (const auto& r : *list) {
+            const CMNMoveMsg* m = r ? r->message.get() : nullptr;
+            if (m != nullptr && m->sequenceNumber != exceptSequence &&
+                (m->sourcePileId == pile->id || m->targetPileId == pile->id)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int32_t CLIGameInstance::findMovedCards(const CLIPendingNetMove& record,
+                                        const CMNPile* target) const {
+    const std::vector<int32_t>& ids = record.cardIds;
+    if (ids.empty() || static_cast<int32_t>(ids.size()) != record.message->stackSize) {
+        return -1;
+    }
+    for (int32_t at = 0; at < target->getNumCards(); ++at) {
+        if (target->getCardAt(at)->getId() != ids.front()) {
+            continue;
+        }
+        if (at + static_cast<int32_t>(ids.size()) > target->getNumCards()) {
+            return -1;
+        }
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (target->getCardAt(at + static_cast<int32_t>(i))->getId() != ids[i]) {
+                return -1;
+            }
+        }
+        return at;
+    }
+    return -1;
 }
 
 bool CLIGameInstance::takeBackSentMove(int32_t sequence, bool keep, bool atOnce, int32_t beatenBy) {
@@ -340,15 +405,39 @@ bool CLIGameInstance::undoSentMove(CLIPendingNetMove& record, bool atOnce, bool 
     if (source->busy || target->busy) {
         return false;  // a flight touches its piles: later
     }
-    const int32_t count = m.stackSize;
-    if (count < 1 || count > target->getNumCards()) {
-        gLog.log(1, u"CLIGameInstance::undoSentMove--> %d cards of move %d are not there; dropped",
-                 count, m.sequenceNumber);
-        releaseNetPile(source, m.sequenceNumber);
-        releaseNetPile(target, m.sequenceNumber);
+    // The move's own cards go back, found by identity. A later own move lying on them goes
+    // back first, at once.
+    const int32_t count = static_cast<int32_t>(record.cardIds.size());
+    int32_t at = findMovedCards(record, target);
+    while (at >= 0 && at + count < target->getNumCards()) {
+        const int32_t above = target->getCardAt(at + count)->getId();
+        auto later = std::find_if(sentMoves_.begin(), sentMoves_.end(), [&](const auto& r) {
+            return r.get() != &record && r->message->targetPileId == target->id &&
+                   !r->cardIds.empty() && r->cardIds.front() == above;
+        });
+        if (later == sentMoves_.end()) {
+            break;
+        }
+        if (!takeBackSentMove((*later)->message->sequenceNumber, true, true, beatenBy)) {
+            return false;
+        }
+        at = findMovedCards(record, target);
+    }
+    if (at < 0 || at + count != target->getNumCards()) {
+        gLog.log(1,
+                 u"CLIGameInstance::undoSentMove--> the %d cards of move %d are not on top of "
+                 u"its target; dropped",
+                 static_cast<int32_t>(m.stackSize), m.sequenceNumber);
+        for (CLICardStack* pile : {source, target}) {
+            if (!keep) {
+                releaseNetPile(pile, m.sequenceNumber);
+            } else if (pile->getMoveLockId() == m.sequenceNumber) {
+                pile->setMoveLockId(-1);  // kept, it still closes the piles
+            }
+        }
         return true;
     }
-    std::unique_ptr<CMNPile> cards = target->takeCards(target->getNumCards() - count);
+    std::unique_ptr<CMNPile> cards = target->takeCards(at);
     if (CMNCard* bottom = cards->bottomCard()) {
         bottom->columnScored = record.bytes[0] != 0;
         bottom->foundationScored = record.bytes[1] != 0;
@@ -380,8 +469,8 @@ bool CLIGameInstance::undoSentMove(CLIPendingNetMove& record, bool atOnce, bool 
         target->layoutCards(true);
         deletePile(std::move(cards));
         if (!keep) {
-            releaseNetPile(source, -1);
-            releaseNetPile(target, -1);
+            releaseNetPile(source, m.sequenceNumber);
+            releaseNetPile(target, m.sequenceNumber);
         }
         return true;
     }
@@ -463,11 +552,24 @@ void CLIGameInstance::queueNetMessage(std::unique_ptr<CMNNetMsg> message) {
 
 void CLIGameInstance::processNetQueue(bool atOnce) {
     // At once, a message that had to take a local move back first goes in this same call, and
-    // the messages behind it with it: the walk repeats while it applies anything.
-    for (int walk = 0; walk < kMaxQueueWalks && !netQueue_.empty(); ++walk) {
-        if (walkNetQueue(atOnce) == 0 || !atOnce) {
+    // the messages behind it with it: the walk repeats while it applies anything. A move
+    // applied at once turns the card it uncovers (and the cards of a foundation it closes) in
+    // a flight of its own, which holds the pile: those land at once too, and what waited on
+    // them goes in the next walk. Nothing applied at once is left in the air.
+    bool walkedIdle = false;
+    for (int walk = 0; walk < kMaxQueueWalks; ++walk) {
+        const int32_t applied = netQueue_.empty() ? 0 : walkNetQueue(atOnce);
+        if (!atOnce) {
             return;
         }
+        const bool inAir = !flights_.empty() || hasWaitingFlights();
+        if (inAir) {
+            flushAnimatedMoves(false, false, false);
+        }
+        if (netQueue_.empty() || (applied == 0 && (walkedIdle || !inAir))) {
+            return;
+        }
+        walkedIdle = applied == 0;
     }
 }
 
@@ -539,9 +641,43 @@ bool CLIGameInstance::applyNetMessage(CMNNetMsg* message, bool atOnce) {
 }
 
 bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immediate) {
+    const bool own = localPlayer_ != nullptr && message->playerId == localPlayer_->id;
+    if (own) {
+        finishUnansweredBefore(message->value);
+        // An echo of a move on the table names that move's piles: it is counted on them, and
+        // the ids queued on the piles it named go.
+        const CLIPendingNetMove* sent = findSentMove(message->value);
+        if (sent != nullptr && (sent->message->sourcePileId != message->sourcePileId ||
+                                sent->message->targetPileId != message->targetPileId)) {
+            gLog.log(1,
+                     u"CLIGameInstance::applyNetMove--> echo of move %d names piles %d and %d; "
+                     u"taken for its own %d and %d",
+                     message->value, message->sourcePileId, message->targetPileId,
+                     sent->message->sourcePileId, sent->message->targetPileId);
+            for (int32_t id : {message->sourcePileId, message->targetPileId}) {
+                if (CLICardStack* pile = stackById(id)) {
+                    std::erase(pile->netMoveIds, message->sequenceNumber);
+                }
+            }
+            message->sourcePileId = sent->message->sourcePileId;
+            message->targetPileId = sent->message->targetPileId;
+        }
+    }
     const NetMove m = readMove(*message);
     CLICardStack* source = stackById(m.sourceId);
     CLICardStack* target = stackById(m.targetId);
+    if (localPlayer_ != nullptr && m.playerId == localPlayer_->id &&
+        m.confirmed <= setupSequence_ && findSentMove(m.confirmed) == nullptr &&
+        findPendingMove(m.confirmed) == nullptr) {
+        // Sent before this game was set up: a move of an earlier table, never this one's.
+        gLog.log(1,
+                 u"CLIGameInstance::applyNetMove--> own move %d was sent before the set-up; "
+                 u"dropped",
+                 m.confirmed);
+        dropNetId(source, m.sequence);
+        dropNetId(target, m.sequence);
+        return true;
+    }
     if (source == nullptr || target == nullptr || source == target) {
         gLog.log(1, u"CLIGameInstance::applyNetMove--> move %d names unknown piles; dropped",
                  m.sequence);
@@ -549,7 +685,6 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         dropNetId(target, m.sequence);
         return true;
     }
-    const bool own = localPlayer_ != nullptr && m.playerId == localPlayer_->id;
     // An own echo keeps the server's order too: once it has to wait, or an earlier message
     // still waits on one of its piles, it takes its place in both piles' queues. Confirmed
     // ahead of those messages, it would leave their cards on top of its own.
@@ -611,10 +746,13 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         }
         // The server accepted a move taken back here, or one that settling undid and forgot:
         // it is played again from the message, as another player's move is.
-        if (findPendingMove(m.confirmed) != nullptr) {
+        if (const CLIPendingNetMove* kept = findPendingMove(m.confirmed)) {
+            CLICardStack* from = stackById(kept->message->sourcePileId);
+            CLICardStack* to = stackById(kept->message->targetPileId);
             removeTakenBackMove(m.confirmed);
-            releaseNetPile(source, -1);
-            releaseNetPile(target, -1);
+            for (CLICardStack* pile : {from, to, source, target}) {
+                releaseNetPile(pile, m.confirmed);
+            }
         }
     }
     CMNPlayer* mover = own ? localPlayer_ : getPlayerById(m.playerId);
@@ -706,16 +844,42 @@ bool CLIGameInstance::applyNetStockClick(CMNStockClickMsg* click, bool atOnce) {
         return true;
     }
     const bool own = player == localPlayer_;
+    if (own && !ownClickAfter_.empty()) {
+        finishUnansweredBefore(ownClickAfter_.front() + 1);
+    }
     if (!own && !firstOnBoth(stock, waste, click->sequenceNumber)) {
         return keepForLater(click);
     }
     if (gameState != eGameStatePlay || stock->busy || waste->busy) {
         return keepForLater(click);
     }
+    const bool unknownOwn = own && ownStockClicks_.empty();
+    if (unknownOwn) {
+        // A click this table never dealt (sent before a set-up emptied the remembered ones):
+        // the server dealt it before any own move sent since, so such a move on these piles
+        // goes back first (its echo plays it again).
+        for (CLICardStack* pile : {stock, waste}) {
+            const int32_t lock = pile->getMoveLockId();
+            if (lock != -1 && !takeBackSentMove(lock, true, true, kSomeone) &&
+                findSentMove(lock) == nullptr) {
+                pile->setMoveLockId(-1);  // held by a move this game no longer knows
+            }
+        }
+        if (stock->getMoveLockId() != -1 || waste->getMoveLockId() != -1) {
+            return keepForLater(click);
+        }
+    }
     dropNetId(stock, click->sequenceNumber);
     dropNetId(waste, click->sequenceNumber);
-    if (own) {
+    if (own && !unknownOwn) {
         confirmOwnStockClick();
+    } else if (own) {
+        // It is dealt here, at once, as the server's and unsent.
+        gLog.log(1, u"CLIGameInstance::applyNetStockClick--> own click %d dealt from the echo",
+                 click->sequenceNumber);
+        dealFromStock(player, true);
+        stock->layoutCards(true);
+        waste->layoutCards(true);
     } else {
         dealFromStock(player, atOnce);
     }
@@ -726,28 +890,89 @@ void CLIGameInstance::confirmOwnStockClick() {
     if (!ownStockClicks_.empty()) {
         ownStockClicks_.pop_front();
     }
+    if (!ownClickAfter_.empty()) {
+        ownClickAfter_.pop_front();
+    }
+    if (!ownClickMoves_.empty()) {
+        ownClickMoves_.pop_front();
+    }
+}
+
+void CLIGameInstance::takeBackOwnStockClicks() {
+    CLICardStack* stock = localPlayer_ != nullptr ? stackOf(localPlayer_->stock.get()) : nullptr;
+    CLICardStack* waste = localPlayer_ != nullptr ? stackOf(localPlayer_->waste.get()) : nullptr;
+    // The newest first: each click's cards go back one by one, turned, in the order they lay.
+    for (; !ownClickMoves_.empty(); ownClickMoves_.pop_back()) {
+        const OwnClickMove click = ownClickMoves_.back();
+        if (stock == nullptr || waste == nullptr) {
+            continue;
+        }
+        CLICardStack* from = click.recycle ? stock : waste;
+        CLICardStack* to = click.recycle ? waste : stock;
+        for (int32_t i = 0; i < click.cards && !from->isEmpty(); ++i) {
+            CMNCard* card = from->popCard();
+            card->setFaceUp(!card->faceUp);
+            to->pushCard(card);
+        }
+        stock->layoutCards(true);
+        waste->layoutCards(true);
+    }
+    ownStockClicks_.clear();
+    ownClickAfter_.clear();
+}
+
+void CLIGameInstance::finishTakenBackMove(int32_t sequence) {
+    CLIPendingNetMove* record = findPendingMove(sequence);
+    if (record == nullptr) {
+        return;
+    }
+    CLICardStack* source = stackById(record->message->sourcePileId);
+    CLICardStack* target = stackById(record->message->targetPileId);
+    auto flying = std::find_if(flights_.begin(), flights_.end(), [&](const auto& f) {
+        return f->waitingAnswer && f->move.source == target && f->move.target == source;
+    });
+    if (flying != flights_.end()) {
+        (*flying)->waitingAnswer = false;  // its landing frees the piles now
+    }
+    removeTakenBackMove(sequence);
+    releaseNetPile(source, sequence);
+    releaseNetPile(target, sequence);
+}
+
+bool CLIGameInstance::answerQueued(int32_t sequence) const {
+    const int32_t own = localPlayer_ != nullptr ? localPlayer_->id : kNoPlayer;
+    return std::any_of(netQueue_.begin(), netQueue_.end(), [&](const auto& message) {
+        if (message->type == kMsgMove) {
+            const auto& m = static_cast<const CMNMoveMsg&>(*message);
+            return m.playerId == own && m.value == sequence;
+        }
+        return message->type == kMsgMoveRejected &&
+               static_cast<const CMNMoveRejectedMsg&>(*message).first == sequence;
+    });
+}
+
+void CLIGameInstance::finishUnansweredBefore(int32_t sequence) {
+    std::vector<int32_t> due;
+    for (const auto& r : takenBackMoves_) {
+        const int32_t kept = r->message->sequenceNumber;
+        if (kept < sequence && !answerQueued(kept)) {
+            due.push_back(kept);
+        }
+    }
+    for (int32_t kept : due) {
+        gLog.log(1,
+                 u"CLIGameInstance::finishUnansweredBefore--> move %d got no answer before %d; "
+                 u"finished",
+                 kept, sequence);
+        finishTakenBackMove(kept);
+    }
 }
 
 bool CLIGameInstance::onMoveResult(CMNMoveRejectedMsg* result, bool atOnce) {
     const int32_t sequence = result->first;
-    if (CLIPendingNetMove* record = findPendingMove(sequence)) {
-        CLICardStack* source = stackById(record->message->sourcePileId);
-        CLICardStack* target = stackById(record->message->targetPileId);
-        auto flying = std::find_if(flights_.begin(), flights_.end(), [&](const auto& f) {
-            return f->waitingAnswer && f->move.source == target && f->move.target == source;
-        });
-        if (flying != flights_.end()) {
-            (*flying)->waitingAnswer = false;  // its landing frees the piles now
-        } else {
-            releaseNetPile(source, sequence);
-            releaseNetPile(target, sequence);
-        }
-        for (CLICardStack* pile : {source, target}) {
-            if (pile != nullptr && pile->getMoveLockId() == sequence) {
-                pile->setMoveLockId(-1);
-            }
-        }
-        removeTakenBackMove(sequence);
+    finishUnansweredBefore(sequence);
+    if (findPendingMove(sequence) != nullptr) {
+        finishTakenBackMove(sequence);
         return true;
     }
     if (findSentMove(sequence) == nullptr) {
@@ -801,8 +1026,8 @@ void CLIGameInstance::takeBackAllSentMoves() {
         if (!undoSentMove(record, last, true, kSomeone)) {
             gLog.log(1, u"CLIGameInstance::takeBackAllSentMoves--> move %d could not go back",
                      record.message->sequenceNumber);
-            releaseNetPile(stackById(record.message->sourcePileId), -1);
-            releaseNetPile(stackById(record.message->targetPileId), -1);
+            releaseNetPile(stackById(record.message->sourcePileId), record.message->sequenceNumber);
+            releaseNetPile(stackById(record.message->targetPileId), record.message->sequenceNumber);
             continue;
         }
         takenBackMoves_.push_back(std::move(records[i]));
@@ -823,6 +1048,11 @@ void CLIGameInstance::runEndOfGame() {
         return;  // the immediate move's landing runs it again
     }
     settleNetState();
+    // The server answers in order and the result comes last: what it never answered it never
+    // applied. The own moves it did not answer fly home from the settling and land now, and
+    // the own stock clicks go back, so that the count-off starts from the server's table.
+    flushAnimatedMoves(false, false, false);
+    takeBackOwnStockClicks();
     if (host_ != nullptr) {
         host_->setMusicTempo(1.0f);
     }

@@ -344,7 +344,7 @@ TEST_F(MovesTest, RefusalAfterAnInterruptedFlightReturnsInTheTimeFlown) {
         game->playMove(player(1), from, to, from->takeCards(from->getNumCards() - 1), false));
     frames(0.3, 0.01);
     CLIAnimatedMove& f = *game->flights()[0];
-    game->reverseAnimatedMove(f, false, 0);
+    game->reverseAnimatedMove(f, 0);
     EXPECT_NEAR(f.duration, 0.3, 0.011);
     EXPECT_EQ(f.move.target, from);
     frames(0.32, 0.01);
@@ -676,7 +676,7 @@ TEST_F(MovesTest, FlushAndReturnKeepEveryCard) {
     frames(0.1, 0.01);
     ASSERT_GE(game->flights().size(), 2u);
     // One of them refused on its way: it flies back.
-    game->reverseAnimatedMove(*game->flights()[0], false, 0);
+    game->reverseAnimatedMove(*game->flights()[0], 0);
     game->flushAnimatedMoves(false, false, true);
     checkConservation();
     EXPECT_TRUE(game->flights().empty());
@@ -807,7 +807,7 @@ TEST_F(MovesTest, ARefusalThatLandsAtOnceTakesThePointsBackOnce) {
     game->startAnimatedMove(r, CLIAnimatedMove::kRuleDuration, false, false, true);
     ASSERT_EQ(game->flights().size(), 1u);
     EXPECT_EQ(game->flights()[0]->duration, 0.5);
-    game->reverseAnimatedMove(*game->flights()[0], false, 0);
+    game->reverseAnimatedMove(*game->flights()[0], 0);
     EXPECT_EQ(column->getNumCards(), 7);
     EXPECT_EQ(player(0)->points, 800);
     frames(0.1);

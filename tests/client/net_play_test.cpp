@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "resources/resource_manager.h"
+#include "support/mouse_player.h"
 #include "support/net_game_fixture.h"
 
 namespace qvtest {
@@ -11,12 +12,14 @@ namespace {
 
 constexpr int32_t kAce = 1;
 constexpr int32_t kHearts = 1;
+constexpr int32_t kDiamonds = 2;
 constexpr int32_t kSpades = 3;
 constexpr int32_t kClubs = 4;
 constexpr int32_t kRefusedSound = 7;
 
 class NetPlayTest : public NetGameTest {
 protected:
+    static constexpr int kShortWaitMs = 100;
     void SetUp() override { startNetGame(11, eGameKlondike); }
     CMNPile* column(CMNPlayer* p, size_t i) { return p->columns.at(i).get(); }
     CMNPile* foundation(size_t i) { return game->foundations.at(i).get(); }
@@ -33,6 +36,30 @@ protected:
     }
     bool soundPlayed(int32_t id) const {
         return std::find(host.sounds.begin(), host.sounds.end(), id) != host.sounds.end();
+    }
+    // Every move the client has sent since the last call, in sending order; a short wait
+    // where none is due.
+    std::vector<std::unique_ptr<CMNMoveMsg>> movesSent(bool due) {
+        peer.pump(due ? ScriptedPeer::kWaitMs : kShortWaitMs);
+        std::vector<std::unique_ptr<CMNMoveMsg>> out;
+        for (auto& m : peer.received) {
+            if (m && m->type == kMsgMove) {
+                out.emplace_back(static_cast<CMNMoveMsg*>(m.release()));
+            }
+        }
+        std::erase_if(peer.received, [](const auto& m) { return !m; });
+        return out;
+    }
+    // The server applies another seat's move that comes first, as an immediate move: the
+    // client settles and keeps its unanswered moves taken back.
+    void immediateMoveOfSeat1() {
+        CMNPlayer* p = seat(1);
+        setTop(column(p, 2), 9, kSpades);
+        setTop(column(p, 3), 10, kHearts);
+        auto m = remoteMove(p, column(p, 2), column(p, 2)->getNumCards() - 1, column(p, 3));
+        m->immediate = true;
+        serve(*m);
+        runFor(0.7);
     }
 };
 
@@ -367,6 +394,182 @@ TEST_F(NetPlayTest, AnOwnMoveHeldOverAnImmediateMoveEndsAsTheServerSaid) {
     }
 }
 
+// Klondike, played by mouse: the local 2 of diamonds goes home while the server holds it, and
+// another seat's 2 lands there first. The foundation stays closed to the local player while
+// any own move awaiting the server names it, whichever flight lands there meanwhile; a
+// take-back brings back that move's own cards, never the cards of a later move.
+TEST_F(NetPlayTest, APileStaysClosedWhileAnOwnMoveOnItAwaitsTheServer) {
+    CMNPile* home = foundation(0);
+    CMNPile* twoCol = column(local, 0);
+    CMNPile* threeCol = column(local, 1);
+    CMNPile* fourCol = column(local, 2);
+    CMNPile* aceCol = column(local, 3);
+    setTop(aceCol, kAce, kDiamonds);
+    auto ace = localMove(aceCol, aceCol->getNumCards() - 1, home);
+    ASSERT_NE(ace, nullptr);
+    echo(*ace, ace->moverPoints, ace->moverProgress);
+    setTop(twoCol, 2, kDiamonds);
+    setTop(threeCol, 3, kDiamonds);
+    setTop(fourCol, 4, kDiamonds);
+    const int32_t two = twoCol->topCard()->getId();
+    const int32_t three = threeCol->topCard()->getId();
+    const int32_t four = fourCol->topCard()->getId();
+    MousePlayer mouse(*game, [this] { frame(); });
+    mouse.afterInput = [this] { expectCardsKept(); };
+
+    ASSERT_TRUE(mouse.drag(twoCol, twoCol->getNumCards() - 1, home));
+    runFor(0.1);
+    std::vector<std::unique_ptr<CMNMoveMsg>> sent = movesSent(true);
+    ASSERT_EQ(sent.size(), 1u);
+    const int32_t twoSeq = sent[0]->sequenceNumber;
+    CMNPile* theirs = column(seat(1), 0);
+    setTop(theirs, 2, kDiamonds);
+    const int32_t theirTwo = theirs->topCard()->getId();
+    serve(*remoteMove(seat(1), theirs, theirs->getNumCards() - 1, home));
+    runFor(1.5);  // the local 2 flies home and is kept; the other seat's 2 lands
+    ASSERT_EQ(home->topCard()->getId(), theirTwo);
+    ASSERT_EQ(twoCol->topCard()->getId(), two);
+    ASSERT_EQ(game->takenBackMoves().size(), 1u);
+    EXPECT_TRUE(stack(home)->netLocked) << "the kept move still names the foundation";
+
+    // The 3 is played onto the other seat's 2 while the server still holds the local 2.
+    mouse.drag(threeCol, threeCol->getNumCards() - 1, home);
+    runFor(0.2);
+    std::vector<std::unique_ptr<CMNMoveMsg>> more = movesSent(false);
+    EXPECT_TRUE(more.empty()) << "a move onto a pile an unanswered move names was sent";
+    refuse(twoSeq, seat(1)->id);
+    runFor(0.7);
+    EXPECT_TRUE(game->takenBackMoves().empty());
+    if (more.empty()) {
+        // The foundation is free now: the 3 goes, and the 4 cannot follow until it is answered.
+        EXPECT_FALSE(stack(home)->netLocked);
+        mouse.drag(threeCol, threeCol->getNumCards() - 1, home);
+        runFor(0.2);
+        more = movesSent(true);
+        EXPECT_EQ(more.size(), 1u);
+    }
+    mouse.drag(fourCol, fourCol->getNumCards() - 1, home);
+    runFor(0.2);
+    std::vector<std::unique_ptr<CMNMoveMsg>> last = movesSent(false);
+    EXPECT_TRUE(last.empty()) << "a second move onto a pile an unanswered move holds was sent";
+    for (auto& m : last) {
+        more.push_back(std::move(m));
+    }
+    // The server refuses every move it was sent after the 2: each card ends where it began.
+    for (const auto& m : more) {
+        refuse(m->sequenceNumber, seat(1)->id);
+        runFor(0.7);
+    }
+    EXPECT_EQ(home->topCard()->getId(), theirTwo);
+    EXPECT_EQ(twoCol->topCard()->getId(), two);
+    EXPECT_EQ(threeCol->topCard()->getId(), three);
+    EXPECT_EQ(fourCol->topCard()->getId(), four);
+    EXPECT_TRUE(game->sentMoves().empty());
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+// Two own moves onto one pile (the second made past the lock, as a script can): the refusal of
+// the first takes the second back first, then brings back the first one's own card.
+TEST_F(NetPlayTest, ATakeBackTakesALaterOwnMoveOnItsCardsBackFirst) {
+    CMNPile* home = foundation(0);
+    CMNPile* aceCol = column(local, 0);
+    CMNPile* twoCol = column(local, 1);
+    setTop(aceCol, kAce, kDiamonds);
+    setTop(twoCol, 2, kDiamonds);
+    const int32_t ace = aceCol->topCard()->getId();
+    const int32_t two = twoCol->topCard()->getId();
+    auto first = localMove(aceCol, aceCol->getNumCards() - 1, home);
+    auto second = localMove(twoCol, twoCol->getNumCards() - 1, home);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(home->getNumCards(), 2);
+    refuse(first->sequenceNumber, -1);
+    runFor(0.7);
+    EXPECT_EQ(aceCol->topCard()->getId(), ace);
+    EXPECT_EQ(twoCol->topCard()->getId(), two);
+    EXPECT_TRUE(home->isEmpty());
+    EXPECT_TRUE(game->sentMoves().empty());
+    ASSERT_EQ(game->takenBackMoves().size(), 1u);  // the second awaits its answer
+    EXPECT_TRUE(stack(home)->netLocked);
+    refuse(second->sequenceNumber, -1);
+    runFor(0.2);
+    EXPECT_TRUE(game->takenBackMoves().empty());
+    EXPECT_EQ(twoCol->topCard()->getId(), two);
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+// A server that never answers what it held when it sent an immediate move: its answer to a
+// later own message tells that the earlier ones will get none, and their piles are freed.
+TEST_F(NetPlayTest, ALaterAnswerFinishesKeptMovesTheServerNeverAnswers) {
+    enum Answer { kEcho, kRefusal, kClickEcho };
+    for (const Answer answer : {kEcho, kRefusal, kClickEcho}) {
+        SCOPED_TRACE(answer);
+        CMNPile* col = column(local, 0);
+        auto held = playAceToFoundation();
+        ASSERT_NE(held, nullptr);
+        const int32_t ace = foundation(0)->topCard()->getId();
+        immediateMoveOfSeat1();
+        ASSERT_EQ(game->takenBackMoves().size(), 1u);
+        ASSERT_EQ(col->topCard()->getId(), ace);
+        EXPECT_TRUE(stack(foundation(0))->netLocked);
+        if (answer == kClickEcho) {
+            auto click = clickOwnStock();
+            ASSERT_NE(click, nullptr);
+            click->sequenceNumber = 0;
+            serve(*click);
+        } else {
+            CMNPile* from = column(local, 4);
+            setTop(from, kAce, kClubs);
+            auto later = localMove(from, from->getNumCards() - 1, foundation(2));
+            ASSERT_NE(later, nullptr);
+            if (answer == kEcho) {
+                echo(*later, later->moverPoints, later->moverProgress);
+            } else {
+                refuse(later->sequenceNumber, -1);
+            }
+        }
+        runFor(0.7);
+        EXPECT_TRUE(game->takenBackMoves().empty());
+        EXPECT_TRUE(game->sentMoves().empty());
+        EXPECT_EQ(col->topCard()->getId(), ace);
+        EXPECT_TRUE(foundation(0)->isEmpty());
+        expectCardsKept();
+        expectNoPileLocked();
+        if (answer == kEcho) {
+            // The next round starts from an empty foundation.
+            std::unique_ptr<CMNPile> back = foundation(2)->takeCards(0);
+            column(local, 4)->moveAllFrom(*back);
+            game->deletePile(std::move(back));
+        }
+    }
+}
+
+// An echo that names a sent move's sequence number with other piles: the move's own piles are
+// freed with its record, and no pile keeps a lock that no record holds.
+TEST_F(NetPlayTest, AnEchoWithOtherPilesFreesTheMovesOwnPiles) {
+    auto sent = playAceToFoundation();
+    ASSERT_NE(sent, nullptr);
+    auto odd = copyMove(*sent);
+    odd->value = sent->sequenceNumber;
+    odd->sourcePileId = column(local, 5)->id;
+    odd->targetPileId = foundation(3)->id;
+    odd->duration = 30;
+    serve(*odd);
+    runFor(0.7);
+    EXPECT_TRUE(game->sentMoves().empty());
+    EXPECT_TRUE(game->takenBackMoves().empty());
+    EXPECT_EQ(foundation(0)->getNumCards(), 1);
+    EXPECT_TRUE(foundation(3)->isEmpty());
+    for (CMNPile* pile : {column(local, 0), foundation(0), column(local, 5), foundation(3)}) {
+        EXPECT_FALSE(stack(pile)->netLocked) << "pile " << pile->id;
+        EXPECT_EQ(pile->getMoveLockId(), -1) << "pile " << pile->id;
+    }
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
 TEST_F(NetPlayTest, BeatenByTextsNameWhoCameFirst) {
     const std::u16string someone = gResourceManager.getText(u"cliGame.someoneBeatYou");
     EXPECT_EQ(game->getBeatenByText(-1), someone);
@@ -375,6 +578,249 @@ TEST_F(NetPlayTest, BeatenByTextsNameWhoCameFirst) {
               game->getBeatYouText(gResourceManager.getText(u"cliGame.theDealer")));
     EXPECT_EQ(game->getBeatenByText(seat(1)->id), game->getBeatYouText(seat(1)->name));
 }
+
+// The result comes in one receive behind a burst of another seat's moves and a click. The
+// first move uncovers a face-down card (in the going-out case it also fills a foundation,
+// which closes) and the next move of that seat takes from the same column. Every message
+// goes, and every card turns, before the end is shown: the table the count-off starts from is
+// the server's.
+class NetEndTest : public NetPlayTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(NetEndTest, TheResultAppliesEveryQueuedMoveFirst) {
+    const bool goingOut = GetParam();
+    CMNPlayer* p = server.getPlayer(1);
+    CMNPile* col = p->columns.at(1).get();  // a face-down card under a face-up one
+    CMNPile* onto = p->columns.at(3).get();
+    CMNPile* home = server.foundations.at(0).get();
+    ASSERT_EQ(col->getNumCards(), 2);
+    ASSERT_FALSE(col->getCardAt(0)->faceUp);
+    stageCard(onto->id, onto->getNumCards() - 1, 6, kHearts);
+    if (goingOut) {
+        // Ace to queen of hearts on the foundation: the king closes it.
+        CMNPile* from = server.getPlayer(2)->stock.get();
+        for (CMNGameInstance* table :
+             {static_cast<CMNGameInstance*>(&server), static_cast<CMNGameInstance*>(game.get())}) {
+            CMNPile* source = table->findPileById(from->id);
+            CMNPile* target = table->findPileById(home->id);
+            std::unique_ptr<CMNPile> cards = source->takeCards(source->getNumCards() - 12);
+            for (CMNCard* card : cards->cards) {
+                card->setFaceUp(true);
+            }
+            target->moveAllFrom(*cards);
+            table->deletePile(std::move(cards));
+        }
+        for (int32_t i = 0; i < 12; ++i) {
+            stageCard(home->id, i, i + 1, kHearts);
+        }
+        stack(game->findPileById(from->id))->layoutCards(false);
+        stack(game->findPileById(home->id))->layoutCards(false);
+        stageCard(col->id, 1, 13, kHearts);
+        stageCard(col->id, 0, 5, kSpades);
+    } else {
+        stageCard(col->id, 1, 5, kSpades);
+        stageCard(col->id, 0, kAce, kHearts);
+    }
+    std::vector<std::unique_ptr<CMNMoveMsg>> burst;
+    burst.push_back(goingOut ? peerMove(p, col, 1, home) : peerMove(p, col, 1, onto));
+    burst.push_back(goingOut ? peerMove(p, col, 0, onto) : peerMove(p, col, 0, home));
+    for (const auto& m : burst) {
+        ASSERT_NE(m, nullptr);
+    }
+    if (goingOut) {
+        ASSERT_FALSE(home->topCard()->faceUp) << "the server's foundation closed";
+    }
+    for (const auto& m : burst) {
+        ASSERT_TRUE(peer.send(*m));
+    }
+    server.dealFromStock(p, true);
+    CMNStockClickMsg click;
+    click.value = p->id;
+    ASSERT_TRUE(peer.send(click));
+    sendServerResult(goingOut ? eEndWentOut : eEndShotClock);
+    deliverWithoutFrames(static_cast<int>(burst.size()) + 2,
+                         [this] { return game->resultMessage != nullptr; });
+    ASSERT_NE(game->resultMessage, nullptr);
+
+    EXPECT_EQ(game->getGameState(), eGameStateOver);
+    EXPECT_TRUE(game->netQueue().empty());
+    EXPECT_TRUE(game->flights().empty());
+    EXPECT_FALSE(game->hasWaitingFlights());
+    expectSameTable(*game, server);
+    EXPECT_EQ(seat(1)->points, p->points);
+    expectCardsKept();
+    runFor(3.0);
+    EXPECT_EQ(game->presentationStep, CLIGameInstance::kPresentationDone);
+    expectCardsKept();
+}
+
+std::string endName(const testing::TestParamInfo<bool>& info) {
+    return info.param ? "GoingOut" : "ShotClock";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, NetEndTest, testing::Values(false, true), endName);
+
+// The result comes while the server has answered neither an own move nor an own stock click
+// (a deal, or a recycle of the waste): it applied neither, and both go back before the end
+// is shown.
+class NetEndUnansweredTest : public NetPlayTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(NetEndUnansweredTest, WhatTheServerNeverAnsweredGoesBack) {
+    if (GetParam()) {
+        // The whole stock lies on the waste on both tables: the click recycles it.
+        for (CMNGameInstance* table :
+             {static_cast<CMNGameInstance*>(&server), static_cast<CMNGameInstance*>(game.get())}) {
+            CMNPlayer* p = table->getPlayerById(ownId);
+            std::unique_ptr<CMNPile> all = p->stock->takeCards(0);
+            all->reverse(true);
+            p->waste->moveAllFrom(*all);
+            table->deletePile(std::move(all));
+        }
+        stack(local->stock.get())->layoutCards(false);
+        stack(local->waste.get())->layoutCards(false);
+    }
+    expectSameTable(*game, server);
+    auto sent = playAceToFoundation();
+    ASSERT_NE(sent, nullptr);
+    auto click = clickOwnStock();
+    ASSERT_NE(click, nullptr);
+    ASSERT_EQ(game->ownStockClicks().size(), 1u);
+    sendServerResult(eEndShotClock);
+    peer.deliver(session);
+    EXPECT_EQ(game->getGameState(), eGameStateOver);
+    expectSameTable(*game, server);
+    EXPECT_TRUE(game->ownStockClicks().empty());
+    expectCardsKept();
+    runFor(3.0);
+    expectCardsKept();
+}
+
+std::string clickName(const testing::TestParamInfo<bool>& info) {
+    return info.param ? "Recycle" : "Deal";
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, NetEndUnansweredTest, testing::Values(false, true), clickName);
+
+// The server holds an own move, deals a new game and then, out of order, echoes the old move:
+// it belongs to the table that went and is dropped. A move sent on the new table is still
+// confirmed by its echo.
+TEST_F(NetPlayTest, AnOwnEchoFromBeforeARedealIsDropped) {
+    auto old = playAceToFoundation();
+    ASSERT_NE(old, nullptr);
+    server.clear();
+    ASSERT_TRUE(server.setupLocalGame(eGameKlondike, 2, 3, 0, false));
+    server.setGameState(eGameStateCountDown);
+    server.setGameState(eGameStatePlay);
+    ASSERT_EQ(server.getPlayer(0)->id, ownId);
+    // The new first column has the ace of hearts on top too (it changes places with the card
+    // there): the old move would go there as well.
+    CMNCard* top = server.getPlayer(0)->columns.at(0)->topCard();
+    for (CMNPile* pile : tablePiles(server)) {
+        for (CMNCard* card : pile->cards) {
+            if (card != top && card->rank == kAce && card->suit == kHearts) {
+                std::swap(card->rank, top->rank);
+                std::swap(card->suit, top->suit);
+            }
+        }
+    }
+    ASSERT_EQ(top->rank, kAce);
+    resendSetup();
+    ASSERT_TRUE(game->sentMoves().empty());
+    // A server that numbers each deal's piles afresh gives the new ones the old ids: the
+    // late echo names the new first column and foundation.
+    old->sourcePileId = local->columns.at(0)->id;
+    old->targetPileId = foundation(0)->id;
+    echo(*old, old->moverPoints, old->moverProgress);
+    runFor(0.5);
+    EXPECT_TRUE(foundation(0)->isEmpty());
+    expectSameTable(*game, server);
+    EXPECT_EQ(local->points, server.getPlayer(0)->points);
+
+    auto sent = playAceToFoundation();
+    ASSERT_NE(sent, nullptr);
+    echo(*sent, sent->moverPoints, sent->moverProgress);
+    runFor(0.5);
+    EXPECT_TRUE(game->sentMoves().empty());
+    EXPECT_EQ(foundation(0)->getNumCards(), 1);
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+// An own stock click the server holds while it sends the table again: the set-up forgets the
+// click, so its echo after the set-up deals it here as the server dealt it.
+class NetStockSnapshotTest : public NetGameTest, public testing::WithParamInterface<int32_t> {
+protected:
+    void SetUp() override { startNetGame(13, GetParam()); }
+};
+
+TEST_P(NetStockSnapshotTest, AClickHeldOverASetupIsDealtByItsEcho) {
+    ASSERT_TRUE(local->stock != nullptr && !local->stock->isEmpty());
+    game->dealFromStock(local, false);
+    runFor(0.2);
+    auto click = readSent<CMNStockClickMsg>(kMsgStockClick);
+    ASSERT_NE(click, nullptr);
+    resendSetup();
+    EXPECT_TRUE(game->ownStockClicks().empty());
+    expectSameTable(*game, server);
+    server.dealFromStock(server.getPlayer(0), true);
+    CMNStockClickMsg echoed;
+    echoed.value = ownId;
+    serve(echoed);
+    runFor(0.5);
+    expectSameTable(*game, server);
+    EXPECT_TRUE(readSentNone(kMsgStockClick)) << "the echo's deal is not sent again";
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+class NetStockSnapshotKlondikeTest : public NetGameTest {
+protected:
+    void SetUp() override { startNetGame(13, eGameKlondike); }
+};
+
+// The same in Klondike while a move from the waste, sent after the set-up, awaits the server:
+// the server dealt the click first and refuses the move, which named the cards as they lay
+// before the deal. The move goes back under the dealt cards, as on the server.
+TEST_F(NetStockSnapshotKlondikeTest, AClickHeldOverASetupGoesBeforeALaterWasteMove) {
+    game->dealFromStock(local, false);
+    runFor(0.2);
+    ASSERT_NE(readSent<CMNStockClickMsg>(kMsgStockClick), nullptr);
+    // The waste holds one card on both tables, then the held click comes after the set-up.
+    for (CMNGameInstance* table :
+         {static_cast<CMNGameInstance*>(&server), static_cast<CMNGameInstance*>(game.get())}) {
+        CMNPlayer* p = table->getPlayerById(ownId);
+        if (p->waste->isEmpty()) {
+            std::unique_ptr<CMNPile> one = p->stock->takeCards(p->stock->getNumCards() - 1);
+            one->reverse(true);
+            p->waste->moveAllFrom(*one);
+            table->deletePile(std::move(one));
+        }
+    }
+    resendSetup();
+    CMNPile* waste = local->waste.get();
+    ASSERT_EQ(waste->getNumCards(), 1);
+    giveCardValue(*game, waste->topCard(), kAce, kHearts);
+    auto sent = localMove(waste, 0, game->foundations.at(0).get());
+    ASSERT_NE(sent, nullptr);
+    server.dealFromStock(server.getPlayer(0), true);
+    CMNStockClickMsg echoed;
+    echoed.value = ownId;
+    serve(echoed);
+    refuse(sent->sequenceNumber, -1);
+    runFor(1.0);
+    expectSameTable(*game, server);
+    EXPECT_TRUE(game->sentMoves().empty());
+    EXPECT_TRUE(game->takenBackMoves().empty());
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
+std::string variantName(const testing::TestParamInfo<int32_t>& info) {
+    static const char* names[] = {"Klondike", "Freecell", "Thirteen", "Golf"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, NetStockSnapshotTest,
+                         testing::Values(eGameKlondike, eGameThirteen, eGameGolf), variantName);
 
 // Ruvod Adad over the network: three seats share the middle piles with the dealer.
 class NetRuvodTest : public NetGameTest {

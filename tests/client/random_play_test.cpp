@@ -496,6 +496,7 @@ protected:
         player.onFrame = [this] { peer.pump(0); };
         player.extraAction = [this, &player, &run] { return serverActs(player, run); };
         player.afterCheck = [this] {
+            expectRecordsClosePiles(*game);
             peer.pump(0);
             if (settled()) {
                 expectSettledTable();

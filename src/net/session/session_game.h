@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "net/game_messages.h"
 
@@ -18,13 +19,15 @@ class CMNPile;
 class CMNPlayer;
 
 // A sent move awaiting the server's answer. The client game owns it and its message; the
-// three bytes, the player, the pile and the value are the client game's own, carried through.
+// three bytes, the player, the pile, the value and the card ids are the client game's own,
+// carried through.
 struct CLIPendingNetMove {
     std::unique_ptr<CMNMoveMsg> message;
     uint8_t bytes[3] = {0, 0, 0};
     CMNPlayer* player = nullptr;  // not owned
     CMNPile* pile = nullptr;      // not owned
     int32_t value = 0;
+    std::vector<int32_t> cardIds;  // the moved cards, bottom first, as they landed
 };
 
 class WFSessionGame {

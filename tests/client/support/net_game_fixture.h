@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -103,6 +104,12 @@ protected:
         ADD_FAILURE() << "the client sent no message of type " << int(type);
         return nullptr;
     }
+    // True when the client sent no message of the type since the last read.
+    bool readSentNone(uint8_t type) {
+        peer.pump(0);
+        return std::none_of(peer.received.begin(), peer.received.end(),
+                            [type](const auto& m) { return m->type == type; });
+    }
     // The server's echo of a local move, with the mover's totals as the server counts them.
     void echo(const CMNMoveMsg& sent, int32_t serverPoints, int32_t serverProgress,
               int32_t seconds = 30, int32_t lateMoves = 0) {
@@ -152,11 +159,84 @@ protected:
         ASSERT_TRUE(peer.send(message));
         peer.deliver(session);
     }
+    // Lets the session read and dispatch what was sent, with no frame of the game between the
+    // messages (as when they come in one receive), until `done` holds; at most `messages`
+    // reads, one for each message sent.
+    template <class Done>
+    void deliverWithoutFrames(int messages, Done done) {
+        for (int i = 0; i < messages && !done(); ++i) {
+            peer.deliver(session);
+        }
+    }
     void refuse(int32_t sequence, int32_t beatenBy) {
         CMNMoveRejectedMsg m;
         m.first = sequence;
         m.second = beatenBy;
         serve(m);
+    }
+
+    // The peer sends its model's table as a set-up (a new deal, or the same game again) and
+    // the client loads it.
+    void resendSetup() {
+        CMNGameSetupMsg setup;
+        server.writeSnapshot(setup.snapshot, false);
+        ASSERT_TRUE(peer.send(setup));
+        peer.deliver(session);
+        ASSERT_TRUE(game->waitForLoad(kLoadTimeoutMs));
+        game->update();
+        ASSERT_EQ(game->getGameState(), eGameStatePlay);
+        local = static_cast<CLIPlayer*>(game->getPlayer(0));
+        ASSERT_EQ(local->id, ownId);
+        expectSameTable(*game, server);
+        cardsOnTable = countCards();
+    }
+    // Gives the card at `index` of the pile with that id the same rank and suit on the
+    // peer's table and on the client's; its face stays as it lies.
+    void stageCard(int32_t pileId, int32_t index, int32_t rank, int32_t suit) {
+        for (CMNGameInstance* table :
+             {static_cast<CMNGameInstance*>(&server), static_cast<CMNGameInstance*>(game.get())}) {
+            CMNPile* pile = table->findPileById(pileId);
+            ASSERT_NE(pile, nullptr);
+            CMNCard* card = pile->getCardAt(index);
+            ASSERT_NE(card, nullptr);
+            card->rank = rank;
+            card->suit = suit;
+        }
+    }
+    // A move of the peer's seat on its own model, as the message it sends; null when its
+    // model refuses it.
+    std::unique_ptr<CMNMoveMsg> peerMove(CMNPlayer* p, CMNPile* source, int32_t index,
+                                         CMNPile* target) {
+        auto m = std::make_unique<CMNMoveMsg>();
+        m->playerId = p->id;
+        m->sourcePileId = source->id;
+        m->targetPileId = target->id;
+        m->stackStartIndex = index;
+        m->stackSize = source->getNumCards() - index;
+        std::unique_ptr<CMNPile> cards = source->takeCards(index);
+        int32_t points = 0, chain = 0;
+        std::u16string text;
+        if (!cards || !server.moveStack(p, source, target, cards.get(), 30, points, chain, text,
+                                        false, false)) {
+            ADD_FAILURE() << "the peer's model refused the move";
+            return nullptr;
+        }
+        m->movePoints = points;
+        m->chainFactor = chain;
+        m->duration = 30;
+        return m;
+    }
+    // The result of the peer's game: every seat with the points its model counts.
+    void sendServerResult(int32_t endReason) {
+        CMNGameResultMsg result;
+        result.endReason = endReason;
+        for (const auto& p : server.players) {
+            auto r = std::make_unique<CMNPlayerResultRecord>();
+            r->playerId = p->id;
+            r->points = p->points;
+            result.addPlayerResult(std::move(r));
+        }
+        ASSERT_TRUE(peer.send(result));
     }
 
     void expectCardsKept() { qvtest::expectCardsKept(*game, cardsOnTable); }

@@ -101,6 +101,21 @@ inline void expectNoPileLocked(CLIGameInstance& game) {
     }
 }
 
+// Every own move awaiting the server, sent or taken back, keeps both its piles closed to the
+// local player, whatever else has freed them.
+inline void expectRecordsClosePiles(CLIGameInstance& game) {
+    for (const auto* list : {&game.sentMoves(), &game.takenBackMoves()}) {
+        for (const auto& record : *list) {
+            const CMNMoveMsg& m = *record->message;
+            for (int32_t id : {m.sourcePileId, m.targetPileId}) {
+                auto* s = dynamic_cast<CLICardStack*>(game.findPileById(id));
+                EXPECT_TRUE(s == nullptr || s->netLocked)
+                    << "pile " << id << " is open while move " << m.sequenceNumber << " names it";
+            }
+        }
+    }
+}
+
 // Gives a card a value for a staged position, and the table card that held the value the
 // card's own, so that each value stays on the table as often as the decks hold it: the check
 // that undo and hint records pass on their way back wants every card of the decks once.
