@@ -2,12 +2,14 @@
 // frames: presses, drags (legal or not), double clicks, stock presses, undo, hints kept or
 // taken back, the menu, and frames of 5 to 300 ms; in a networked game also other seats'
 // moves and stock clicks, the dealer's feeds, immediate moves while the server holds the
-// client's messages, and the server's late echoes and refusals. Every variant, 1 to 4
-// players, single-player on easy and on hard (no hint, no undo), and networked against the
-// loopback peer. After every input event and every action: every card of the decks once, no
-// card twice, no card both on the table and in the pool, and each card held by the pile that
-// lists it; in a networked game, whenever nothing is pending and at the end of every run, the
-// client's piles equal the server's.
+// client's messages, the server's late echoes and refusals, moves it never answers, its
+// table sent anew, and its result at any moment. Every variant, 1 to 4 players,
+// single-player on easy and on hard (no hint, no undo), and networked against the loopback
+// peer. After every input event and every action: every card of the decks once, no card
+// twice, no card both on the table and in the pool, and each card held by the pile that lists
+// it; in a networked game, whenever nothing is pending and once the end of every run has
+// settled, the client's piles equal the server's, and no pile is locked that no unanswered
+// move names.
 //
 // CI runs a hundred short single-player runs and 24 networked ones (every variant with 1 to
 // 4 players, and 4-player Ruvod Adad, the busiest table, every sixth run);
@@ -17,9 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -204,7 +208,8 @@ public:
         if (onFrame) {
             onFrame();
         }
-        for (int i = 0; i < 4 && solver_.hasWork(); ++i) {
+        // With a thread of its own the solver plans beside the game, as in the program.
+        for (int i = 0; i < 4 && !solver_.isThreadRunning() && solver_.hasWork(); ++i) {
             solver_.runBatch();
         }
         gCurrentTime = gCurrentTime.load() + (5 + chance(296)) / 1000.0;
@@ -408,10 +413,20 @@ protected:
             game->keepHintMove();
         }
     }
-    void playSeeds(const std::vector<uint32_t>& seeds) {
+    void playSeeds(const std::vector<uint32_t>& seeds, bool solverThread = false) {
         SetUpGame(uint32_t(GetParam()));
         game->initDeviceObjects();
         game->restoreDeviceObjects();
+        struct ThreadStop {
+            AISolverManager& solver;
+            bool started;
+            ~ThreadStop() {
+                if (started) {
+                    solver.stopThread();
+                }
+            }
+        } stop{solver, solverThread && solver.startThread()};
+        ASSERT_EQ(stop.started, solverThread) << "the solver's thread did not start";
         for (uint32_t seed : seeds) {
             const RunSetup run = setupOf(seed);
             SCOPED_TRACE(describe(run));
@@ -427,14 +442,20 @@ TEST_P(RandomSinglePlayTest, EveryCardStaysOnTheTable) {
     playSeeds(seedsToRun(false, GetParam()));
 }
 
-// One run of the variant (easy or hard by turns) with the solver and the table-loading thread
-// at work, for the threading checks; the runs above play this seed too.
+// One run of the variant against computer players (2 to 4 seats, easy or hard by turns) with
+// the solver on its own thread, as the program starts it, so that the solver, the table-loading
+// thread and the game run together, for the threading checks; the runs above play this seed
+// too, with the solver's batches on the test's thread.
 TEST_P(RandomSinglePlayTest, OneRunUnderThreadChecks) {
 #ifndef __SANITIZE_THREAD__
     GTEST_SKIP() << "a ThreadSanitizer run; EveryCardStaysOnTheTable plays its seed";
 #endif
     const uint32_t type = uint32_t(GetParam());
-    playSeeds({type + (type % 2) * uint32_t(kVariants * kMaxPlayers)});
+    const uint32_t seats = 2 + type % 3;
+    const uint32_t seed =
+        type + (seats - 1) * uint32_t(kVariants) + (type % 2) * uint32_t(kVariants * kMaxPlayers);
+    ASSERT_EQ(setupOf(seed).players, int32_t(seats));
+    playSeeds({seed}, true);
 }
 
 std::string variantName(const testing::TestParamInfo<int32_t>& info) {
@@ -447,11 +468,18 @@ INSTANTIATE_TEST_SUITE_P(EveryVariant, RandomSinglePlayTest,
                                          eGameRuvodAdad),
                          variantName);
 
-// The server stand-in: its own model decides every move. It answers the client's messages
-// in order with everything else it sends, refuses one move in five, and echoes only what its
-// model did. Now and then it holds the client's messages unread while it sends immediate
-// moves, then takes or refuses what it held. In Ruvod Adad it deals the dealer's card onto a
-// middle pile, queued or immediate.
+// The server stand-in: its own model decides every move. It answers the client's messages in
+// the order they came, with everything else it sends in between, refuses one move in five, and
+// echoes only what its model did. Now and then it holds the client's messages unread while it
+// sends immediate moves, then answers what it held; at an immediate move it may instead never
+// answer the moves it held, as a server may whose clients undo and forget their unanswered
+// moves when they settle (it still deals their stock clicks: a click has no refusal). In Ruvod
+// Adad it deals the dealer's card onto a middle pile, queued or immediate. Now and then it sends
+// its whole table anew (a game set-up), after everything it sent before, while it holds
+// messages: the moves the client sent before that are refused or never answered, its stock
+// clicks dealt and echoed afterwards. It ends the game at a random moment in a third of the runs,
+// once a seat has gone out, and after the last action of every other run: a burst of moves, what
+// it held answered (or its moves, or all of it, dropped) and the result, all in one receive.
 class RandomNetPlayTest : public NetGameTest, public testing::WithParamInterface<uint32_t> {
 protected:
     void play(const RunSetup& run, int actions) {
@@ -463,66 +491,106 @@ protected:
         peer.on(kMsgStockClick, [this](CMNNetMsg& m) { onClient(m); });
         RandomPlayer player(*game, solver, run.seed, cardsOnTable);
         random_.seed(run.seed * 7919u + 1);
+        const int endAt =
+            random_() % 3 == 0 ? int(random_() % uint32_t(std::max(actions, 1))) : actions;
         player.onFrame = [this] { peer.pump(0); };
         player.extraAction = [this, &player, &run] { return serverActs(player, run); };
         player.afterCheck = [this] {
             expectRecordsClosePiles(*game);
             peer.pump(0);
             if (settled()) {
-                expectSameTable(*game, server);
+                expectSettledTable();
             }
         };
         int i = 0;
-        for (; i < actions && !HasFailure(); ++i) {
+        for (; i < endAt && !HasFailure(); ++i) {
+            SCOPED_TRACE("action " + std::to_string(i));
+            if (aSeatWentOut()) {
+                endGame(player, run, eEndWentOut);
+                return;
+            }
             if (!player.act()) {
                 break;
             }
         }
-        if (HasFailure() || game->getGameState() != eGameStatePlay) {
+        if (HasFailure()) {
             return;
         }
-        // The end of the run: the server answers everything, the client lets go of the
-        // table, and the two tables must agree.
+        ASSERT_EQ(game->getGameState(), eGameStatePlay)
+            << "the game left play without the server's result after " << i << " actions";
+        if (i < actions) {
+            endGame(player, run, player.chance(2) == 0 ? eEndShotClock : eEndVote);
+            return;
+        }
+        // The end of the run: the server answers everything, the client lets go of the table,
+        // and the two tables must agree. The wait lasts while anything still moves on.
         if (game->isMenuOpen()) {
             game->closeGameMenu();
         }
         if (game->undoPromptOpen) {
             game->closeUndoPrompt(false);
         }
-        for (int round = 0; round < kSettleRounds && !settled(); ++round) {
-            peer.pump(round == 0 ? 0 : 1);
+        SCOPED_TRACE("the wait after the last action");
+        size_t least = pending();
+        for (int idle = 0; !settled() && idle < kIdleRounds && !HasFailure();) {
+            peer.pump(idle == 0 ? 0 : 1);
             release();
             deliverSome(outbox.size());
             player.frame();
+            const size_t now = pending();
+            if (now < least) {
+                least = now;
+                idle = 0;
+            } else {
+                ++idle;
+            }
         }
-        ASSERT_TRUE(settled()) << "still pending after " << i << " actions";
-        expectSameTable(*game, server);
+        ASSERT_TRUE(settled()) << "still pending after " << i << " actions: " << whatIsPending();
+        expectSettledTable();
+        if (!HasFailure()) {
+            endGame(player, run, player.chance(2) == 0 ? eEndShotClock : eEndVote);
+        }
     }
+
+    // A client message the server has not read yet: its place in the client's order, and
+    // whether the client sent it before the table it has now.
+    struct Held {
+        std::unique_ptr<CMNNetMsg> message;
+        int64_t order = 0;
+        bool stale = false;
+    };
+    // A message the server will send; an answer names the client message it answers.
+    struct Out {
+        std::shared_ptr<CMNNetMsg> message;
+        int64_t answers = 0;
+    };
 
     // A message of the client, answered now or held.
     void onClient(CMNNetMsg& m) {
-        if (holding) {
-            if (m.type == kMsgMove) {
-                auto move = copyMove(static_cast<CMNMoveMsg&>(m));
-                move->sequenceNumber = m.sequenceNumber;
-                held.push_back(std::move(move));
-            } else {
-                auto click = std::make_unique<CMNStockClickMsg>();
-                click->value = static_cast<CMNStockClickMsg&>(m).value;
-                held.push_back(std::move(click));
-            }
+        const int64_t order = ++clientOrder_;
+        note("reads " + said(m) + (holding ? ", holds it" : ""));
+        if (!holding) {
+            answer(m, order, random_() % 5 != 0);
             return;
         }
-        answer(m, random_() % 5 != 0);
+        if (m.type == kMsgMove) {
+            auto move = copyMove(static_cast<CMNMoveMsg&>(m));
+            move->sequenceNumber = m.sequenceNumber;
+            held.push_back({std::move(move), order});
+        } else {
+            auto click = std::make_unique<CMNStockClickMsg>();
+            click->value = static_cast<CMNStockClickMsg&>(m).value;
+            held.push_back({std::move(click), order});
+        }
     }
-    void answer(const CMNNetMsg& message, bool accept) {
+    void answer(const CMNNetMsg& message, int64_t order, bool accept) {
         if (message.type == kMsgStockClick) {
             // A click has no refusal: the client waits for its echo.
             const auto& click = static_cast<const CMNStockClickMsg&>(message);
             server.dealFromStock(server.getPlayerById(click.value), true);
             auto copy = std::make_shared<CMNStockClickMsg>();
             copy->value = click.value;
-            outbox.push_back(copy);
+            outbox.push_back({copy, order});
             return;
         }
         const auto& m = static_cast<const CMNMoveMsg&>(message);
@@ -539,49 +607,92 @@ protected:
                  server.moveStack(p, from, to, stack.get(), 30, points, chain, text, false, false);
         }
         if (!ok) {
-            auto no = std::make_shared<CMNMoveRejectedMsg>();
-            no->first = m.sequenceNumber;
-            no->second = -1;
-            outbox.push_back(no);
+            refuse(m.sequenceNumber, order);
             return;
         }
+        note("plays the client's move " + std::to_string(m.sequenceNumber));
         auto echoMsg = copyMove(m);
         echoMsg->value = m.sequenceNumber;
         echoMsg->moverPoints = p->points;
         echoMsg->moverProgress = p->progress;
         echoMsg->duration = 30;
-        outbox.push_back(std::shared_ptr<CMNNetMsg>(echoMsg.release()));
+        outbox.push_back({std::shared_ptr<CMNNetMsg>(echoMsg.release()), order});
+    }
+    void refuse(int32_t sequence, int64_t order) {
+        auto no = std::make_shared<CMNMoveRejectedMsg>();
+        no->first = sequence;
+        no->second = -1;
+        outbox.push_back({no, order});
     }
     // The held messages are answered in the order they came; the client's own sequence
-    // numbers go with them.
+    // numbers go with them. A move sent before the table the client has now is refused or
+    // never answered; a stock click is dealt on the server's table.
     void release() {
         holding = false;
-        std::vector<std::unique_ptr<CMNNetMsg>> due;
+        std::vector<Held> due;
         due.swap(held);
-        for (auto& m : due) {
-            answer(*m, random_() % 3 != 0);
+        for (Held& h : due) {
+            if (h.stale && h.message->type == kMsgMove) {
+                if (random_() % 2 == 0) {
+                    refuse(h.message->sequenceNumber, h.order);
+                } else {
+                    note("drops the old move " + std::to_string(h.message->sequenceNumber));
+                }
+                continue;
+            }
+            answer(*h.message, h.order, random_() % 3 != 0);
         }
     }
-    // Sends the oldest `count` answers and moves of the server.
+    // The held moves are never answered; the held clicks still will be, unless the game ends
+    // before.
+    void dropHeld(bool clicksToo) {
+        std::erase_if(held, [this, clicksToo](const Held& h) {
+            if (h.message->type != kMsgMove && !clicksToo) {
+                return false;
+            }
+            if (!h.stale) {
+                neverAnswered_[h.message->sequenceNumber] = h.order;
+            }
+            note("will never answer " + said(*h.message));
+            return true;
+        });
+    }
+    // Sends one message without letting the client read it yet.
+    void post(const Out& o) {
+        ASSERT_TRUE(peer.send(*o.message));
+        note("sends " + said(*o.message));
+        answeredUpTo_ = std::max(answeredUpTo_, o.answers);
+    }
+    // The client reads and dispatches everything sent so far, as many frames' worth as it takes.
+    void deliverAll() {
+        peer.deliver(session);
+        dispatchQueued();
+    }
+    void dispatchQueued() {
+        for (int k = 0;
+             k < kDeliverRounds && session.queuedMessageCount() > 0 && game->readyForMessages();
+             ++k) {
+            session.processIncomingMessages();
+        }
+    }
+    // Sends the oldest `count` answers and moves of the server, each read on its own.
     void deliverSome(size_t count) {
         for (size_t i = 0; i < count && !outbox.empty(); ++i) {
-            std::shared_ptr<CMNNetMsg> m = outbox.front();
+            const Out o = outbox.front();
             outbox.pop_front();
-            serve(*m);
+            post(o);
+            deliverAll();
         }
     }
     // Sent after everything the server sent before it, and applied at once by the client.
     void sendNow(CMNMoveMsg& m) {
+        if (holding && random_() % 3 == 0) {
+            dropHeld(false);
+        }
         deliverSome(outbox.size());
         m.immediate = true;
         serve(m);
-    }
-    void send(const std::shared_ptr<CMNMoveMsg>& m, bool immediate) {
-        if (immediate) {
-            sendNow(*m);
-        } else {
-            outbox.push_back(m);
-        }
+        note("sent " + said(m));
     }
     bool serverActs(RandomPlayer& player, const RunSetup& run) {
         peer.pump(0);
@@ -599,11 +710,26 @@ protected:
             }
             return true;
         }
-        if (kind == 2 && run.type == eGameRuvodAdad) {
-            return dealerFeeds(player, immediate);
+        if (kind == 7 && random_() % (holding ? 3 : 12) == 0) {
+            sendTable();
+            return true;
         }
-        if (run.players < 2) {
+        const bool feed = kind == 2 && run.type == eGameRuvodAdad;
+        std::shared_ptr<CMNNetMsg> m = feed ? dealerFeeds(player) : seatPlays(player, run, kind);
+        if (!m) {
             return false;
+        }
+        if (m->type == kMsgMove && immediate && (feed || kind >= 6)) {
+            sendNow(static_cast<CMNMoveMsg&>(*m));
+        } else {
+            outbox.push_back({m});
+        }
+        return true;
+    }
+    // Another seat's move or stock click, made on the server's model; null when none was.
+    std::shared_ptr<CMNNetMsg> seatPlays(RandomPlayer& player, const RunSetup& run, int kind) {
+        if (run.players < 2) {
+            return nullptr;
         }
         CMNPlayer* p = server.getPlayer(1 + player.chance(run.players - 1));
         const std::vector<Pick> moves = legalMoves(server, p, false);
@@ -623,34 +749,32 @@ protected:
         if (!server.moveStack(p, f.source, f.target, stack.get(), 30, points, chain, text, false,
                               false)) {
             f.source->moveAllFrom(*stack);
-            return false;
+            return nullptr;
         }
         m->movePoints = points;
         m->chainFactor = chain;
         m->duration = 30;
-        send(m, immediate && kind >= 6);
-        return true;
+        return m;
     }
-    // Another seat's stock click, sent only when the server's model dealt something.
-    bool otherClicks(CMNPlayer* p) {
+    // Another seat's stock click, made only when the server's model dealt something.
+    std::shared_ptr<CMNNetMsg> otherClicks(CMNPlayer* p) {
         if (!p->stock || !p->waste) {
-            return false;
+            return nullptr;
         }
         const int32_t before = p->stock->getNumCards();
         const int32_t wasteBefore = p->waste->getNumCards();
         server.dealFromStock(p, true);
         if (p->stock->getNumCards() == before && p->waste->getNumCards() == wasteBefore) {
-            return false;
+            return nullptr;
         }
         auto click = std::make_shared<CMNStockClickMsg>();
         click->value = p->id;
-        outbox.push_back(click);
-        return true;
+        return click;
     }
     // The dealer turns its top card up onto a middle pile.
-    bool dealerFeeds(RandomPlayer& player, bool immediate) {
+    std::shared_ptr<CMNNetMsg> dealerFeeds(RandomPlayer& player) {
         if (!server.frogPile || server.frogPile->isEmpty() || server.middlePiles.empty()) {
-            return false;
+            return nullptr;
         }
         CMNPile* frog = server.frogPile.get();
         CMNPile* middle =
@@ -666,23 +790,203 @@ protected:
         std::u16string text;
         if (!server.moveTopCards(nullptr, frog, middle, 1, 0.0, points, chain, text, false, true)) {
             frog->topCard()->setFaceUp(false);
-            return false;
+            return nullptr;
         }
-        send(m, immediate);
-        return true;
+        return m;
     }
-    bool settled() {
-        return game->flights().empty() && !game->hasWaitingFlights() && game->sentMoves().empty() &&
-               game->takenBackMoves().empty() && game->netQueue().empty() &&
-               game->ownStockClicks().empty() && outbox.empty() && !holding && held.empty() &&
-               game->getDraggedObject() == nullptr;
+    // The server sends its table whole, after everything it sent before (some of that read
+    // on its own, the rest in the same receive). What it holds the client sent before this
+    // table.
+    void sendTable() {
+        peer.pump(0);
+        for (Held& h : held) {
+            h.stale = true;
+        }
+        neverAnswered_.clear();  // the client forgets what it sent with its old table
+        deliverSome(size_t(random_() % (outbox.size() + 1)));
+        for (const Out& o : outbox) {
+            post(o);
+        }
+        outbox.clear();
+        CMNGameSetupMsg setup;
+        server.writeSnapshot(setup.snapshot, false);
+        ASSERT_TRUE(peer.send(setup));
+        note("sends its table");
+        deliverAll();
+        ASSERT_TRUE(game->waitForLoad(kLoadTimeoutMs));
+        game->update();
+        dispatchQueued();
+        ASSERT_EQ(game->getGameState(), eGameStatePlay);
+    }
+    bool aSeatWentOut() {
+        return std::any_of(server.players.begin(), server.players.end(),
+                           [](const auto& p) { return p->hasGoneOut(); });
+    }
+    // The server ends the game: other seats' moves, what it held answered, or its moves or
+    // all of it dropped, more moves, and the result, all read in one receive, immediate moves
+    // among them. Once the end has settled, the client's table is the server's.
+    void endGame(RandomPlayer& player, const RunSetup& run, int32_t reason) {
+        SCOPED_TRACE("the server's result (reason " + std::to_string(reason) + ")");
+        peer.pump(0);
+        const uint32_t drop = random_() % 3;  // nothing, the moves, everything held
+        for (int part = 0; part < 2; ++part) {
+            for (int k = int(random_() % 4); k > 0; --k) {
+                const int kind = player.chance(8);
+                const bool feed = kind == 2 && run.type == eGameRuvodAdad;
+                std::shared_ptr<CMNNetMsg> m =
+                    feed ? dealerFeeds(player) : seatPlays(player, run, kind);
+                if (m && m->type == kMsgMove && random_() % 4 == 0) {
+                    static_cast<CMNMoveMsg&>(*m).immediate = true;
+                }
+                if (m) {
+                    outbox.push_back({m});
+                }
+            }
+            if (part == 0) {
+                if (drop > 0) {
+                    dropHeld(drop == 2);
+                }
+                release();
+            }
+        }
+        server.endGame(reason);
+        for (const Out& o : outbox) {
+            post(o);
+        }
+        outbox.clear();
+        ASSERT_NE(server.resultMessage, nullptr);
+        ASSERT_TRUE(peer.send(*server.resultMessage));
+        note("sends the result");
+        deliverAll();
+        // A result that came while an immediate move flies ends the game when it lands.
+        for (int f = 0; f < kEndFrames && game->getGameState() != eGameStateOver; ++f) {
+            gCurrentTime = gCurrentTime.load() + kEndStep;
+            game->update();
+            peer.pump(0);
+        }
+        ASSERT_EQ(game->getGameState(), eGameStateOver) << "the result did not end the game";
+        // Own moves the server never took fly home; the count-off begins on the table they
+        // leave.
+        while ((!game->flights().empty() || game->hasWaitingFlights()) &&
+               gCurrentTime.load() + kEndStep < game->endTime + kCountOffStart) {
+            gCurrentTime = gCurrentTime.load() + kEndStep;
+            game->update();
+        }
+        expectSameTable(*game, server);
+        expectTableSound(*game, game->cardPool(), cardsOnTable);
+        // The count-off and the results play out from that table.
+        for (int f = 0;
+             f < kEndFrames && game->presentationStep != CLIGameInstance::kPresentationDone; ++f) {
+            gCurrentTime = gCurrentTime.load() + 0.05;
+            game->update();
+        }
+    }
+
+    // Nothing is pending: no flight, no answer either side still owes, nothing queued. A move
+    // the server never answers is pending until the server has answered a later message.
+    bool settled() { return pending() == 0 && game->getDraggedObject() == nullptr; }
+    size_t pending() {
+        return game->flights().size() + game->waitingCascades().size() +
+               game->waitingTurns().size() + openRecords() + game->netQueue().size() +
+               game->ownStockClicks().size() + outbox.size() + held.size() + (holding ? 1 : 0);
+    }
+    size_t openRecords() {
+        size_t open = 0;
+        for (const auto* list : {&game->sentMoves(), &game->takenBackMoves()}) {
+            for (const auto& r : *list) {
+                auto it = neverAnswered_.find(r->message->sequenceNumber);
+                if (it == neverAnswered_.end() || it->second < answeredUpTo_) {
+                    ++open;
+                }
+            }
+        }
+        return open;
+    }
+    std::string whatIsPending() {
+        return std::to_string(game->flights().size()) + " flights, " +
+               std::to_string(game->waitingCascades().size() + game->waitingTurns().size()) +
+               " waiting, " + std::to_string(game->sentMoves().size()) + " sent, " +
+               std::to_string(game->takenBackMoves().size()) + " taken back (" +
+               std::to_string(openRecords()) + " open), " +
+               std::to_string(game->netQueue().size()) + " queued, " +
+               std::to_string(game->ownStockClicks().size()) + " own clicks, " +
+               std::to_string(outbox.size()) + " unsent, " + std::to_string(held.size()) + " held";
+    }
+    // Settled: the tables agree, and no pile is locked that no unanswered move names.
+    void expectSettledTable() {
+        expectSameTable(*game, server);
+        std::set<int32_t> named;
+        for (const auto* list : {&game->sentMoves(), &game->takenBackMoves()}) {
+            for (const auto& r : *list) {
+                named.insert(r->message->sourcePileId);
+                named.insert(r->message->targetPileId);
+            }
+        }
+        for (CMNPile* pile : tablePiles(*game, false)) {
+            const auto* s = dynamic_cast<const CLICardStack*>(pile);
+            if (s != nullptr && (s->netLocked || s->getMoveLockId() != -1) &&
+                named.count(pile->id) == 0) {
+                ADD_FAILURE() << "pile " << pile->id << " is locked for no unanswered move"
+                              << (s->netLocked ? " (closed to the player)" : "") << " (lock id "
+                              << s->getMoveLockId() << ")";
+            }
+        }
+    }
+
+    // The server's last steps, shown when a run fails.
+    void note(const std::string& line) {
+        story_.push_back(line);
+        if (story_.size() > kStoryLines) {
+            story_.pop_front();
+        }
+    }
+    static std::string said(const CMNNetMsg& m) {
+        const std::string n = std::to_string(m.sequenceNumber);
+        switch (m.type) {
+            case kMsgMove: {
+                const auto& move = static_cast<const CMNMoveMsg&>(m);
+                return std::string(move.immediate ? "immediate " : "") + "move " + n + " of " +
+                       std::to_string(move.playerId) + " (" + std::to_string(move.value) +
+                       "), pile " + std::to_string(move.sourcePileId) + " to " +
+                       std::to_string(move.targetPileId) + " from card " +
+                       std::to_string(move.stackStartIndex);
+            }
+            case kMsgStockClick:
+                return "stock click " + n + " of " +
+                       std::to_string(static_cast<const CMNStockClickMsg&>(m).value);
+            case kMsgMoveRejected:
+                return "refusal of " +
+                       std::to_string(static_cast<const CMNMoveRejectedMsg&>(m).first);
+            default:
+                return "message " + n + " of type " + std::to_string(int(m.type));
+        }
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            std::string lines;
+            for (const std::string& line : story_) {
+                lines += "  " + line + "\n";
+            }
+            std::fprintf(stderr, "The server's last steps:\n%s", lines.c_str());
+        }
+        NetGameTest::TearDown();
     }
 
     static constexpr int32_t kDealerId = -2;
-    static constexpr int kSettleRounds = 200;
-    std::deque<std::shared_ptr<CMNNetMsg>> outbox;
-    std::vector<std::unique_ptr<CMNNetMsg>> held;
+    static constexpr size_t kStoryLines = 80;
+    // Rounds of the end's wait in which nothing more settled.
+    static constexpr int kIdleRounds = 300;
+    static constexpr int kDeliverRounds = 100;
+    static constexpr int kEndFrames = 400;
+    static constexpr double kEndStep = 0.02;
+    static constexpr double kCountOffStart = 0.5;  // the first count-off, after the end
+    std::deque<Out> outbox;
+    std::vector<Held> held;
     bool holding = false;
+    int64_t clientOrder_ = 0;
+    int64_t answeredUpTo_ = 0;  // the latest client message whose answer the client has read
+    std::map<int32_t, int64_t> neverAnswered_;  // the client's moves dropped, by sequence
+    std::deque<std::string> story_;
     std::mt19937 random_;
 };
 

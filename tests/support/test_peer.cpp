@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -103,6 +104,12 @@ bool ScriptedPeer::accept() {
         return false;
     }
     connection_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection_ >= 0) {
+        // Every frame goes out as it is sent: several frames sent in a row all reach the
+        // client at once, not the later ones only when it acknowledges the first.
+        const int yes = 1;
+        ::setsockopt(connection_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    }
     return connection_ >= 0;
 }
 
