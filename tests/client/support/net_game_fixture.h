@@ -46,16 +46,7 @@ protected:
         ASSERT_TRUE(peer.logIn(session, ownId));
         host.loggedIn = true;
         host.ownPlayerId = ownId;
-        CMNGameSetupMsg setup;
-        server.writeSnapshot(setup.snapshot, false);
-        ASSERT_TRUE(peer.send(setup));
-        peer.deliver(session);
-        ASSERT_TRUE(game->waitForLoad(kLoadTimeoutMs));
-        game->update();
-        ASSERT_EQ(game->getGameState(), eGameStatePlay);
-        local = static_cast<CLIPlayer*>(game->getPlayer(0));
-        ASSERT_EQ(local->id, ownId);
-        cardsOnTable = countCards();
+        loadServerTable();
     }
     void TearDown() override {
         session.setGame(nullptr);
@@ -178,6 +169,11 @@ protected:
     // The peer sends its model's table as a set-up (a new deal, or the same game again) and
     // the client loads it.
     void resendSetup() {
+        loadServerTable();
+        expectSameTable(*game, server);
+    }
+    // The peer sends its model's table as a set-up and the client loads it and plays.
+    void loadServerTable() {
         CMNGameSetupMsg setup;
         server.writeSnapshot(setup.snapshot, false);
         ASSERT_TRUE(peer.send(setup));
@@ -187,7 +183,6 @@ protected:
         ASSERT_EQ(game->getGameState(), eGameStatePlay);
         local = static_cast<CLIPlayer*>(game->getPlayer(0));
         ASSERT_EQ(local->id, ownId);
-        expectSameTable(*game, server);
         cardsOnTable = countCards();
     }
     // Gives the card at `index` of the pile with that id the same rank and suit on the
