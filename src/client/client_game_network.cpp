@@ -854,6 +854,16 @@ bool CLIGameInstance::applyNetStockClick(CMNStockClickMsg* click, bool atOnce) {
         return keepForLater(click);
     }
     const bool unknownOwn = own && ownStockClicks_.empty();
+    // A click dealt here lays cards on the waste: a stack the local player drags from either
+    // pile goes home first, at once, as for a move on its pile.
+    if (auto* dragged = dynamic_cast<CLICardStack*>(dragged_);
+        (!own || unknownOwn) && dragged != nullptr &&
+        (dragged->sourcePile == stock || dragged->sourcePile == waste)) {
+        cancelDrag(true);
+        if (stock->busy || waste->busy) {
+            return keepForLater(click);
+        }
+    }
     if (unknownOwn) {
         // A click this table never dealt (sent before a set-up emptied the remembered ones):
         // the server dealt it before any own move sent since, so such a move on these piles

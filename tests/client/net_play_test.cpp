@@ -814,6 +814,46 @@ TEST_F(NetStockSnapshotKlondikeTest, AClickHeldOverASetupGoesBeforeALaterWasteMo
     expectNoPileLocked();
 }
 
+// The echo deals the held click while the player drags the waste's top card: the card goes
+// home first, so that the dealt cards lie on it as on the server, and the drop does nothing.
+TEST_F(NetStockSnapshotKlondikeTest, AClickDealtByItsEchoSendsADragFromTheWasteHomeFirst) {
+    game->dealFromStock(local, false);
+    runFor(0.2);
+    ASSERT_NE(readSent<CMNStockClickMsg>(kMsgStockClick), nullptr);
+    // The waste holds one card on both tables, then the held click comes after the set-up.
+    for (CMNGameInstance* table :
+         {static_cast<CMNGameInstance*>(&server), static_cast<CMNGameInstance*>(game.get())}) {
+        CMNPlayer* p = table->getPlayerById(ownId);
+        if (p->waste->isEmpty()) {
+            std::unique_ptr<CMNPile> one = p->stock->takeCards(p->stock->getNumCards() - 1);
+            one->reverse(true);
+            p->waste->moveAllFrom(*one);
+            table->deletePile(std::move(one));
+        }
+    }
+    resendSetup();
+    CMNPile* waste = local->waste.get();
+    ASSERT_EQ(waste->getNumCards(), 1);
+    ASSERT_FALSE(local->stock->isEmpty());
+    MousePlayer mouse(*game, [this] { frame(); });
+    mouse.afterInput = [this] { expectCardsKept(); };
+    qv::Vec3 at;
+    ASSERT_TRUE(mouse.pointOn(waste, waste->getNumCards() - 1, at));
+    mouse.press(at);
+    mouse.move(at + qv::Vec3{40, 0, 40});
+    ASSERT_NE(game->getDraggedObject(), nullptr);
+    server.dealFromStock(server.getPlayer(0), true);
+    CMNStockClickMsg echoed;
+    echoed.value = ownId;
+    serve(echoed);
+    mouse.release(at);
+    runFor(0.5);
+    expectSameTable(*game, server);
+    EXPECT_TRUE(readSentNone(kMsgMove));
+    expectCardsKept();
+    expectNoPileLocked();
+}
+
 std::string variantName(const testing::TestParamInfo<int32_t>& info) {
     static const char* names[] = {"Klondike", "Freecell", "Thirteen", "Golf"};
     return names[info.param];
