@@ -775,27 +775,31 @@ TEST_P(NetStockSnapshotTest, AClickHeldOverASetupIsDealtByItsEcho) {
 class NetStockSnapshotKlondikeTest : public NetGameTest {
 protected:
     void SetUp() override { startNetGame(13, eGameKlondike); }
+    // An own click is sent and held; the waste then holds one card on both tables, and the
+    // server sends its table before it echoes the click.
+    void holdAClickOverASetup() {
+        game->dealFromStock(local, false);
+        runFor(0.2);
+        ASSERT_NE(readSent<CMNStockClickMsg>(kMsgStockClick), nullptr);
+        for (CMNGameInstance* table :
+             {static_cast<CMNGameInstance*>(&server), static_cast<CMNGameInstance*>(game.get())}) {
+            CMNPlayer* p = table->getPlayerById(ownId);
+            if (p->waste->isEmpty()) {
+                std::unique_ptr<CMNPile> one = p->stock->takeCards(p->stock->getNumCards() - 1);
+                one->reverse(true);
+                p->waste->moveAllFrom(*one);
+                table->deletePile(std::move(one));
+            }
+        }
+        resendSetup();
+    }
 };
 
 // The same in Klondike while a move from the waste, sent after the set-up, awaits the server:
 // the server dealt the click first and refuses the move, which named the cards as they lay
 // before the deal. The move goes back under the dealt cards, as on the server.
 TEST_F(NetStockSnapshotKlondikeTest, AClickHeldOverASetupGoesBeforeALaterWasteMove) {
-    game->dealFromStock(local, false);
-    runFor(0.2);
-    ASSERT_NE(readSent<CMNStockClickMsg>(kMsgStockClick), nullptr);
-    // The waste holds one card on both tables, then the held click comes after the set-up.
-    for (CMNGameInstance* table :
-         {static_cast<CMNGameInstance*>(&server), static_cast<CMNGameInstance*>(game.get())}) {
-        CMNPlayer* p = table->getPlayerById(ownId);
-        if (p->waste->isEmpty()) {
-            std::unique_ptr<CMNPile> one = p->stock->takeCards(p->stock->getNumCards() - 1);
-            one->reverse(true);
-            p->waste->moveAllFrom(*one);
-            table->deletePile(std::move(one));
-        }
-    }
-    resendSetup();
+    holdAClickOverASetup();
     CMNPile* waste = local->waste.get();
     ASSERT_EQ(waste->getNumCards(), 1);
     giveCardValue(*game, waste->topCard(), kAce, kHearts);
@@ -817,21 +821,7 @@ TEST_F(NetStockSnapshotKlondikeTest, AClickHeldOverASetupGoesBeforeALaterWasteMo
 // The echo deals the held click while the player drags the waste's top card: the card goes
 // home first, so that the dealt cards lie on it as on the server, and the drop does nothing.
 TEST_F(NetStockSnapshotKlondikeTest, AClickDealtByItsEchoSendsADragFromTheWasteHomeFirst) {
-    game->dealFromStock(local, false);
-    runFor(0.2);
-    ASSERT_NE(readSent<CMNStockClickMsg>(kMsgStockClick), nullptr);
-    // The waste holds one card on both tables, then the held click comes after the set-up.
-    for (CMNGameInstance* table :
-         {static_cast<CMNGameInstance*>(&server), static_cast<CMNGameInstance*>(game.get())}) {
-        CMNPlayer* p = table->getPlayerById(ownId);
-        if (p->waste->isEmpty()) {
-            std::unique_ptr<CMNPile> one = p->stock->takeCards(p->stock->getNumCards() - 1);
-            one->reverse(true);
-            p->waste->moveAllFrom(*one);
-            table->deletePile(std::move(one));
-        }
-    }
-    resendSetup();
+    holdAClickOverASetup();
     CMNPile* waste = local->waste.get();
     ASSERT_EQ(waste->getNumCards(), 1);
     ASSERT_FALSE(local->stock->isEmpty());
