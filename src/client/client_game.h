@@ -455,9 +455,10 @@ public:
     int32_t walkNetQueue(bool atOnce);  // one walk; how many messages it applied
     bool applyNetMessage(CMNNetMsg* message, bool atOnce);
     void clearNetQueue() { netQueue_.clear(); }
-    void queueOwnStockClick(int32_t count) {
-        ownStockClicks_.push_back(count);
-        ownClickAfter_.push_back(lastRecordSequence_);
+    // `count` is remembered for the echo; `moved` cards went from the stock to the waste, or
+    // back when `recycle` is set.
+    void queueOwnStockClick(int32_t count, int32_t moved, bool recycle) {
+        ownStockClicks_.push_back({count, lastSentSequence_, moved, recycle});
     }
     void confirmOwnStockClick();
     void confirmLocalMove(int32_t sequence, int32_t sourceId, int32_t targetId, int32_t points,
@@ -473,7 +474,15 @@ public:
         return takenBackMoves_;
     }
     const std::vector<std::unique_ptr<CMNNetMsg>>& netQueue() const { return netQueue_; }
-    const std::deque<int32_t>& ownStockClicks() const { return ownStockClicks_; }
+    // An own stock click sent and not yet echoed: its card count, the newest own move sent
+    // before it, and what it moved (`cards` from the stock to the waste, or back on a recycle).
+    struct OwnStockClick {
+        int32_t count = 0;
+        int32_t after = 0;
+        int32_t cards = 0;
+        bool recycle = false;
+    };
+    const std::deque<OwnStockClick>& ownStockClicks() const { return ownStockClicks_; }
     bool isImmediateHeld() const { return immediateHold_; }
 
 private:
@@ -524,16 +533,7 @@ private:
     std::vector<std::unique_ptr<CLIPendingNetMove>> sentMoves_;
     std::vector<std::unique_ptr<CLIPendingNetMove>> takenBackMoves_;
     std::vector<std::unique_ptr<CMNNetMsg>> netQueue_;
-    std::deque<int32_t> ownStockClicks_;
-    // For each own stock click remembered, the newest move sent before it.
-    std::deque<int32_t> ownClickAfter_;
-    int32_t lastRecordSequence_ = -1;
-    // What each remembered own click moved, in the same order.
-    struct OwnClickMove {
-        int32_t cards = 0;
-        bool recycle = false;
-    };
-    std::deque<OwnClickMove> ownClickMoves_;
+    std::deque<OwnStockClick> ownStockClicks_;
     NetMoveDraft netDraft_;
     int32_t netLateMoveCount_ = 0;
     int32_t immediateSequence_ = -1;

@@ -128,9 +128,6 @@ void CLIGameInstance::clearNetState() {
     takenBackMoves_.clear();
     netQueue_.clear();
     ownStockClicks_.clear();
-    ownClickAfter_.clear();
-    lastRecordSequence_ = -1;
-    ownClickMoves_.clear();
     immediateHold_ = false;
     immediateSequence_ = -1;
     netLateMoveCount_ = 0;
@@ -160,7 +157,6 @@ void CLIGameInstance::addPendingMove(std::unique_ptr<CLIPendingNetMove> move) {
             move->cardIds.push_back(target->getCardAt(i)->getId());
         }
     }
-    lastRecordSequence_ = std::max(lastRecordSequence_, m.sequenceNumber);
     sentMoves_.push_back(std::move(move));
 }
 
@@ -252,8 +248,7 @@ void CLIGameInstance::sendOwnStockClick(int32_t count, int32_t moved, bool recyc
     if (netSession_ == nullptr || !netSession_->sendStockClick(localPlayer_->id)) {
         gLog.log(1, u"CLIGameInstance::completeAnimatedMove--> the stock click was not sent");
     }
-    queueOwnStockClick(count);
-    ownClickMoves_.push_back({moved, recycle});
+    queueOwnStockClick(count, moved, recycle);
 }
 
 void CLIGameInstance::correctToServer(CMNPlayer* player, CMNPile* from, CMNPile* to, double seconds,
@@ -844,8 +839,8 @@ bool CLIGameInstance::applyNetStockClick(CMNStockClickMsg* click, bool atOnce) {
         return true;
     }
     const bool own = player == localPlayer_;
-    if (own && !ownClickAfter_.empty()) {
-        finishUnansweredBefore(ownClickAfter_.front() + 1);
+    if (own && !ownStockClicks_.empty()) {
+        finishUnansweredBefore(ownStockClicks_.front().after + 1);
     }
     if (!own && !firstOnBoth(stock, waste, click->sequenceNumber)) {
         return keepForLater(click);
@@ -900,20 +895,14 @@ void CLIGameInstance::confirmOwnStockClick() {
     if (!ownStockClicks_.empty()) {
         ownStockClicks_.pop_front();
     }
-    if (!ownClickAfter_.empty()) {
-        ownClickAfter_.pop_front();
-    }
-    if (!ownClickMoves_.empty()) {
-        ownClickMoves_.pop_front();
-    }
 }
 
 void CLIGameInstance::takeBackOwnStockClicks() {
     CLICardStack* stock = localPlayer_ != nullptr ? stackOf(localPlayer_->stock.get()) : nullptr;
     CLICardStack* waste = localPlayer_ != nullptr ? stackOf(localPlayer_->waste.get()) : nullptr;
     // The newest first: each click's cards go back one by one, turned, in the order they lay.
-    for (; !ownClickMoves_.empty(); ownClickMoves_.pop_back()) {
-        const OwnClickMove click = ownClickMoves_.back();
+    for (; !ownStockClicks_.empty(); ownStockClicks_.pop_back()) {
+        const OwnStockClick click = ownStockClicks_.back();
         if (stock == nullptr || waste == nullptr) {
             continue;
         }
@@ -927,8 +916,6 @@ void CLIGameInstance::takeBackOwnStockClicks() {
         stock->layoutCards(true);
         waste->layoutCards(true);
     }
-    ownStockClicks_.clear();
-    ownClickAfter_.clear();
 }
 
 void CLIGameInstance::finishTakenBackMove(int32_t sequence) {
