@@ -3,9 +3,10 @@
 // taken back, the menu, and frames of 5 to 300 ms; in a networked game also other seats'
 // moves and stock clicks, the dealer's feeds, immediate moves while the server holds the
 // client's messages, the server's late echoes and refusals, moves it never answers, its
-// table sent anew, and its result at any moment. Every variant, 1 to 4 players,
-// single-player on easy and on hard (no hint, no undo), and networked against the loopback
-// peer. After every input event and every action: every card of the decks once, no card
+// table sent anew, and its result at any moment; in Freecell with other seats also races of
+// the client's runs of cards against the free cells it fills meanwhile. Every variant, 1 to 4
+// players, single-player on easy and on hard (no hint, no undo), and networked against the
+// loopback peer. After every input event and every action: every card of the decks once, no card
 // twice, no card both on the table and in the pool, and each card held by the pile that lists
 // it; in a networked game, whenever nothing is pending and once the end of every run has
 // settled, the client's piles equal the server's, and no pile is locked that no unanswered
@@ -15,9 +16,11 @@
 // 4 players, and 4-player Ruvod Adad, the busiest table, every sixth run);
 // QV_RANDOM_PLAY_RUNS, QV_RANDOM_PLAY_NET_RUNS and QV_RANDOM_PLAY_ACTIONS raise the numbers of
 // runs and the actions of each (a failure names its seed: QV_RANDOM_PLAY_SEED runs that one
-// alone).
+// alone); QV_RANDOM_PLAY_NET_VARIANT (a variant's name) and QV_RANDOM_PLAY_NET_PLAYERS keep the
+// networked runs to the seeds of that variant or number of players.
 #include <gtest/gtest.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -80,9 +84,19 @@ RunSetup setupOf(uint32_t seed) {
     return {seed, int32_t(other % kVariants), 1 + int32_t(other / kVariants) % kMaxPlayers, true,
             eDifficultyNormal};
 }
+constexpr const char* kVariantNames[kVariants] = {"Klondike", "Freecell", "Thirteen", "Golf",
+                                                  "RuvodAdad"};
+// The variant of that name (any case), or -1.
+int32_t variantNamed(const char* name) {
+    for (int32_t type = 0; type < kVariants; ++type) {
+        if (strcasecmp(name, kVariantNames[type]) == 0) {
+            return type;
+        }
+    }
+    return -1;
+}
 std::string describe(const RunSetup& r) {
-    static const char* names[] = {"Klondike", "Freecell", "Thirteen", "Golf", "RuvodAdad"};
-    return "seed " + std::to_string(r.seed) + " (" + names[r.type] + ", " +
+    return "seed " + std::to_string(r.seed) + " (" + kVariantNames[r.type] + ", " +
            std::to_string(r.players) + " players, " +
            (r.networked                       ? "networked"
             : r.difficulty == eDifficultyHard ? "single, hard"
@@ -199,10 +213,15 @@ public:
     std::function<void()> onFrame;      // before each frame (the server's side)
     std::function<bool()> extraAction;  // a networked run's own actions; false: none taken
     std::function<void()> afterCheck;   // further checks after every action
+    // A networked run's choice among the legal moves between free piles; none: no preference;
+    // a pick without a source: no drag now.
+    std::function<std::optional<Pick>(const std::vector<Pick>&)> chooseDrag;
     HintHost* hints = nullptr;
     bool gameButtons = true;  // hard games show no hint and no undo button
 
     int chance(int n) { return int(random_() % uint32_t(n)); }
+    // Drags take the card asked for, also one a later card covers but for a strip.
+    void pickExactly() { mouse_.exactPicks = true; }
 
     void frame() {
         if (onFrame) {
@@ -258,8 +277,30 @@ public:
         return true;
     }
 
+    // The drag of the run's choice, the menu closed for it first, or a frame when it chooses
+    // none; false when it has no preference.
+    bool preferredDrag() {
+        const std::optional<Pick> m =
+            chooseDrag ? chooseDrag(legalMoves(game_, local(), true)) : std::nullopt;
+        if (!m) {
+            return false;
+        }
+        if (m->source == nullptr) {
+            frame();
+            return true;
+        }
+        if (game_.isMenuOpen()) {
+            game_.closeGameMenu();
+        }
+        mouse_.drag(m->source, m->index, m->target);
+        return true;
+    }
+
 private:
     void legalDrag() {
+        if (preferredDrag()) {
+            return;
+        }
         const std::vector<Pick> moves = legalMoves(game_, local(), false);
         if (moves.empty()) {
             pressStock();
@@ -361,8 +402,22 @@ std::vector<uint32_t> seedsToRun(bool networked, int32_t type) {
         return seeds;
     }
     if (networked) {
-        for (int i = 0; i < envInt("QV_RANDOM_PLAY_NET_RUNS", kDefaultNetRuns); ++i) {
-            seeds.push_back(kFirstNetSeed + uint32_t(i));
+        // A hunt may keep to one variant or one number of seats; the seeds stay the same.
+        const char* variant = std::getenv("QV_RANDOM_PLAY_NET_VARIANT");
+        const bool anyVariant = variant == nullptr || *variant == '\0';
+        const int32_t type = anyVariant ? -1 : variantNamed(variant);
+        const int players = envInt("QV_RANDOM_PLAY_NET_PLAYERS", 0);
+        if ((!anyVariant && type < 0) || players < 0 || players > kMaxPlayers) {
+            std::fprintf(stderr, "no networked runs: no variant \"%s\" with %d players\n",
+                         anyVariant ? "" : variant, players);
+            return seeds;
+        }
+        const int runs = envInt("QV_RANDOM_PLAY_NET_RUNS", kDefaultNetRuns);
+        for (uint32_t seed = kFirstNetSeed; int(seeds.size()) < runs; ++seed) {
+            const RunSetup r = setupOf(seed);
+            if ((anyVariant || type == r.type) && (players == 0 || players == r.players)) {
+                seeds.push_back(seed);
+            }
         }
         return seeds;
     }
@@ -459,8 +514,7 @@ TEST_P(RandomSinglePlayTest, OneRunUnderThreadChecks) {
 }
 
 std::string variantName(const testing::TestParamInfo<int32_t>& info) {
-    static const char* names[] = {"Klondike", "Freecell", "Thirteen", "Golf", "RuvodAdad"};
-    return names[info.param];
+    return kVariantNames[info.param];
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVariant, RandomSinglePlayTest,
@@ -480,6 +534,12 @@ INSTANTIATE_TEST_SUITE_P(EveryVariant, RandomSinglePlayTest,
 // clicks dealt and echoed afterwards. It ends the game at a random moment in a third of the runs,
 // once a seat has gone out, and after the last action of every other run: a burst of moves, what
 // it held answered (or its moves, or all of it, dropped) and the result, all in one receive.
+// In Freecell with other seats it races the client's runs: it holds the client's messages from
+// a move of two or more cards between its columns, sends another seat's immediate move (the
+// client takes the run back), waits while the player, leaning that way, fills free cells until
+// the run no longer fits on the client's table, then accepts the run (legal on its own table,
+// where those cells are still empty) and the cells, and sends no table anew until the two
+// tables were compared.
 class RandomNetPlayTest : public NetGameTest, public testing::WithParamInterface<uint32_t> {
 protected:
     void play(const RunSetup& run, int actions) {
@@ -495,11 +555,19 @@ protected:
             random_() % 3 == 0 ? int(random_() % uint32_t(std::max(actions, 1))) : actions;
         player.onFrame = [this] { peer.pump(0); };
         player.extraAction = [this, &player, &run] { return serverActs(player, run); };
+        cellRaces_ = run.type == eGameFreecell && run.players > 1;
+        if (cellRaces_) {
+            player.pickExactly();  // the runs of a column
+            player.chooseDrag = [this, &player](const std::vector<Pick>& moves) {
+                return raceDrag(player, moves);
+            };
+        }
         player.afterCheck = [this] {
             expectRecordsClosePiles(*game);
             peer.pump(0);
             if (settled()) {
                 expectSettledTable();
+                raceAnswered_ = false;
             }
         };
         int i = 0;
@@ -640,7 +708,7 @@ protected:
                 }
                 continue;
             }
-            answer(*h.message, h.order, random_() % 3 != 0);
+            answer(*h.message, h.order, random_() % (cellRaces_ ? 6 : 3) != 0);
         }
     }
     // The held moves are never answered; the held clicks still will be, unless the game ends
@@ -684,9 +752,10 @@ protected:
             deliverAll();
         }
     }
-    // Sent after everything the server sent before it, and applied at once by the client.
-    void sendNow(CMNMoveMsg& m) {
-        if (holding && random_() % 3 == 0) {
+    // Sent after everything the server sent before it, and applied at once by the client; a
+    // race's move never drops what the server holds.
+    void sendNow(CMNMoveMsg& m, bool race = false) {
+        if (holding && !race && random_() % 3 == 0) {
             dropHeld(false);
         }
         deliverSome(outbox.size());
@@ -696,6 +765,10 @@ protected:
     }
     bool serverActs(RandomPlayer& player, const RunSetup& run) {
         peer.pump(0);
+        const Race race = raceNow();
+        if (cellRaces_ && raceStep(player, run, race)) {
+            return true;
+        }
         const int kind = player.chance(8);
         const bool immediate = player.chance(3) == 0;
         if (kind == 0 && !outbox.empty()) {
@@ -703,6 +776,9 @@ protected:
             return true;
         }
         if (kind == 1) {
+            if (race == Race::kRunTakenBack && player.chance(4) != 0) {
+                return true;  // the player has yet to fill the free cells
+            }
             if (holding) {
                 release();
             } else {
@@ -710,7 +786,7 @@ protected:
             }
             return true;
         }
-        if (kind == 7 && random_() % (holding ? 3 : 12) == 0) {
+        if (kind == 7 && !raceAnswered_ && random_() % (holding ? 3 : 12) == 0) {
             sendTable();
             return true;
         }
@@ -719,12 +795,203 @@ protected:
         if (!m) {
             return false;
         }
-        if (m->type == kMsgMove && immediate && (feed || kind >= 6)) {
+        if (m->type == kMsgMove && immediate && (feed || kind >= kImmediateKind)) {
             sendNow(static_cast<CMNMoveMsg&>(*m));
         } else {
             outbox.push_back({m});
         }
         return true;
+    }
+    // How far a race in Freecell has come, among the client's runs the server holds: a run
+    // still on the client's table; one the client took back at an immediate move, which still
+    // has the free spaces it needs there; and one that will no longer have them when its echo
+    // comes, the client having filled free cells since (the own moves taken back before it,
+    // played again first, count too).
+    enum class Race { kNone, kRunOnTable, kRunTakenBack, kRunShutOut };
+    Race raceNow() {
+        Race furthest = Race::kNone;
+        if (!cellRaces_) {
+            return furthest;
+        }
+        auto recorded = [](const auto& list, int32_t sequence) {
+            return std::any_of(list.begin(), list.end(), [sequence](const auto& r) {
+                return r->message->sequenceNumber == sequence;
+            });
+        };
+        CMNPlayer* me = game->getPlayer(0);
+        int32_t replayed = 0;  // the free spaces the earlier moves take when played again
+        for (const Held& h : held) {
+            if (h.stale || h.message->type != kMsgMove) {
+                continue;
+            }
+            const auto& m = static_cast<const CMNMoveMsg&>(*h.message);
+            const bool takenBack = recorded(game->takenBackMoves(), m.sequenceNumber);
+            CMNPile* from = game->findPileById(m.sourcePileId);
+            CMNPile* to = game->findPileById(m.targetPileId);
+            if (isOwnRun(m)) {
+                Race now = Race::kNone;
+                if (recorded(game->sentMoves(), m.sequenceNumber)) {
+                    now = Race::kRunOnTable;
+                } else if (takenBack) {
+                    const int32_t spaces = me->countFreeSpaces(to, nullptr) + replayed;
+                    now = m.stackSize > spaces ? Race::kRunShutOut : Race::kRunTakenBack;
+                }
+                furthest = std::max(furthest, now);
+            }
+            if (takenBack && from != nullptr && to != nullptr) {
+                replayed += (isSpace(me, from) && m.stackStartIndex == 0 ? 1 : 0) -
+                            (isSpace(me, to) && to->isEmpty() ? 1 : 0);
+            }
+        }
+        return furthest;
+    }
+    // A free cell or column of the player: a free space when empty.
+    static bool isSpace(const CMNPlayer* p, const CMNPile* pile) {
+        return pile->player == p && (pile->type == ePileFreeCell || pile->type == ePileColumn);
+    }
+    // A move of two or more cards between the client's own columns.
+    bool isOwnRun(const CMNNetMsg& message) {
+        if (message.type != kMsgMove) {
+            return false;
+        }
+        const auto& m = static_cast<const CMNMoveMsg&>(message);
+        auto ownColumn = [this](int32_t id) {
+            const CMNPile* pile = server.findPileById(id);
+            return pile != nullptr && pile->type == ePileColumn && pile->player != nullptr &&
+                   pile->player->id == ownId;
+        };
+        return m.stackSize >= 2 && ownColumn(m.sourcePileId) && ownColumn(m.targetPileId);
+    }
+    // The server's and the player's steps towards a race, each taken often but not always:
+    // the player moves a run, which the server holds (below); another seat's immediate move
+    // takes it back; the player fills free cells until the run no longer fits on its table; the
+    // server answers the run, then the cells. A hold that leads to no run ends soon.
+    bool raceStep(RandomPlayer& player, const RunSetup& run, Race race) {
+        switch (race) {
+            case Race::kNone:
+                if (holding && player.chance(3) == 0) {
+                    release();
+                    return true;
+                }
+                return player.chance(2) == 0 && player.preferredDrag();
+            case Race::kRunOnTable: {
+                if (player.chance(4) == 0) {
+                    return false;
+                }
+                std::shared_ptr<CMNNetMsg> m = seatPlays(player, run, kImmediateKind);
+                if (m && m->type == kMsgMove) {
+                    note("races the held run");
+                    sendNow(static_cast<CMNMoveMsg&>(*m), true);
+                } else if (m) {
+                    outbox.push_back({m});
+                }
+                return m != nullptr;
+            }
+            case Race::kRunTakenBack:
+                if (raceMoves(legalMoves(*game, game->getPlayer(0), true)).fills.empty() &&
+                    player.chance(3) == 0) {
+                    release();  // no free cell left to fill: this race is lost
+                    return true;
+                }
+                return player.preferredDrag();
+            case Race::kRunShutOut:
+                if (player.chance(3) != 0) {
+                    return false;
+                }
+                release();  // the run's echo, then the cells'
+                deliverSome(outbox.size());
+                raceAnswered_ = true;
+                return true;
+        }
+        return false;
+    }
+    // The local player's legal moves, sorted for a race.
+    struct RaceMoves {
+        std::vector<Pick> runs;       // two or more cards between its columns
+        std::vector<Pick> fullRuns;   // the runs that need every free space it has
+        std::vector<Pick> builds;     // a card onto one of its columns, making a run there
+        std::vector<Pick> promising;  // the builds whose run another column would take
+        std::vector<Pick> fills;      // a card into a free cell from a column it does not empty
+        std::vector<Pick> others;     // anything but into a free cell
+        int32_t emptyCells = 0;
+    };
+    RaceMoves raceMoves(const std::vector<Pick>& moves) {
+        CMNPlayer* me = game->getPlayer(0);
+        auto owned = [](const auto& list, const CMNPile* pile) {
+            return std::any_of(list.begin(), list.end(),
+                               [pile](const auto& p) { return p.get() == pile; });
+        };
+        RaceMoves sorted;
+        sorted.emptyCells = int32_t(std::count_if(me->freeCells.begin(), me->freeCells.end(),
+                                                  [](const auto& p) { return p->isEmpty(); }));
+        for (const Pick& m : moves) {
+            const int32_t count = m.source->getNumCards() - m.index;
+            const bool fromColumn = owned(me->columns, m.source);
+            const bool toColumn = owned(me->columns, m.target);
+            const bool toCell = owned(me->freeCells, m.target);
+            if (!toCell) {
+                sorted.others.push_back(m);
+            }
+            if (fromColumn && toColumn && count >= 2) {
+                sorted.runs.push_back(m);
+                if (count == me->countFreeSpaces(m.target, nullptr)) {
+                    sorted.fullRuns.push_back(m);
+                }
+            } else if (toColumn && count == 1 && !m.target->isEmpty()) {
+                sorted.builds.push_back(m);
+                const CMNCard* base = m.target->topCard();
+                if (std::any_of(me->columns.begin(), me->columns.end(), [&](const auto& c) {
+                        bool flag = false;
+                        const auto* s = dynamic_cast<const CLICardStack*>(c.get());
+                        return s != nullptr && s != m.source && s != m.target && !s->isEmpty() &&
+                               !s->netLocked && !s->busy && s->canAcceptCard(base, flag);
+                    })) {
+                    sorted.promising.push_back(m);
+                }
+            } else if (fromColumn && toCell && m.index > 0) {
+                sorted.fills.push_back(m);
+            }
+        }
+        return sorted;
+    }
+    // The player's lean in a race: once a held run was taken back, cards from its columns into
+    // free cells; while the server holds, a run between its columns, at best one that needs
+    // every free space it has; now and then a card onto a column that makes a run there, at
+    // best one that another column would take; and
+    // the free cells kept neither nearly empty nor full.
+    std::optional<Pick> raceDrag(RandomPlayer& player, const std::vector<Pick>& moves) {
+        const RaceMoves r = raceMoves(moves);
+        auto any = [&player](const std::vector<Pick>& from) -> std::optional<Pick> {
+            if (from.empty()) {
+                return std::nullopt;
+            }
+            return from[size_t(player.chance(int(from.size())))];
+        };
+        const Race race = raceNow();
+        // While a run is held, every pile the player's moves name stays closed to it until the
+        // server answers: the moves it makes meanwhile are few.
+        const Pick wait;
+        if (race == Race::kRunTakenBack) {
+            return player.chance(4) != 0 ? std::optional(any(r.fills).value_or(wait))
+                                         : std::nullopt;
+        }
+        if (race == Race::kRunOnTable) {
+            return player.chance(4) != 0 ? std::optional(wait) : std::nullopt;
+        }
+        if (!r.runs.empty() && (holding ? player.chance(4) != 0 : player.chance(2) == 0)) {
+            holding = true;  // the server reads the run only after another seat's move
+            return any(!r.fullRuns.empty() ? r.fullRuns : r.runs);
+        }
+        if (player.chance(3) == 0 && !r.builds.empty()) {
+            return any(!r.promising.empty() ? r.promising : r.builds);
+        }
+        if (r.emptyCells >= 3 && player.chance(2) == 0) {
+            return any(r.fills);
+        }
+        if (r.emptyCells <= 1 && player.chance(3) != 0) {
+            return any(r.others);
+        }
+        return std::nullopt;
     }
     // Another seat's move or stock click, made on the server's model; null when none was.
     std::shared_ptr<CMNNetMsg> seatPlays(RandomPlayer& player, const RunSetup& run, int kind) {
@@ -973,6 +1240,7 @@ protected:
     }
 
     static constexpr int32_t kDealerId = -2;
+    static constexpr int kImmediateKind = 6;  // the server's actions from here may be immediate
     static constexpr size_t kStoryLines = 80;
     // Rounds of the end's wait in which nothing more settled.
     static constexpr int kIdleRounds = 300;
@@ -983,6 +1251,8 @@ protected:
     std::deque<Out> outbox;
     std::vector<Held> held;
     bool holding = false;
+    bool cellRaces_ = false;     // Freecell with other seats: the server races held runs
+    bool raceAnswered_ = false;  // sent no table since, until the tables were compared
     int64_t clientOrder_ = 0;
     int64_t answeredUpTo_ = 0;  // the latest client message whose answer the client has read
     std::map<int32_t, int64_t> neverAnswered_;  // the client's moves dropped, by sequence

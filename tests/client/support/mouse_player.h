@@ -19,8 +19,9 @@ public:
     MousePlayer(CLIGameInstance& game, std::function<void()> frame)
         : game(game), frame(std::move(frame)) {}
 
-    // A point straight above which the pick ray meets this card, or its pile (which picks
-    // the card under the point), first.
+    // A point straight above which the pick ray meets this card, or its pile, first. With
+    // `exactPicks` the pile must pick this very card there (of a fanned column, the part no
+    // later card covers); without, a press there may pick the card on top of it instead.
     bool pointOn(CMNPile* pile, int32_t index, qv::Vec3& at) {
         auto* card = static_cast<CLICard*>(pile->getCardAt(index));
         const qv::Vec3 base = card->getPosition();
@@ -29,7 +30,9 @@ public:
                 const qv::Vec3 p = base + qv::Vec3{dx, 0, dz};
                 qv::Vec3 hit;
                 CLIObject3D* picked = game.pickObject(above(p), kDown, hit);
-                if (picked == card || picked == dynamic_cast<CLICardStack*>(pile)) {
+                if (picked == card ||
+                    (picked == dynamic_cast<CLICardStack*>(pile) &&
+                     (!exactPicks || pile->wholePile || cardPicked(pile, p) == index))) {
                     at = p;
                     return true;
                 }
@@ -103,6 +106,7 @@ public:
     }
 
     std::function<void()> afterInput;
+    bool exactPicks = false;
 
 private:
     void checked() {
@@ -112,6 +116,27 @@ private:
     }
     static constexpr qv::Vec3 kDown{0, -1, 0};
     static qv::Vec3 above(const qv::Vec3& at) { return at + qv::Vec3{0, 300, 0}; }
+    // The card of the pile a press straight above the point picks, as the pile chooses: the
+    // nearest the ray meets, a later card at an equal distance lying on top; -1 for none.
+    static int32_t cardPicked(CMNPile* pile, const qv::Vec3& at) {
+        const qv::Vec3 origin = above(at);
+        int32_t picked = -1;
+        float best = 0;
+        for (int32_t i = 0; i < pile->getNumCards(); ++i) {
+            qv::Vec3 point;
+            if (static_cast<CLICard*>(pile->getCardAt(i))
+                    ->intersectRay(origin.x, origin.y, origin.z, kDown.x, kDown.y, kDown.z,
+                                   point)) {
+                const qv::Vec3 d = point - origin;
+                const float distance = d.x * d.x + d.y * d.y + d.z * d.z;
+                if (picked < 0 || distance <= best) {
+                    best = distance;
+                    picked = i;
+                }
+            }
+        }
+        return picked;
+    }
     static qv::Vec3 dropPoint(CMNPile* pile) {
         if (pile->isEmpty()) {
             return static_cast<CLICardStack*>(pile)->getPosition();
