@@ -22,6 +22,7 @@
 
 #include <strings.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -482,6 +483,9 @@ protected:
             }
         } stop{solver, solverThread && solver.startThread()};
         ASSERT_EQ(stop.started, solverThread) << "the solver's thread did not start";
+        if (solverThread) {
+            game->setComputerMoveSource(&plans_);
+        }
         for (uint32_t seed : seeds) {
             const RunSetup run = setupOf(seed);
             SCOPED_TRACE(describe(run));
@@ -490,7 +494,42 @@ protected:
                 return;
             }
         }
+        if (solverThread) {
+            // The thread planned beside the game: a computer seat took its answer. A slow
+            // machine gets a few more frames for one.
+            for (int i = 0;
+                 i < kPlanFrames && plans_.answers == 0 && game->getGameState() == eGameStatePlay;
+                 ++i) {
+                solver.waitUntilCaughtUp(std::chrono::milliseconds(kPlanWaitMs));
+                gCurrentTime = gCurrentTime.load() + 0.1;
+                game->update();
+            }
+            EXPECT_GT(plans_.answers, 0)
+                << "no computer seat took a move the solver's thread planned";
+        }
     }
+
+    // The solver's answers to the computer seats (a move, or that it found none), counted on
+    // their way to the table; each is the work of a batch.
+    class PlansTaken : public CMNComputerMoveSource {
+    public:
+        explicit PlansTaken(CMNComputerMoveSource& solver) : solver_(solver) {}
+        CMNPlannedMove nextPlannedMove(int32_t playerIndex) override {
+            const CMNPlannedMove m = solver_.nextPlannedMove(playerIndex);
+            if (playerIndex != 0 && !m.isNothingPlanned()) {
+                ++answers;
+            }
+            return m;
+        }
+        void replanForPlayer(int32_t playerIndex) override { solver_.replanForPlayer(playerIndex); }
+        int answers = 0;
+
+    private:
+        CMNComputerMoveSource& solver_;
+    };
+    static constexpr int kPlanFrames = 200;
+    static constexpr int kPlanWaitMs = 50;
+    PlansTaken plans_{solver};
 };
 
 TEST_P(RandomSinglePlayTest, EveryCardStaysOnTheTable) {
@@ -500,7 +539,8 @@ TEST_P(RandomSinglePlayTest, EveryCardStaysOnTheTable) {
 // One run of the variant against computer players (2 to 4 seats, easy or hard by turns) with
 // the solver on its own thread, as the program starts it, so that the solver, the table-loading
 // thread and the game run together, for the threading checks; the runs above play this seed
-// too, with the solver's batches on the test's thread.
+// too, with the solver's batches on the test's thread. A computer seat must have taken an
+// answer the thread planned.
 TEST_P(RandomSinglePlayTest, OneRunUnderThreadChecks) {
 #ifndef __SANITIZE_THREAD__
     GTEST_SKIP() << "a ThreadSanitizer run; EveryCardStaysOnTheTable plays its seed";
