@@ -359,13 +359,7 @@ TEST_F(NetPlayTest, AnOwnMoveHeldOverAnImmediateMoveEndsAsTheServerSaid) {
         ASSERT_NE(sent, nullptr);
         ASSERT_EQ(foundation(0)->getNumCards(), 1);
         const int32_t ace = foundation(0)->topCard()->getId();
-        CMNPlayer* p = seat(1);
-        setTop(column(p, 2), 9, kSpades);
-        setTop(column(p, 3), 10, kHearts);
-        auto m = remoteMove(p, column(p, 2), column(p, 2)->getNumCards() - 1, column(p, 3));
-        m->immediate = true;
-        serve(*m);
-        runFor(0.7);
+        immediateMoveOfSeat1();
         ASSERT_TRUE(foundation(0)->isEmpty());
         if (accepted) {
             echo(*sent, sent->moverPoints, sent->moverProgress);
