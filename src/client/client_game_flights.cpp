@@ -720,7 +720,10 @@ void CLIGameInstance::returnAnimatedMoves(bool localOnly, bool flag) {
     }
     for (size_t i = flights_.size(); i-- > 0;) {
         CLIAnimatedMove* f = flights_[i].get();
-        const bool local = f->move.player != nullptr && f->move.player->index == 0;
+        // A local move the server accepted already (an own move played again) is the
+        // server's as well: it lands with the others.
+        const bool local =
+            f->move.player != nullptr && f->move.player->index == 0 && !f->move.serverAccepted;
         if (localOnly && !local) {
             continue;
         }
