@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/error_texts.h"
 #include "app/input_handler.h"
 #include "app/placement_settings.h"
 #include "app/relative_motion_source.h"
@@ -113,8 +114,10 @@ int32_t CD3DApplication::Create() {
         spec.visible = false;
         spec.depthBits = 24;
         spec.stencilBits = 8;
-        window_ = qv::Window::create(spec);
+        std::string reason;
+        window_ = qv::Window::create(spec, &reason);
         if (!window_) {
+            startFailure_ = qv::displayFailureMessage(qv::DisplayFailure::Window, reason);
             return DisplayErrorMsg(appcode::kNoDirect3D, 1);
         }
         pump_ = std::make_unique<qv::MessagePump>(*window_);
@@ -128,6 +131,8 @@ int32_t CD3DApplication::Create() {
 
     auto glSystem = std::make_unique<gfx::GlSystem>(window_->sdlWindow());
     if (!glSystem->ok()) {
+        startFailure_ =
+            qv::displayFailureMessage(qv::DisplayFailure::DrawingDevice, glSystem->lastError());
         return DisplayErrorMsg(appcode::kNoDirect3D, 1);
     }
     gfx::GlSystem& gl = *glSystem;
@@ -144,6 +149,9 @@ int32_t CD3DApplication::Create() {
     const int32_t listed = buildDeviceList(*system_, request, devices_);
     if (listed < 0) {
         system_.reset();
+        startFailure_ = qv::displayFailureMessage(
+            qv::DisplayFailure::DrawingDevice,
+            qv::utf16ToUtf8(gResourceManager.getText(errorTextKey(listed))));
         return DisplayErrorMsg(listed, 1);
     }
     windowed = true;
@@ -222,11 +230,15 @@ int32_t CD3DApplication::Initialize3DEnvironment() {
     if ((record.caps.primitiveMiscCaps & gfx::capbit::kMiscNullReference) != 0) {
         DisplayErrorMsg(appcode::kNullRefDevice, 0);
     }
-    if (std::getenv("QUILVARINE_FAIL_DEVICE") == nullptr ||
-        std::string(std::getenv("QUILVARINE_FAIL_DEVICE")) != "1") {
+    const char* failDevice = std::getenv("QUILVARINE_FAIL_DEVICE");
+    const bool failForced = failDevice != nullptr && std::string(failDevice) == "1";
+    if (!failForced) {
         device_ = system_->createDevice(presentParameters);
     }
     if (!device_) {
+        startFailure_ = qv::displayFailureMessage(
+            qv::DisplayFailure::DrawingDevice,
+            failForced ? "QUILVARINE_FAIL_DEVICE=1 made it fail" : system_->lastError());
         showFatalDeviceBox();
     }
     gLog.log(1, u"CD3DApplication::Initialize3DEnvironment() GetAvailableTextureMem =%u",
@@ -301,6 +313,9 @@ void CD3DApplication::showFatalDeviceBox() {
     const std::u16string text = gResourceManager.getText(u"d3dapp.couldNotInit3D") + u"  " +
                                 gResourceManager.getText(u"netLoginDlg.generalFailureContact");
     gLog.log(1, u"CD3DApplication::Initialize3DEnvironment--> the device could not be created");
+    // The box may not show where nothing can be drawn; the terminal hears of it first.
+    gLog.log(1, u"CD3DApplication::Initialize3DEnvironment--> %s", startFailure_);
+    std::fprintf(stderr, "quilvarine: %s\n", startFailure_.c_str());
     qv::showMessageBox(nullptr, gResourceManager.getText(u"d3dapp.error"), text,
                        qv::MessageBoxIcon::Warning);
     // Ends at once, as the game does; the logs flush every line, the C streams are flushed

@@ -101,6 +101,9 @@ public:
 
     qv::gfx::Device* device() const { return device_.get(); }
     qv::Window* window() const { return window_.get(); }
+    // After a failed Create: the one-line sentence that names what could not be made and why;
+    // empty when the failure came after the window and its device were made.
+    const std::string& startFailure() const { return startFailure_; }
     bool isLoading() const { return loading.load(); }
     // The window is being closed or was closed: input is no longer passed on.
     bool closing() const { return closeRequested_.load() || destroyed_; }
@@ -263,6 +266,7 @@ private:
     std::atomic<bool> closeRequested_{false};
     std::atomic<int32_t> failedLoadCode_{0};  // set by the loading thread, handled by the window
     bool destroyed_ = false;                  // the window was closed
+    std::string startFailure_;
     uint64_t framesRun_ = 0;
     int64_t readySinceFrame_ = -1;  // the first frame at which readyForPlay() held
     double playSince_ = -1.0;       // the time of the first frame at which gameInPlay() held

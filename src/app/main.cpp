@@ -60,9 +60,9 @@ namespace {
 
 // The series mode of a game from the command line: it never ends by itself.
 constexpr int32_t kOpenSeries = 3;
-// The exit code without a display to show the window on; the same as a device that cannot be
-// created.
-constexpr int kNoDisplayExitCode = -1;
+// The exit code when the window or its drawing device cannot be made, for want of a display
+// or for any other reason; the same as a device that cannot be created.
+constexpr int kNoWindowExitCode = -1;
 
 struct CommandLine {
     HeadlessMatchOptions match;
@@ -162,16 +162,22 @@ int runWindowed(const CommandLine& line) {
     qv::gfx::setLogSink([](const std::string& line) { gLog.log(1, u"%s", line); });
     // SDL's video stays up until the process ends: taking it down unloads the display driver,
     // whose leftovers the leak checker could then no longer tell from ours.
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const std::string videoError = videoUp ? std::string() : std::string(SDL_GetError());
     // Without a display SDL would draw into memory and the player would see nothing at all; a
-    // message box cannot show either, so the reason goes to the terminal and the log.
-    if (const std::string problem = qv::noDisplayMessage(); !problem.empty()) {
+    // message box cannot show either, so the reason goes to the terminal and the log. So it
+    // does when the driver SDL_VIDEODRIVER asked for cannot come up.
+    std::string problem = qv::noDisplayMessage();
+    if (problem.empty() && !videoUp) {
+        problem = qv::displayFailureMessage(qv::DisplayFailure::Window, videoError);
+    }
+    if (!problem.empty()) {
         std::fprintf(stderr, "quilvarine: %s\n", problem.c_str());
         gLog.log(1, u"WinMain--> %s", problem);
         gDebugLog.stop();
         qv::setWindowLogSink({});
         qv::gfx::setLogSink({});
-        return kNoDisplayExitCode;
+        return kNoWindowExitCode;
     }
     GameApp app;
     gGameApp = &app;
@@ -211,10 +217,19 @@ int runWindowed(const CommandLine& line) {
         return manager;
     });
     gLog.log(1, u"WinMain--> application object constructed");
-    if (app.Create() < 0) {
+    if (const int32_t created = app.Create(); created < 0) {
         gLog.log(1, u"main--> the application could not be created");
+        // Create has shown its box where it could; the terminal and the log get the reason.
+        char code[16];
+        std::snprintf(code, sizeof code, "%08x", static_cast<uint32_t>(created));
+        const std::string reason =
+            !app.startFailure().empty()
+                ? app.startFailure()
+                : std::string("could not set up the game's window (error ") + code + ")";
+        std::fprintf(stderr, "quilvarine: %s\n", reason.c_str());
+        gLog.log(1, u"WinMain--> %s", reason);
         gGameApp = nullptr;
-        return 0;
+        return kNoWindowExitCode;
     }
     // Create may have switched to full screen itself (a small desktop); the setting says which.
     if (gConfig.getBool(u"cfgIsFullscreen", false)) {

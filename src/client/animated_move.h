@@ -29,7 +29,8 @@ struct CLIMoveRequest {
     bool automaticMove = false;
     bool goingOut = false;
     bool ruledValid = false;
-    bool immediate = false;  // the server's immediate move: its landing lifts the hold
+    bool immediate = false;       // the server's immediate move: its landing lifts the hold
+    bool serverAccepted = false;  // a move the server accepted: its landing asks no pile rule
 };
 
 // What the flight rules look at, and what they give.

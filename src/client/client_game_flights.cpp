@@ -459,8 +459,9 @@ bool CLIGameInstance::applyLocalFlight(CLIAnimatedMove& f) {
         reverseAnimatedMove(f, 0);
         return false;
     }
+    // A move the server accepted lands as the server played it; the rules judge the others.
     bool flag = false;
-    bool ok = target->canAcceptStack(stack, flag);
+    bool ok = f.move.serverAccepted || target->canAcceptStack(stack, flag);
     const int32_t cards = stack->getNumCards();
     if (ok) {
         std::u16string text;
@@ -469,8 +470,11 @@ bool CLIGameInstance::applyLocalFlight(CLIAnimatedMove& f) {
         }
         int32_t points = f.move.points;
         int32_t progress = f.move.progress;
-        ok = moveStack(f.move.player, source, target, stack, f.move.serverSeconds, points, progress,
-                       text, f.move.turnOver, f.isFirstCard());
+        ok = f.move.serverAccepted
+                 ? moveAcceptedStack(f.move.player, source, target, stack, f.move.serverSeconds,
+                                     points, progress, text, f.move.turnOver, f.isFirstCard())
+                 : moveStack(f.move.player, source, target, stack, f.move.serverSeconds, points,
+                             progress, text, f.move.turnOver, f.isFirstCard());
         f.move.points = points;
         f.move.progress = progress;
     }
@@ -716,7 +720,10 @@ void CLIGameInstance::returnAnimatedMoves(bool localOnly, bool flag) {
     }
     for (size_t i = flights_.size(); i-- > 0;) {
         CLIAnimatedMove* f = flights_[i].get();
-        const bool local = f->move.player != nullptr && f->move.player->index == 0;
+        // A local move the server accepted already (an own move played again) is the
+        // server's as well: it lands with the others.
+        const bool local =
+            f->move.player != nullptr && f->move.player->index == 0 && !f->move.serverAccepted;
         if (localOnly && !local) {
             continue;
         }

@@ -733,6 +733,7 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
     dropNetId(source, m.sequence);
     dropNetId(target, m.sequence);
 
+    int32_t replayFrom = m.firstIndex;
     if (own) {
         if (findSentMove(m.confirmed) != nullptr) {
             confirmLocalMove(m.confirmed, m.sourceId, m.targetId, m.serverPoints, m.serverProgress,
@@ -740,14 +741,25 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
             return true;
         }
         // The server accepted a move taken back here, or one that settling undid and forgot:
-        // it is played again from the message, as another player's move is.
+        // it is played again from the message, as another player's move is. A kept move's own
+        // cards must lie on top of the source, found by identity.
         if (const CLIPendingNetMove* kept = findPendingMove(m.confirmed)) {
             CLICardStack* from = stackById(kept->message->sourcePileId);
             CLICardStack* to = stackById(kept->message->targetPileId);
+            const int32_t count = static_cast<int32_t>(kept->cardIds.size());
+            const int32_t at = count > 0 ? findMovedCards(*kept, source) : m.firstIndex;
             removeTakenBackMove(m.confirmed);
             for (CLICardStack* pile : {from, to, source, target}) {
                 releaseNetPile(pile, m.confirmed);
             }
+            if (at < 0 || (count > 0 && at + count != source->getNumCards())) {
+                gLog.log(1,
+                         u"CLIGameInstance::applyNetMove--> the cards of own move %d are not on "
+                         u"top of pile %d; dropped",
+                         m.confirmed, m.sourceId);
+                return true;
+            }
+            replayFrom = at;
         }
     }
     CMNPlayer* mover = own ? localPlayer_ : getPlayerById(m.playerId);
@@ -760,12 +772,12 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         dragged != nullptr && (dragged->sourcePile == source || dragged->sourcePile == target)) {
         cancelDrag(true);
     }
-    if (m.firstIndex < 0 || m.firstIndex >= source->getNumCards()) {
+    if (replayFrom < 0 || replayFrom >= source->getNumCards()) {
         gLog.log(1, u"CLIGameInstance::applyNetMove--> move %d starts at %d of %d cards; dropped",
-                 m.sequence, m.firstIndex, source->getNumCards());
+                 m.sequence, replayFrom, source->getNumCards());
         return true;
     }
-    std::unique_ptr<CMNPile> cards = source->takeCards(m.firstIndex);
+    std::unique_ptr<CMNPile> cards = source->takeCards(replayFrom);
     if (mover == nullptr && isType(source, ePileFrog)) {
         for (CMNCard* card : cards->cards) {
             card->setFaceUp(true);  // the dealer's card lands face up, as every feed does
@@ -786,13 +798,14 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         r.points = m.movePoints;
         r.progress = m.moveProgress;
         r.immediate = immediate;
+        r.serverAccepted = true;
         requestMove(r);
     } else {
         int32_t points = m.movePoints;
         int32_t progress = m.moveProgress;
         std::u16string text;
-        moveStack(mover, source, target, cards.get(), m.secondsLeft, points, progress, text, false,
-                  false);
+        moveAcceptedStack(mover, source, target, cards.get(), m.secondsLeft, points, progress, text,
+                          false, false);
         if (!cards->isEmpty()) {
             source->moveAllFrom(*cards);  // refused here: the cards stay where they were
         }
@@ -802,6 +815,18 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
     }
     netLateMoveCount_ = m.lateMoves;
     return true;
+}
+
+bool CLIGameInstance::moveAcceptedStack(CMNPlayer* player, CMNPile* from, CMNPile* to,
+                                        CMNPile* stack, double seconds, int32_t& points,
+                                        int32_t& progress, std::u16string& text, bool turnOver,
+                                        bool keepSnapshot) {
+    const bool before = playingAcceptedMove;
+    playingAcceptedMove = true;
+    const bool ok =
+        moveStack(player, from, to, stack, seconds, points, progress, text, turnOver, keepSnapshot);
+    playingAcceptedMove = before;
+    return ok;
 }
 
 bool CLIGameInstance::applyNetMoveNow(CMNMoveMsg* message) {

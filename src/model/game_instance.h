@@ -205,6 +205,9 @@ public:
     bool pausedSecondary = false;
     int32_t lateMoveCount = 0;
     bool finalPhase = false;
+    // Set while a move the server accepted is played: the server judged it on its own table,
+    // so the pile rules of this copy do not refuse it.
+    bool playingAcceptedMove = false;
     CMNMoveListener* moveListener = nullptr;         // not owned
     CMNComputerMoveSource* computerMoves = nullptr;  // not owned; planned computer moves
 

@@ -120,8 +120,9 @@ bool CMNGameInstance::makeMove(CMNPlayer* player, CMNPile* from, CMNPile* to, CM
         return false;
     }
     bool foundationFlag = false;
+    const bool judged = playingAcceptedMove && !stack->isEmpty();
     if (to == nullptr || gameState != eGameStatePlay ||
-        !to->canAcceptStack(stack, foundationFlag)) {
+        (!judged && !to->canAcceptStack(stack, foundationFlag))) {
         from->moveAllFrom(*stack);
         return false;
     }

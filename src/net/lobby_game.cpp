@@ -57,7 +57,15 @@ template class CMNRecordList<CMNLobbyPlayer>;
 template class CMNRecordList<CMNLobbyGame>;
 
 bool CMNLobbyGame::addMember(std::unique_ptr<CMNLobbyPlayer>&& player) {
-    const size_t seats = std::min<size_t>(settings.maxPlayers, kMaxSeats);
+    return addUpTo(std::move(player), std::min<size_t>(settings.maxPlayers, kMaxSeats));
+}
+
+bool CMNLobbyGame::seatMember(std::unique_ptr<CMNLobbyPlayer>&& player) {
+    return addUpTo(std::move(player), kMaxSeats);
+}
+
+bool CMNLobbyGame::addUpTo(std::unique_ptr<CMNLobbyPlayer>&& player, size_t seats) {
+    // At or past the count: a game that holds more members than its limit is full too.
     if (!player || members.size() >= seats || findMember(player->playerId)) {
         return false;
     }
@@ -95,14 +103,15 @@ void CMNLobbyGame::assign(const CMNLobbyGame& other) {
     for (const auto& member : other.members) {
         auto copy = std::make_unique<CMNLobbyPlayer>();
         copy->assign(*member);
-        addMember(std::move(copy));
+        seatMember(std::move(copy));
     }
 }
 
 bool CMNLobbyGame::read(WFDeserializer& in) {
-    // The settings come first, so that a game is never read with more members than its limit.
+    // The bound is the table's four seats, not the game's limit: a server that seated more
+    // players than the limit says still sends a game the lobby can show.
     return in.readInt(gameId) && settings.read(in) &&
-           readOwnedList(in, members, settings.maxPlayers, u"lobby game member count") &&
+           readOwnedList(in, members, kMaxSeats, u"lobby game member count") &&
            in.readInt(creatorId);
 }
 

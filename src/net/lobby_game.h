@@ -101,17 +101,24 @@ public:
 
     int32_t recordId() const { return gameId; }
 
-    // False, leaving the player with the caller, when the game is full (its limit, and never
-    // more than four) or the id is present.
+    // A join: false, leaving the player with the caller, when the game is full (its limit,
+    // and never more than four) or the id is present.
     bool addMember(std::unique_ptr<CMNLobbyPlayer>&& player);
+    // A player the server has seated already (the player's own join it confirmed): past the
+    // game's limit, but never past four seats; false, leaving the player with the caller,
+    // when four sit at the game or the id is present.
+    bool seatMember(std::unique_ptr<CMNLobbyPlayer>&& player);
     // Deletes the member; the last member takes its place.
     bool removeMember(int32_t playerId);
     CMNLobbyPlayer* findMember(int32_t playerId) const;
     void clearMembers() { members.clear(); }
-    // Copies id, settings and creator, and adds a copy of every member of other through
-    // addMember; members already present stay.
+    // Copies id, settings and creator, and seats a copy of every member of other beside the
+    // members present (seatMember: a copy keeps a game that holds more members than its limit
+    // whole, up to four).
     void assign(const CMNLobbyGame& other);
 
+    // A game may come with more members than its limit (the server seated them): it is read
+    // with up to four, and its limit turns away later joins only.
     bool read(WFDeserializer& in);
     void write(WFSerializer& out) const;
 
@@ -119,6 +126,9 @@ public:
     CMNLobbyGameSettings settings;
     std::vector<std::unique_ptr<CMNLobbyPlayer>> members;  // in joining order
     int32_t creatorId = -1;
+
+private:
+    bool addUpTo(std::unique_ptr<CMNLobbyPlayer>&& player, size_t seats);
 };
 
 class CMNLobbyPlayerList : public CMNRecordList<CMNLobbyPlayer> {};

@@ -407,13 +407,14 @@ bool GameDetailsDlg::onBroadcastGameJoined(const CMNGameJoinedMsg& message) {
     const CMNLobbyContentsMsg* state = lobby->getLobbyState();
     const CMNLobbyGame* game = state != nullptr ? state->openGames.find(gameId) : nullptr;
     const CMNLobbyPlayer* member = game != nullptr ? game->findMember(message.second) : nullptr;
-    if (game != nullptr && member == nullptr) {
-        // The game was full: the player is not at its table, so not in its list either.
+    const bool own = message.second == ownPlayerId();
+    if (game != nullptr && member == nullptr && !own) {
+        // The game was full: the player is not at its table, so not in its list either. The
+        // player's own join is the server's answer and is shown whatever the lobby holds.
         return false;
     }
     gLog.log(1, u"GameDetailsDlg::onBroadcastGameJoined--> player [%d] joined", message.second);
     const std::u16string name = nameOf(message.second, member != nullptr ? member->name : u"");
-    const bool own = message.second == ownPlayerId();
     if (isCreator || !own) {
         playerList->addItem(name, message.second);
     } else {
@@ -431,6 +432,10 @@ bool GameDetailsDlg::onBroadcastGameJoined(const CMNGameJoinedMsg& message) {
             if (each->playerId == creatorId) {
                 title = getJoinedGameText(memberName);
             }
+        }
+        if (member == nullptr) {
+            // Four sit at the game in the lobby's picture; the server has seated the player.
+            playerList->addItem(name, message.second);
         }
     }
     if (isCreator && own) {

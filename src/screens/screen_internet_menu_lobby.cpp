@@ -279,9 +279,18 @@ bool WFScreenInternetMenuImpl::onGameJoinedBroadcast(CMNGameJoinedMsg* message) 
         return droppedOwnJoin(*message, u"player", message->second);
     }
     player->wantsRestart = 1;
-    game->addMember(copyOf(*player));
-    CMNLobbyGame* copy = roster();
     const int32_t own = ownPlayerId();
+    if (player->playerId != own) {
+        game->addMember(copyOf(*player));
+    } else if (!game->seatMember(copyOf(*player)) && game->findMember(own) == nullptr) {
+        // The server has seated the player, so a game held as full takes the player past its
+        // limit; only a table of four cannot.
+        gLog.log(1,
+                 u"WFScreenInternetMenu::onGameJoinedBroadcast--> game [%d] seats four already; "
+                 u"the player's own join is shown beside them",
+                 game->gameId);
+    }
+    CMNLobbyGame* copy = roster();
     if (player->playerId == own) {
         if (copy != nullptr) {
             // The copy takes the game's settings too, so that its member limit is the game's.
@@ -307,7 +316,7 @@ bool WFScreenInternetMenuImpl::onGameJoinedBroadcast(CMNGameJoinedMsg* message) 
         for (const auto& member : game->members) {
             member->wantsRestart = 1;
             if (copy != nullptr) {
-                copy->addMember(copyOf(*member));
+                copy->seatMember(copyOf(*member));
             }
         }
     } else if (clientGame != nullptr && clientGame->getGameId() == game->gameId &&

@@ -130,8 +130,8 @@ TEST(LobbyGame, AddMemberRefusesAFullGameAndDuplicateIds) {
     EXPECT_EQ(game.members[1]->playerId, 2);
 }
 
-// A table has four seats: a limit of 0 or above four is read as four, and a game is never
-// read, nor filled, beyond its limit.
+// A table has four seats: a limit of 0 or above four is read as four, and no game is read, nor
+// filled, beyond four; a join stops at the game's limit, a player the server seated at four.
 TEST(LobbyGame, ALimitOfNoneOrAboveFourSeatsIsReadAsFour) {
     using nettest::settingsBytes;
     for (auto [sent, read, noted] :
@@ -154,13 +154,80 @@ TEST(LobbyGame, ALimitOfNoneOrAboveFourSeatsIsReadAsFour) {
     };
     EXPECT_EQ(decodeStatus(joined(255, 4)), WFDeserializer::kOk);
     EXPECT_EQ(decodeStatus(joined(2, 2)), WFDeserializer::kOk);
-    EXPECT_EQ(decodeStatus(joined(2, 3)), WFDeserializer::kInvalid);
+    EXPECT_EQ(decodeStatus(joined(2, 3)), WFDeserializer::kOk);
+    EXPECT_EQ(decodeStatus(joined(2, 5)), WFDeserializer::kInvalid);
 
     CMNLobbyGame game;
     game.settings.maxPlayers = 255;  // set in memory, not read
     for (int32_t id = 1; id <= 6; ++id)
         game.addMember(lobbyPlayer(id));
     EXPECT_EQ(game.members.size(), 4u);
+
+    CMNLobbyGame pair;
+    pair.settings.maxPlayers = 2;
+    for (int32_t id = 1; id <= 2; ++id)
+        pair.addMember(lobbyPlayer(id));
+    EXPECT_FALSE(pair.addMember(lobbyPlayer(3)));
+    EXPECT_TRUE(pair.seatMember(lobbyPlayer(3)));
+    EXPECT_FALSE(pair.seatMember(lobbyPlayer(3)));
+    EXPECT_TRUE(pair.seatMember(lobbyPlayer(4)));
+    auto fifth = lobbyPlayer(5);
+    EXPECT_FALSE(pair.seatMember(std::move(fifth)));
+    EXPECT_NE(fifth, nullptr);  // still the caller's
+    EXPECT_EQ(pair.members.size(), 4u);
+}
+
+// A server may seat more players at a game than its limit says: lobby contents with such a
+// game, an open and a running one, are read whole, every game and player with them, and a copy
+// of the game keeps all its members. Five members stay refused whatever the limit.
+TEST(LobbyGame, LobbyContentsWithAGameOverItsLimitAreReadWhole) {
+    using nettest::lobbyPlayerBytes;
+    auto gameBytes = [](int32_t id, int limit, int32_t firstId, int members) {
+        Bytes b = Bytes().i32(id).add(nettest::settingsBytes(0, limit, 1, 1)).i32(members);
+        for (int32_t i = 0; i < members; ++i)
+            b.add(lobbyPlayerBytes(firstId + i, u"m"));
+        return b.i32(firstId);
+    };
+    const Bytes frame = Bytes()
+                            .header(kMsgLobbyContents, 1)
+                            .i32(1)
+                            .i32(2)
+                            .add(lobbyPlayerBytes(1, u"ann"))
+                            .add(lobbyPlayerBytes(2, u"bob"))
+                            .i32(3)
+                            .add(gameBytes(10, 3, 20, 1))
+                            .add(gameBytes(11, 2, 30, 3))
+                            .add(gameBytes(12, 4, 40, 2))
+                            .i32(2)
+                            .add(gameBytes(50, 1, 60, 4))
+                            .add(gameBytes(51, 2, 70, 2));
+    WFDeserializer in(frame.v.data(), static_cast<int32_t>(frame.v.size()));
+    auto message = GetNetMsgFromDeserializer(in);
+    ASSERT_NE(message, nullptr);
+    const auto& contents = static_cast<const CMNLobbyContentsMsg&>(*message);
+    EXPECT_EQ(contents.players.size(), 2u);
+    std::vector<std::pair<int32_t, size_t>> games;
+    for (const CMNLobbyGameList* list : {&contents.openGames, &contents.activeGames}) {
+        for (const auto& game : list->records)
+            games.emplace_back(game->gameId, game->members.size());
+    }
+    EXPECT_EQ(games, (std::vector<std::pair<int32_t, size_t>>{
+                         {10, 1}, {11, 3}, {12, 2}, {50, 4}, {51, 2}}));
+
+    CMNLobbyGame copy;
+    copy.assign(*contents.openGames.find(11));
+    EXPECT_EQ(copy.members.size(), 3u);
+    EXPECT_EQ(copy.settings.maxPlayers, 2);
+    EXPECT_FALSE(copy.addMember(lobbyPlayer(2)));  // a later join finds it full
+
+    const Bytes five = Bytes()
+                           .header(kMsgLobbyContents, 1)
+                           .i32(1)
+                           .i32(0)
+                           .i32(1)
+                           .add(gameBytes(11, 2, 30, 5))
+                           .i32(0);
+    EXPECT_EQ(decodeStatus(five), WFDeserializer::kInvalid);
 }
 
 TEST(LobbyGame, RemovingAMemberMovesTheLastIntoItsPlace) {

@@ -113,9 +113,13 @@ run quit 1280x1024 'loaded 2 quit\n'
 in_order "load finished at" "quit without a close" "GameApp::InvalidateDeviceObjects" \
     "the loop ended with 0"
 
-# A device that cannot be created: the fatal box is logged and the process ends with -1.
+# A device that cannot be created: the fatal box is logged, the reason goes to standard error
+# with the display the window was on, and the process ends with -1.
 run nodevice 1280x1024 'frame 5 close\n' QUILVARINE_FAIL_DEVICE=1
 [ "$code" -eq 255 ] || fail "device failure exit $code"
 grep -q "Message box \[Quilvarine error\]" "$log" || fail "the fatal box was not logged"
+grep -q -E "^quilvarine: could not create the game's drawing device \(SDL_VIDEODRIVER[^,]*, \
+DISPLAY=:[0-9]+, WAYLAND_DISPLAY[^)]*\): QUILVARINE_FAIL_DEVICE=1 made it fail$" "$home/out" ||
+    fail "no reason on standard error: $(tail -3 "$home/out")"
 
 echo "window runs: all checks passed"

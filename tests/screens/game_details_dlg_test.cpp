@@ -210,6 +210,39 @@ TEST_F(GameDetailsDlgTest, JoinerSeesTheGameAsPublished) {
     EXPECT_TRUE(lobby->createButton->enabled);
 }
 
+// The server confirms the player's join to a game the lobby holds as full (cy's Freecell for
+// two with cy and dee, or a table of four): the dialog shows that game, its settings and its
+// players with the player among them, as for any join.
+TEST_F(GameDetailsDlgTest, JoinerOfAGameHeldAsFullSeesTheGame) {
+    const std::vector<std::string> four{"3 cy", "4 dee", "2 bob", "5 eve", "1 ann"};
+    for (const auto& [seats, shown] :
+         {std::pair{2, std::vector<std::string>{"3 cy", "4 dee", "1 ann"}}, {4, four}}) {
+        SCOPED_TRACE(seats);
+        TearDown();
+        SetUp();
+        enter();
+        auto contents = fixtureContents();
+        CMNLobbyGame* cys = contents->openGames.find(11);
+        cys->settings.maxPlayers = static_cast<uint8_t>(seats);
+        if (seats == 4) {
+            cys->members.push_back(player(2, u"bob"));
+            cys->members.push_back(player(5, u"eve"));
+        }
+        ASSERT_FALSE(manager->onLobbyState(contents.release()));
+        join(11, 1);
+        EXPECT_TRUE(dialog->visible);
+        EXPECT_FALSE(dialog->isCreator);
+        EXPECT_EQ(qv::utf16ToUtf8(dialog->title), "cy's Game");
+        EXPECT_EQ(dialog->gameTypeCombo->selectedKey, 1);
+        EXPECT_EQ(dialog->playersCombo->selectedKey, seats);
+        EXPECT_EQ(dialog->difficultyCombo->selectedKey, 1);
+        EXPECT_EQ(dialog->durationCombo->selectedKey, 2);
+        EXPECT_EQ(rows(dialog->playerList), shown);
+        EXPECT_EQ(text(dialog->chatLog), "ann has joined the game.");
+        EXPECT_EQ(lobby->ownGame, lobby->lobbyState->openGames.find(11));
+    }
+}
+
 TEST_F(GameDetailsDlgTest, GameChat) {
     enterWithContents();
     published();

@@ -170,6 +170,15 @@ TEST_F(LobbyStateTest, JoinBroadcasts) {
          -1,
          {},
          false},
+        // The server's answer to ann's own join stands over the limit the lobby holds.
+        {"ann's join to a game held as full",
+         11,
+         1,
+         "Freecell by cy  (3 of 2 players)",
+         {3, 4, 1},
+         11,
+         {3, 4, 1},
+         true},
         {"an unknown game", 99, 5, "Klondike by bob  (1 of 3 players)", {2}, -1, {}, false},
         {"an unknown player", 10, 99, "Klondike by bob  (1 of 3 players)", {2}, -1, {}, false},
     };
@@ -207,6 +216,37 @@ TEST_F(LobbyStateTest, JoinBroadcasts) {
     // Another player joining the game ann is in also joins her roster.
     ASSERT_TRUE(joined(10, 5));
     EXPECT_EQ(rosterIds(), (Keys{2, 1, 5}));
+}
+
+// A server may seat more players at a game than its limit says. Contents with such a game,
+// taken as the session takes them from a frame, are shown whole: every game with its members
+// and every player; the limit only turns away later joins.
+TEST_F(LobbyStateTest, ContentsWithAGameOverItsLimitAreShownWhole) {
+    enter();
+    auto contents = fixtureContents();
+    contents->openGames.find(11)->members.push_back(player(1, u"ann"));  // three at cy's two
+    contents->activeGames.find(30)->settings.maxPlayers = 2;             // fay, gus and hal
+    WFSerializer out;
+    contents->write(out);
+    WFDeserializer in(out.data(), out.used());
+    std::unique_ptr<CMNNetMsg> read = GetNetMsgFromDeserializer(in);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->type, kMsgLobbyContents);
+    EXPECT_FALSE(manager->onLobbyState(static_cast<CMNLobbyContentsMsg*>(read.release())));
+    EXPECT_EQ(rows(lobby->openGamesList), (Rows{"10 Klondike by bob  (1 of 3 players)",
+                                                "11 Freecell by cy  (3 of 2 players)"}));
+    EXPECT_EQ(keys(lobby->lobbyPlayersList), (Keys{1, 2, 3, 4, 5}));
+    EXPECT_EQ(rows(lobby->gamePlayersList), (Rows{"6 fay", "7 gus"}));
+    EXPECT_EQ(ownGameId(), 11);
+    EXPECT_EQ(game.getGameId(), 11);
+    EXPECT_EQ(rosterIds(), (Keys{3, 4, 1}));
+
+    ASSERT_TRUE(joined(11, 5));
+    EXPECT_EQ(qv::utf16ToUtf8(lobby->openGamesList->getItemText(11)),
+              "Freecell by cy  (3 of 2 players)");
+    EXPECT_EQ(rosterIds(), (Keys{3, 4, 1}));
+    ASSERT_TRUE(started(11));
+    EXPECT_EQ(rows(lobby->gamePlayersList), (Rows{"6 fay", "7 gus", "3 cy", "4 dee", "1 ann"}));
 }
 
 TEST_F(LobbyStateTest, StartedGamesMoveTheirMembersToThePlayersInGames) {

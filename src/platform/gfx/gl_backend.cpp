@@ -567,7 +567,8 @@ GlSystem::GlSystem(SDL_Window* window) : window_(window) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     context_ = SDL_GL_CreateContext(window);
     if (context_ == nullptr) {
-        logLine(std::string("GlSystem::GlSystem--> no OpenGL context: ") + SDL_GetError());
+        error_ = std::string("no OpenGL context: ") + SDL_GetError();
+        logLine("GlSystem::GlSystem--> " + error_);
         return;
     }
     SDL_GL_MakeCurrent(window, context_);
@@ -668,13 +669,16 @@ bool GlSystem::checkDepthStencil(Format displayFormat, Format depthFormat) const
 
 std::unique_ptr<Device> GlSystem::createDevice(const PresentParams& params) {
     if (!ok()) {
-        logLine("GlSystem::createDevice--> there is no OpenGL context");
+        error_ = "there is no OpenGL context";
+        logLine("GlSystem::createDevice--> " + error_);
         return nullptr;
     }
     SDL_GL_MakeCurrent(window_, context_);
     auto device = std::make_unique<Device>(std::make_unique<GlBackend>(window_, context_), params,
                                            caps(), fakeLostFramesFromEnvironment());
     if (device->backBufferDesc().width == 0) {
+        error_ = "the device has no back buffer";
+        logLine("GlSystem::createDevice--> " + error_);
         return nullptr;
     }
     return device;

@@ -108,10 +108,12 @@ public:
     DeviceCaps caps() const override;
     bool checkDepthStencil(Format displayFormat, Format depthFormat) const override;
     std::unique_ptr<Device> createDevice(const PresentParams& params) override;
+    std::string lastError() const override { return error_; }
 
 private:
     SDL_Window* window_;
     SDL_GLContext context_ = nullptr;
+    std::string error_;
 };
 
 }  // namespace qv::gfx

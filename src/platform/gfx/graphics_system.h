@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/device.h"
@@ -23,6 +24,9 @@ public:
     virtual bool checkDepthStencil(Format displayFormat, Format depthFormat) const = 0;
     // The device starts lost for QUILVARINE_FAKE_LOST frames (see device.h).
     virtual std::unique_ptr<Device> createDevice(const PresentParams& params) = 0;
+    // Why the system could not come up or the last createDevice failed; empty when it has
+    // nothing to say.
+    virtual std::string lastError() const { return {}; }
 };
 
 }  // namespace qv::gfx

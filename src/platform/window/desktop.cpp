@@ -49,6 +49,31 @@ std::string noDisplayMessage() {
                             std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
 }
 
+std::string displayFailureMessage(DisplayFailure failed, const char* requested, const char* display,
+                                  const char* wayland, std::string_view reason) {
+    auto variable = [](const char* name, const char* value) {
+        return value != nullptr && *value != '\0' ? std::string(name) + "=" + value
+                                                  : std::string(name) + " is not set";
+    };
+    std::string message = failed == DisplayFailure::Window
+                              ? "could not open the game's window ("
+                              : "could not create the game's drawing device (";
+    message += variable("SDL_VIDEODRIVER", requested) + ", " + variable("DISPLAY", display) + ", " +
+               variable("WAYLAND_DISPLAY", wayland) + "): ";
+    message += reason.empty() ? std::string_view("no reason was given") : reason;
+    for (char& c : message) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    return message;
+}
+
+std::string displayFailureMessage(DisplayFailure failed, std::string_view reason) {
+    return displayFailureMessage(failed, std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"),
+                                 std::getenv("WAYLAND_DISPLAY"), reason);
+}
+
 bool isValidUtf8(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {

@@ -25,6 +25,16 @@ std::string noDisplayMessage();
 std::string noDisplayMessage(const char* driver, const char* requested, const char* display,
                              const char* wayland);
 
+// What could not be made for the game to show itself.
+enum class DisplayFailure : uint8_t { Window, DrawingDevice };
+// The one-line sentence for a window or drawing device that could not be made: what failed,
+// under which SDL_VIDEODRIVER, DISPLAY and WAYLAND_DISPLAY (null or empty: not set), and the
+// reason SDL or the drawing system gave. Line breaks in any part become spaces.
+std::string displayFailureMessage(DisplayFailure failed, const char* requested, const char* display,
+                                  const char* wayland, std::string_view reason);
+// The same with the three variables read from the environment.
+std::string displayFailureMessage(DisplayFailure failed, std::string_view reason);
+
 // The clipboard holds UTF-8; the game's text is UTF-16. A lone surrogate cannot be carried
 // and is copied as U+FFFD.
 bool copyToClipboard(std::u16string_view text);

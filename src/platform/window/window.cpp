@@ -10,20 +10,25 @@ namespace qv {
 
 namespace {
 
-void logSdlFailure(const char* what) {
-    windowLog(1, utf8ToUtf16(std::string("Window::") + what + " failed: " + SDL_GetError()));
+// Logs SDL's reason and hands it to the caller that asked for it.
+void logSdlFailure(const char* what, std::string* error = nullptr) {
+    const std::string reason = SDL_GetError();
+    windowLog(1, utf8ToUtf16(std::string("Window::") + what + " failed: " + reason));
+    if (error != nullptr) {
+        *error = reason;
+    }
 }
 
 }  // namespace
 
-std::unique_ptr<Window> Window::create(const WindowSpec& spec) {
+std::unique_ptr<Window> Window::create(const WindowSpec& spec, std::string* error) {
     // Closing the window is the game's own business (a close message), never a quit event.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The click that activates the window is delivered, as on the desktop the game came from.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        logSdlFailure("create SDL_InitSubSystem");
+        logSdlFailure("create SDL_InitSubSystem", error);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -36,7 +41,7 @@ std::unique_ptr<Window> Window::create(const WindowSpec& spec) {
     SDL_Window* sdl = SDL_CreateWindow(utf16ToUtf8(spec.title).c_str(), x, y, spec.clientWidth,
                                        spec.clientHeight, flags);
     if (sdl == nullptr) {
-        logSdlFailure("create SDL_CreateWindow");
+        logSdlFailure("create SDL_CreateWindow", error);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }

@@ -33,8 +33,9 @@ struct WindowSpec {
 
 class Window {
 public:
-    // Brings SDL's video up for the window's lifetime. Null, with a log line, on failure.
-    static std::unique_ptr<Window> create(const WindowSpec& spec);
+    // Brings SDL's video up for the window's lifetime. Null, with a log line, on failure; then
+    // `error` (when given) receives SDL's reason.
+    static std::unique_ptr<Window> create(const WindowSpec& spec, std::string* error = nullptr);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -177,4 +177,40 @@ TEST(NoDisplay, IsReportedOnlyForADriverThatShowsNothingThatNobodyAskedFor) {
     }
 }
 
+// A window or device that cannot be made is told in one line with the driver asked for, the
+// two display variables and the reason, whatever the environment holds.
+TEST(DisplayFailure, NamesTheDriverTheDisplaysAndTheReasonOnOneLine) {
+    struct Case {
+        qv::DisplayFailure failed;
+        const char* requested;
+        const char* display;
+        const char* wayland;
+        const char* reason;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {qv::DisplayFailure::Window, "x11", nullptr, nullptr, "x11 not available",
+         "could not open the game's window (SDL_VIDEODRIVER=x11, DISPLAY is not set, "
+         "WAYLAND_DISPLAY is not set): x11 not available"},
+        {qv::DisplayFailure::Window, "wayland", ":0", "", "wayland not available",
+         "could not open the game's window (SDL_VIDEODRIVER=wayland, DISPLAY=:0, "
+         "WAYLAND_DISPLAY is not set): wayland not available"},
+        {qv::DisplayFailure::DrawingDevice, nullptr, ":1", "wayland-0",
+         "no OpenGL context: Couldn't find matching GLX visual",
+         "could not create the game's drawing device (SDL_VIDEODRIVER is not set, DISPLAY=:1, "
+         "WAYLAND_DISPLAY=wayland-0): no OpenGL context: Couldn't find matching GLX visual"},
+        {qv::DisplayFailure::DrawingDevice, "", nullptr, nullptr, "",
+         "could not create the game's drawing device (SDL_VIDEODRIVER is not set, DISPLAY is "
+         "not set, WAYLAND_DISPLAY is not set): no reason was given"},
+        {qv::DisplayFailure::Window, "x11\nwayland", ":0\r", nullptr, "first\nsecond",
+         "could not open the game's window (SDL_VIDEODRIVER=x11 wayland, DISPLAY=:0 , "
+         "WAYLAND_DISPLAY is not set): first second"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qv::displayFailureMessage(c.failed, c.requested, c.display, c.wayland, c.reason),
+                  c.expected)
+            << c.reason;
+    }
+}
+
 }  // namespace
