@@ -21,13 +21,9 @@ class NetAcceptedRunTest : public NetGameTest, public testing::WithParamInterfac
 protected:
     void SetUp() override { startNetGame(5, eGameFreecell, 3); }
 
-    // The same pile on the server's table.
-    CMNPile* onServer(const CMNPile* pile) { return server.findPileById(pile->id); }
-
     // Moves the top card of `from` into `to` on both tables, face up.
     void moveTopOnBoth(CMNPile* from, CMNPile* to) {
-        for (CMNGameInstance* table :
-             {static_cast<CMNGameInstance*>(&server), static_cast<CMNGameInstance*>(game.get())}) {
+        for (CMNGameInstance* table : bothTables()) {
             CMNPile* source = table->findPileById(from->id);
             CMNPile* target = table->findPileById(to->id);
             std::unique_ptr<CMNPile> card = source->takeCards(source->getNumCards() - 1);

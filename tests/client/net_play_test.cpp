@@ -592,8 +592,7 @@ TEST_P(NetEndTest, TheResultAppliesEveryQueuedMoveFirst) {
     if (goingOut) {
         // Ace to queen of hearts on the foundation: the king closes it.
         CMNPile* from = server.getPlayer(2)->stock.get();
-        for (CMNGameInstance* table :
-             {static_cast<CMNGameInstance*>(&server), static_cast<CMNGameInstance*>(game.get())}) {
+        for (CMNGameInstance* table : bothTables()) {
             CMNPile* source = table->findPileById(from->id);
             CMNPile* target = table->findPileById(home->id);
             std::unique_ptr<CMNPile> cards = source->takeCards(source->getNumCards() - 12);
@@ -661,8 +660,7 @@ class NetEndUnansweredTest : public NetPlayTest, public testing::WithParamInterf
 TEST_P(NetEndUnansweredTest, WhatTheServerNeverAnsweredGoesBack) {
     if (GetParam()) {
         // The whole stock lies on the waste on both tables: the click recycles it.
-        for (CMNGameInstance* table :
-             {static_cast<CMNGameInstance*>(&server), static_cast<CMNGameInstance*>(game.get())}) {
+        for (CMNGameInstance* table : bothTables()) {
             CMNPlayer* p = table->getPlayerById(ownId);
             std::unique_ptr<CMNPile> all = p->stock->takeCards(0);
             all->reverse(true);
@@ -775,8 +773,7 @@ protected:
         game->dealFromStock(local, false);
         runFor(0.2);
         ASSERT_NE(readSent<CMNStockClickMsg>(kMsgStockClick), nullptr);
-        for (CMNGameInstance* table :
-             {static_cast<CMNGameInstance*>(&server), static_cast<CMNGameInstance*>(game.get())}) {
+        for (CMNGameInstance* table : bothTables()) {
             CMNPlayer* p = table->getPlayerById(ownId);
             if (p->waste->isEmpty()) {
                 std::unique_ptr<CMNPile> one = p->stock->takeCards(p->stock->getNumCards() - 1);

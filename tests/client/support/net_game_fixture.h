@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -185,11 +186,12 @@ protected:
         ASSERT_EQ(local->id, ownId);
         cardsOnTable = countCards();
     }
+    // The peer's table and the client's, to stage both alike.
+    std::array<CMNGameInstance*, 2> bothTables() { return {&server, game.get()}; }
     // Gives the card at `index` of the pile with that id the same rank and suit on the
     // peer's table and on the client's; its face stays as it lies.
     void stageCard(int32_t pileId, int32_t index, int32_t rank, int32_t suit) {
-        for (CMNGameInstance* table :
-             {static_cast<CMNGameInstance*>(&server), static_cast<CMNGameInstance*>(game.get())}) {
+        for (CMNGameInstance* table : bothTables()) {
             CMNPile* pile = table->findPileById(pileId);
             ASSERT_NE(pile, nullptr);
             CMNCard* card = pile->getCardAt(index);
