@@ -3,8 +3,11 @@
 // taken back, the menu, and frames of 5 to 300 ms; in a networked game also other seats'
 // moves and stock clicks, the dealer's feeds, immediate moves while the server holds the
 // client's messages, the server's late echoes and refusals, moves it never answers, its
-// table sent anew, and its result at any moment; in Freecell with other seats also races of
-// the client's runs of cards against the free cells it fills meanwhile. Every variant, 1 to 4
+// table sent anew, and its result at any moment; with other seats also cards taken off the
+// shared foundations, by them and by the player, and races of the client's moves against them:
+// in Freecell its runs of cards against the free cells it fills meanwhile, and a card it takes
+// off a foundation against another seat that takes it first and lays an equal one there (the
+// stand-in's races: support/net_races.h). Every variant, 1 to 4
 // players, single-player on easy and on hard (no hint, no undo), and networked against the
 // loopback peer. After every input event and every action: every card of the decks once, no card
 // twice, no card both on the table and in the pool, and each card held by the pile that lists
@@ -41,6 +44,8 @@
 #include "support/client_game_fixture.h"
 #include "support/mouse_player.h"
 #include "support/net_game_fixture.h"
+#include "support/net_races.h"
+#include "support/random_moves.h"
 #include "support/table_checks.h"
 
 namespace qvtest {
@@ -134,60 +139,6 @@ void expectTableSound(CLIGameInstance& game, const CLICardPool& pool, int32_t ca
         }
     }
     held(game.frogPile.get());
-}
-
-// A stack of the seat's piles and a pile that takes it: legal moves first, or any pair.
-struct Pick {
-    CMNPile* source = nullptr;
-    int32_t index = -1;
-    CMNPile* target = nullptr;
-};
-
-std::vector<CMNPile*> targetsFor(CMNGameInstance& table, CMNPlayer* player) {
-    std::vector<CMNPile*> targets;
-    for (const auto* list : {&table.foundations, &table.middlePiles}) {
-        for (const auto& pile : *list) {
-            targets.push_back(pile.get());
-        }
-    }
-    for (CMNPile* pile : player->allPiles()) {
-        if (pile != player->deck.get()) {
-            targets.push_back(pile);
-        }
-    }
-    return targets;
-}
-
-// Every legal move of the player's face-up stacks (with `free`, only between piles no flight
-// or unanswered move holds).
-std::vector<Pick> legalMoves(CMNGameInstance& table, CMNPlayer* player, bool free) {
-    auto usable = [free](CMNPile* pile) {
-        auto* s = dynamic_cast<CLICardStack*>(pile);
-        return !free || s == nullptr || (!s->netLocked && !s->busy);
-    };
-    const std::vector<CMNPile*> targets = targetsFor(table, player);
-    std::vector<Pick> found;
-    for (CMNPile* from : player->allPiles()) {
-        if (from == player->stock.get() || from == player->deck.get() || !usable(from)) {
-            continue;
-        }
-        const int32_t n = from->getNumCards();
-        for (int32_t i = n - 1; i >= 0 && from->getCardAt(i)->faceUp; --i) {
-            std::unique_ptr<CMNPile> stack = from->takeCards(i);
-            for (CMNPile* to : targets) {
-                bool flag = false;
-                if (to != from && usable(to) && !(i == 0 && to->isEmpty() && n > 0) &&
-                    to->canAcceptStack(stack.get(), flag)) {
-                    found.push_back({from, i, to});
-                }
-            }
-            from->moveAllFrom(*stack);
-            if (from->wholePile) {
-                break;
-            }
-        }
-    }
-    return found;
 }
 
 // The game screen's side of a hint: it reports whether a move was found.
@@ -574,13 +525,14 @@ INSTANTIATE_TEST_SUITE_P(EveryVariant, RandomSinglePlayTest,
 // clicks dealt and echoed afterwards. It ends the game at a random moment in a third of the runs,
 // once a seat has gone out, and after the last action of every other run: a burst of moves, what
 // it held answered (or its moves, or all of it, dropped) and the result, all in one receive.
-// In Freecell with other seats it races the client's runs: it holds the client's messages from
-// a move of two or more cards between its columns, sends another seat's immediate move (the
-// client takes the run back), waits while the player, leaning that way, fills free cells until
-// the run no longer fits on the client's table, then accepts the run (legal on its own table,
-// where those cells are still empty) and the cells, and sends no table anew until the two
-// tables were compared.
-class RandomNetPlayTest : public NetGameTest, public testing::WithParamInterface<uint32_t> {
+// With other seats it races the client (support/net_races.h): in Freecell its runs between
+// columns against the free cells the player fills after a take-back; in Klondike, Freecell and
+// 13 Do Daz Uzavud the cards the player takes off the shared foundations against another seat
+// that takes the same card off first and lays an equal card there. Its seats, and the player,
+// also take a foundation's top card onto their own piles now and then outside a race.
+class RandomNetPlayTest : public NetGameTest,
+                          public RacingServer,
+                          public testing::WithParamInterface<uint32_t> {
 protected:
     void play(const RunSetup& run, int actions) {
         startNetGame(run.seed, run.type, run.players);
@@ -593,13 +545,22 @@ protected:
         random_.seed(run.seed * 7919u + 1);
         const int endAt =
             random_() % 3 == 0 ? int(random_() % uint32_t(std::max(actions, 1))) : actions;
+        player_ = &player;
+        run_ = run;
         player.onFrame = [this] { peer.pump(0); };
-        player.extraAction = [this, &player, &run] { return serverActs(player, run); };
-        cellRaces_ = run.type == eGameFreecell && run.players > 1;
-        if (cellRaces_) {
+        player.extraAction = [this] { return serverActs(); };
+        const bool others = run.players > 1;
+        runRaces_ = others && run.type == eGameFreecell;
+        takeOffs_ = others && !server.foundations.empty();
+        races_.emplace(
+            *game, server, ownId, *this, [&player](int n) { return player.chance(n); }, runRaces_,
+            takeOffs_);
+        if (runRaces_) {
             player.pickExactly();  // the runs of a column
-            player.chooseDrag = [this, &player](const std::vector<Pick>& moves) {
-                return raceDrag(player, moves);
+        }
+        if (races_->any()) {
+            player.chooseDrag = [this](const std::vector<Pick>& moves) {
+                return races_->chooseDrag(moves);
             };
         }
         player.afterCheck = [this] {
@@ -607,7 +568,7 @@ protected:
             peer.pump(0);
             if (settled()) {
                 expectSettledTable();
-                raceAnswered_ = false;
+                races_->compared();
             }
         };
         int i = 0;
@@ -642,7 +603,7 @@ protected:
         size_t least = pending();
         for (int idle = 0; !settled() && idle < kIdleRounds && !HasFailure();) {
             peer.pump(idle == 0 ? 0 : 1);
-            release();
+            release(refusalOdds());
             deliverSome(outbox.size());
             player.frame();
             const size_t now = pending();
@@ -660,12 +621,14 @@ protected:
         }
     }
 
-    // A client message the server has not read yet: its place in the client's order, and
-    // whether the client sent it before the table it has now.
+    // A client message the server has not read yet: its place in the client's order, whether
+    // the client sent it before the table it has now, and for a move the card at its index on
+    // the server's table when it came.
     struct Held {
         std::unique_ptr<CMNNetMsg> message;
         int64_t order = 0;
         bool stale = false;
+        SeenCard first;
     };
     // A message the server will send; an answer names the client message it answers.
     struct Out {
@@ -684,11 +647,18 @@ protected:
         if (m.type == kMsgMove) {
             auto move = copyMove(static_cast<CMNMoveMsg&>(m));
             move->sequenceNumber = m.sequenceNumber;
-            held.push_back({std::move(move), order});
+            const CMNPile* from = server.findPileById(move->sourcePileId);
+            const CMNCard* first =
+                from != nullptr ? from->getCardAt(move->stackStartIndex) : nullptr;
+            SeenCard seen;
+            if (first != nullptr) {
+                seen = {first->getId(), first->rank, first->suit};
+            }
+            held.push_back({std::move(move), order, false, seen});
         } else {
             auto click = std::make_unique<CMNStockClickMsg>();
             click->value = static_cast<CMNStockClickMsg&>(m).value;
-            held.push_back({std::move(click), order});
+            held.push_back({std::move(click), order, false, {}});
         }
     }
     void answer(const CMNNetMsg& message, int64_t order, bool accept) {
@@ -706,7 +676,8 @@ protected:
         CMNPile* to = server.findPileById(m.targetPileId);
         CMNPlayer* p = server.getPlayerById(m.playerId);
         bool ok = accept && from != nullptr && to != nullptr && p != nullptr &&
-                  m.stackStartIndex < from->getNumCards();
+                  m.stackStartIndex < from->getNumCards() &&
+                  from->getNumCards() - m.stackStartIndex == m.stackSize;
         if (ok) {
             std::unique_ptr<CMNPile> stack = from->takeCards(m.stackStartIndex);
             int32_t points = 0, chain = 0;
@@ -734,8 +705,9 @@ protected:
     }
     // The held messages are answered in the order they came; the client's own sequence
     // numbers go with them. A move sent before the table the client has now is refused or
-    // never answered; a stock click is dealt on the server's table.
-    void release() {
+    // never answered; a stock click is dealt on the server's table. Of the others it refuses
+    // one in `oneIn`.
+    void release(int oneIn) override {
         holding = false;
         std::vector<Held> due;
         due.swap(held);
@@ -748,7 +720,7 @@ protected:
                 }
                 continue;
             }
-            answer(*h.message, h.order, random_() % (cellRaces_ ? 6 : 3) != 0);
+            answer(*h.message, h.order, random_() % uint32_t(oneIn) != 0);
         }
     }
     // The held moves are never answered; the held clicks still will be, unless the game ends
@@ -793,9 +765,9 @@ protected:
         }
     }
     // Sent after everything the server sent before it, and applied at once by the client; a
-    // race's move never drops what the server holds.
+    // race's move never drops what the server holds, nor does any move while a race is on.
     void sendNow(CMNMoveMsg& m, bool race = false) {
-        if (holding && !race && random_() % 3 == 0) {
+        if (holding && !race && random_() % 3 == 0 && !races_->underWay()) {
             dropHeld(false);
         }
         deliverSome(outbox.size());
@@ -803,12 +775,13 @@ protected:
         serve(m);
         note("sent " + said(m));
     }
-    bool serverActs(RandomPlayer& player, const RunSetup& run) {
+    bool serverActs() {
+        RandomPlayer& player = *player_;
         peer.pump(0);
-        const Race race = raceNow();
-        if (cellRaces_ && raceStep(player, run, race)) {
+        if (races_->step([&player] { return player.preferredDrag(); })) {
             return true;
         }
+        const bool racing = races_->underWay();
         const int kind = player.chance(8);
         const bool immediate = player.chance(3) == 0;
         if (kind == 0 && !outbox.empty()) {
@@ -816,22 +789,22 @@ protected:
             return true;
         }
         if (kind == 1) {
-            if (race == Race::kRunTakenBack && player.chance(4) != 0) {
-                return true;  // the player has yet to fill the free cells
+            if (racing && player.chance(4) != 0) {
+                return true;  // the race has steps to go
             }
             if (holding) {
-                release();
+                release(refusalOdds());
             } else {
                 holding = true;
             }
             return true;
         }
-        if (kind == 7 && !raceAnswered_ && random_() % (holding ? 3 : 12) == 0) {
+        if (kind == 7 && !racing && !races_->answered() && random_() % (holding ? 3 : 12) == 0) {
             sendTable();
             return true;
         }
-        const bool feed = kind == 2 && run.type == eGameRuvodAdad;
-        std::shared_ptr<CMNNetMsg> m = feed ? dealerFeeds(player) : seatPlays(player, run, kind);
+        const bool feed = kind == 2 && run_.type == eGameRuvodAdad;
+        std::shared_ptr<CMNNetMsg> m = feed ? dealerFeeds(player) : seatPlays(kind);
         if (!m) {
             return false;
         }
@@ -842,226 +815,69 @@ protected:
         }
         return true;
     }
-    // How far a race in Freecell has come, among the client's runs the server holds: a run
-    // still on the client's table; one the client took back at an immediate move, which still
-    // has the free spaces it needs there; and one that will no longer have them when its echo
-    // comes, the client having filled free cells since (the own moves taken back before it,
-    // played again first, count too).
-    enum class Race { kNone, kRunOnTable, kRunTakenBack, kRunShutOut };
-    Race raceNow() {
-        Race furthest = Race::kNone;
-        if (!cellRaces_) {
-            return furthest;
-        }
-        auto recorded = [](const auto& list, int32_t sequence) {
-            return std::any_of(list.begin(), list.end(), [sequence](const auto& r) {
-                return r->message->sequenceNumber == sequence;
-            });
-        };
-        CMNPlayer* me = game->getPlayer(0);
-        int32_t replayed = 0;  // the free spaces the earlier moves take when played again
+    // Of the moves the server reads, it refuses one in five as they come and one in three of
+    // those it held, or one in six where it races runs, which it must accept to race them.
+    int refusalOdds() const { return runRaces_ ? 6 : 3; }
+
+    // What the races ask of the stand-in.
+    std::vector<HeldMove> heldMoves() override {
+        std::vector<HeldMove> moves;
         for (const Held& h : held) {
-            if (h.stale || h.message->type != kMsgMove) {
-                continue;
-            }
-            const auto& m = static_cast<const CMNMoveMsg&>(*h.message);
-            const bool takenBack = recorded(game->takenBackMoves(), m.sequenceNumber);
-            CMNPile* from = game->findPileById(m.sourcePileId);
-            CMNPile* to = game->findPileById(m.targetPileId);
-            if (isOwnRun(m)) {
-                Race now = Race::kNone;
-                if (recorded(game->sentMoves(), m.sequenceNumber)) {
-                    now = Race::kRunOnTable;
-                } else if (takenBack) {
-                    const int32_t spaces = me->countFreeSpaces(to, nullptr) + replayed;
-                    now = m.stackSize > spaces ? Race::kRunShutOut : Race::kRunTakenBack;
-                }
-                furthest = std::max(furthest, now);
-            }
-            if (takenBack && from != nullptr && to != nullptr) {
-                replayed += (isSpace(me, from) && m.stackStartIndex == 0 ? 1 : 0) -
-                            (isSpace(me, to) && to->isEmpty() ? 1 : 0);
+            if (!h.stale && h.message->type == kMsgMove) {
+                moves.push_back({static_cast<const CMNMoveMsg*>(h.message.get()), h.first});
             }
         }
-        return furthest;
+        return moves;
     }
-    // A free cell or column of the player: a free space when empty.
-    static bool isSpace(const CMNPlayer* p, const CMNPile* pile) {
-        return pile->player == p && (pile->type == ePileFreeCell || pile->type == ePileColumn);
-    }
-    // A move of two or more cards between the client's own columns.
-    bool isOwnRun(const CMNNetMsg& message) {
-        if (message.type != kMsgMove) {
-            return false;
-        }
-        const auto& m = static_cast<const CMNMoveMsg&>(message);
-        auto ownColumn = [this](int32_t id) {
-            const CMNPile* pile = server.findPileById(id);
-            return pile != nullptr && pile->type == ePileColumn && pile->player != nullptr &&
-                   pile->player->id == ownId;
-        };
-        return m.stackSize >= 2 && ownColumn(m.sourcePileId) && ownColumn(m.targetPileId);
-    }
-    // The server's and the player's steps towards a race, each taken often but not always:
-    // the player moves a run, which the server holds (below); another seat's immediate move
-    // takes it back; the player fills free cells until the run no longer fits on its table; the
-    // server answers the run, then the cells. A hold that leads to no run ends soon.
-    bool raceStep(RandomPlayer& player, const RunSetup& run, Race race) {
-        switch (race) {
-            case Race::kNone:
-                if (holding && player.chance(3) == 0) {
-                    release();
-                    return true;
-                }
-                return player.chance(2) == 0 && player.preferredDrag();
-            case Race::kRunOnTable: {
-                if (player.chance(4) == 0) {
-                    return false;
-                }
-                std::shared_ptr<CMNNetMsg> m = seatPlays(player, run, kImmediateKind);
-                if (m && m->type == kMsgMove) {
-                    note("races the held run");
-                    sendNow(static_cast<CMNMoveMsg&>(*m), true);
-                } else if (m) {
-                    outbox.push_back({m});
-                }
-                return m != nullptr;
-            }
-            case Race::kRunTakenBack:
-                if (raceMoves(legalMoves(*game, game->getPlayer(0), true)).fills.empty() &&
-                    player.chance(3) == 0) {
-                    release();  // no free cell left to fill: this race is lost
-                    return true;
-                }
-                return player.preferredDrag();
-            case Race::kRunShutOut:
-                if (player.chance(3) != 0) {
-                    return false;
-                }
-                release();  // the run's echo, then the cells'
-                deliverSome(outbox.size());
-                raceAnswered_ = true;
-                return true;
-        }
-        return false;
-    }
-    // The local player's legal moves, sorted for a race.
-    struct RaceMoves {
-        std::vector<Pick> runs;       // two or more cards between its columns
-        std::vector<Pick> fullRuns;   // the runs that need every free space it has
-        std::vector<Pick> builds;     // a card onto one of its columns, making a run there
-        std::vector<Pick> promising;  // the builds whose run another column would take
-        std::vector<Pick> fills;      // a card into a free cell from a column it does not empty
-        std::vector<Pick> others;     // anything but into a free cell
-        int32_t emptyCells = 0;
-    };
-    RaceMoves raceMoves(const std::vector<Pick>& moves) {
-        CMNPlayer* me = game->getPlayer(0);
-        auto owned = [](const auto& list, const CMNPile* pile) {
-            return std::any_of(list.begin(), list.end(),
-                               [pile](const auto& p) { return p.get() == pile; });
-        };
-        RaceMoves sorted;
-        sorted.emptyCells = int32_t(std::count_if(me->freeCells.begin(), me->freeCells.end(),
-                                                  [](const auto& p) { return p->isEmpty(); }));
-        for (const Pick& m : moves) {
-            const int32_t count = m.source->getNumCards() - m.index;
-            const bool fromColumn = owned(me->columns, m.source);
-            const bool toColumn = owned(me->columns, m.target);
-            const bool toCell = owned(me->freeCells, m.target);
-            if (!toCell) {
-                sorted.others.push_back(m);
-            }
-            if (fromColumn && toColumn && count >= 2) {
-                sorted.runs.push_back(m);
-                if (count == me->countFreeSpaces(m.target, nullptr)) {
-                    sorted.fullRuns.push_back(m);
-                }
-            } else if (toColumn && count == 1 && !m.target->isEmpty()) {
-                sorted.builds.push_back(m);
-                const CMNCard* base = m.target->topCard();
-                if (std::any_of(me->columns.begin(), me->columns.end(), [&](const auto& c) {
-                        bool flag = false;
-                        const auto* s = dynamic_cast<const CLICardStack*>(c.get());
-                        return s != nullptr && s != m.source && s != m.target && !s->isEmpty() &&
-                               !s->netLocked && !s->busy && s->canAcceptCard(base, flag);
-                    })) {
-                    sorted.promising.push_back(m);
-                }
-            } else if (fromColumn && toCell && m.index > 0) {
-                sorted.fills.push_back(m);
-            }
-        }
-        return sorted;
-    }
-    // The player's lean in a race: once a held run was taken back, cards from its columns into
-    // free cells; while the server holds, a run between its columns, at best one that needs
-    // every free space it has; now and then a card onto a column that makes a run there, at
-    // best one that another column would take; and
-    // the free cells kept neither nearly empty nor full.
-    std::optional<Pick> raceDrag(RandomPlayer& player, const std::vector<Pick>& moves) {
-        const RaceMoves r = raceMoves(moves);
-        auto any = [&player](const std::vector<Pick>& from) -> std::optional<Pick> {
-            if (from.empty()) {
-                return std::nullopt;
-            }
-            return from[size_t(player.chance(int(from.size())))];
-        };
-        const Race race = raceNow();
-        // While a run is held, every pile the player's moves name stays closed to it until the
-        // server answers: the moves it makes meanwhile are few.
-        const Pick wait;
-        if (race == Race::kRunTakenBack) {
-            return player.chance(4) != 0 ? std::optional(any(r.fills).value_or(wait))
-                                         : std::nullopt;
-        }
-        if (race == Race::kRunOnTable) {
-            return player.chance(4) != 0 ? std::optional(wait) : std::nullopt;
-        }
-        if (!r.runs.empty() && (holding ? player.chance(4) != 0 : player.chance(2) == 0)) {
-            holding = true;  // the server reads the run only after another seat's move
-            return any(!r.fullRuns.empty() ? r.fullRuns : r.runs);
-        }
-        if (player.chance(3) == 0 && !r.builds.empty()) {
-            return any(!r.promising.empty() ? r.promising : r.builds);
-        }
-        if (r.emptyCells >= 3 && player.chance(2) == 0) {
-            return any(r.fills);
-        }
-        if (r.emptyCells <= 1 && player.chance(3) != 0) {
-            return any(r.others);
-        }
-        return std::nullopt;
-    }
-    // Another seat's move or stock click, made on the server's model; null when none was.
-    std::shared_ptr<CMNNetMsg> seatPlays(RandomPlayer& player, const RunSetup& run, int kind) {
-        if (run.players < 2) {
-            return nullptr;
-        }
-        CMNPlayer* p = server.getPlayer(1 + player.chance(run.players - 1));
-        const std::vector<Pick> moves = legalMoves(server, p, false);
-        if (moves.empty() || kind == 3) {
-            return otherClicks(p);
-        }
-        const Pick& f = moves[size_t(player.chance(int(moves.size())))];
+    bool isHolding() const override { return holding; }
+    void hold() override { holding = true; }
+    void sendOwed() override { deliverSome(outbox.size()); }
+    std::shared_ptr<CMNNetMsg> anotherSeatActs() override { return seatPlays(kImmediateKind); }
+    std::shared_ptr<CMNNetMsg> seatClicks(CMNPlayer* seat) override { return otherClicks(seat); }
+    std::shared_ptr<CMNNetMsg> seatMoves(CMNPlayer* seat, const Pick& f) override {
         auto m = std::make_shared<CMNMoveMsg>();
-        m->playerId = p->id;
+        m->playerId = seat->id;
         m->sourcePileId = f.source->id;
         m->targetPileId = f.target->id;
         m->stackStartIndex = f.index;
-        m->stackSize = f.source->getNumCards() - f.index;
+        m->stackSize = f.cards();
         std::unique_ptr<CMNPile> stack = f.source->takeCards(f.index);
         int32_t points = 0, chain = 0;
         std::u16string text;
-        if (!server.moveStack(p, f.source, f.target, stack.get(), 30, points, chain, text, false,
-                              false)) {
-            f.source->moveAllFrom(*stack);
-            return nullptr;
+        if (!stack || !server.moveStack(seat, f.source, f.target, stack.get(), 30, points, chain,
+                                        text, false, false)) {
+            return nullptr;  // the model put the cards back
         }
         m->movePoints = points;
         m->chainFactor = chain;
         m->duration = 30;
         return m;
+    }
+    void sendMade(std::shared_ptr<CMNNetMsg> m, bool immediate) override {
+        if (m->type == kMsgMove && immediate) {
+            sendNow(static_cast<CMNMoveMsg&>(*m), true);
+        } else {
+            outbox.push_back({m});
+        }
+    }
+    // Another seat's move or stock click, made on the server's model; null when none was. Now
+    // and then the move takes a foundation's top card onto the seat's own piles.
+    std::shared_ptr<CMNNetMsg> seatPlays(int kind) {
+        RandomPlayer& player = *player_;
+        if (run_.players < 2) {
+            return nullptr;
+        }
+        CMNPlayer* p = server.getPlayer(1 + player.chance(run_.players - 1));
+        std::vector<Pick> moves = legalMoves(server, p, false);
+        if (takeOffs_ && player.chance(kTakeOffOneIn) == 0) {
+            if (std::vector<Pick> offs = takeOffMoves(server, p, false); !offs.empty()) {
+                moves = std::move(offs);
+            }
+        }
+        if (moves.empty() || kind == 3) {
+            return otherClicks(p);
+        }
+        return seatMoves(p, moves[size_t(player.chance(int(moves.size())))]);
     }
     // Another seat's stock click, made only when the server's model dealt something.
     std::shared_ptr<CMNNetMsg> otherClicks(CMNPlayer* p) {
@@ -1140,8 +956,7 @@ protected:
             for (int k = int(random_() % 4); k > 0; --k) {
                 const int kind = player.chance(8);
                 const bool feed = kind == 2 && run.type == eGameRuvodAdad;
-                std::shared_ptr<CMNNetMsg> m =
-                    feed ? dealerFeeds(player) : seatPlays(player, run, kind);
+                std::shared_ptr<CMNNetMsg> m = feed ? dealerFeeds(player) : seatPlays(kind);
                 if (m && m->type == kMsgMove && random_() % 4 == 0) {
                     static_cast<CMNMoveMsg&>(*m).immediate = true;
                 }
@@ -1153,7 +968,7 @@ protected:
                 if (drop > 0) {
                     dropHeld(drop == 2);
                 }
-                release();
+                release(refusalOdds());
             }
         }
         server.endGame(reason);
@@ -1241,7 +1056,7 @@ protected:
     }
 
     // The server's last steps, shown when a run fails.
-    void note(const std::string& line) {
+    void note(const std::string& line) override {
         story_.push_back(line);
         if (story_.size() > kStoryLines) {
             story_.pop_front();
@@ -1291,8 +1106,12 @@ protected:
     std::deque<Out> outbox;
     std::vector<Held> held;
     bool holding = false;
-    bool cellRaces_ = false;     // Freecell with other seats: the server races held runs
-    bool raceAnswered_ = false;  // sent no table since, until the tables were compared
+    static constexpr int kTakeOffOneIn = 8;  // of another seat's moves, where it has one
+    RandomPlayer* player_ = nullptr;         // the run's player, whose choices are the run's
+    RunSetup run_{};
+    bool runRaces_ = false;  // Freecell with other seats: the server races held runs
+    bool takeOffs_ = false;  // shared foundations and other seats: cards are taken off them
+    std::optional<NetRaces> races_;
     int64_t clientOrder_ = 0;
     int64_t answeredUpTo_ = 0;  // the latest client message whose answer the client has read
     std::map<int32_t, int64_t> neverAnswered_;  // the client's moves dropped, by sequence

@@ -1,0 +1,46 @@
+// The moves a seat of a random game can make on a table (the client's or the server's model),
+// each found by asking the target pile whether it takes the cards: every legal move of the
+// seat's face-up stacks, and a shared foundation's top card taken onto the seat's own column
+// or free cell. The random tests' player and the server stand-in's seats choose among them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/game_instance.h"
+#include "model/pile.h"
+#include "model/player.h"
+
+namespace qvtest {
+
+// The cards of a pile from an index up, and a pile that is to take them.
+struct Pick {
+    CMNPile* source = nullptr;
+    int32_t index = -1;
+    CMNPile* target = nullptr;
+
+    int32_t cards() const { return source != nullptr ? source->getNumCards() - index : 0; }
+};
+
+// The piles a seat's cards may go to: the shared ones and its own but the deck.
+std::vector<CMNPile*> targetsFor(CMNGameInstance& table, CMNPlayer* player);
+
+// Whether the target takes the source's cards from the index up, as the target's own accept
+// rule says (the cards are put back before this returns).
+bool pileTakes(CMNPile* target, CMNPile* source, int32_t index);
+
+// Every legal move of the player's face-up stacks from its own piles (with `free`, only
+// between piles no flight or unanswered move holds).
+std::vector<Pick> legalMoves(CMNGameInstance& table, CMNPlayer* player, bool free);
+
+// Every shared foundation's face-up top card that one of the player's own columns or free
+// cells takes (with `free` as above).
+std::vector<Pick> takeOffMoves(CMNGameInstance& table, CMNPlayer* player, bool free);
+
+// Two or more cards from one of the player's columns onto another.
+bool isOwnRun(const CMNPile* source, const CMNPile* target, int32_t cards, int32_t playerId);
+
+// A card from a shared foundation onto one of the player's columns or free cells.
+bool isTakeOff(const CMNPile* source, const CMNPile* target, int32_t playerId);
+
+}  // namespace qvtest
