@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "app/error_texts.h"
@@ -182,15 +183,16 @@ int32_t CD3DApplication::Create() {
         static_cast<float>(clientRect.width()) - static_cast<float>(creationWidth),
         static_cast<float>(clientRect.height()) - static_cast<float>(creationHeight)};
 
+    // Every failure Create returns names its reason in startFailure_.
     int32_t hr = OneTimeSceneInit();
-    if (hr < 0) {
-        system_.reset();
-        DisplayErrorMsg(hr, 1);
-        return appcode::kFail;
+    if (hr >= 0) {
+        hr = Initialize3DEnvironment();
     }
-    hr = Initialize3DEnvironment();
     if (hr < 0) {
         system_.reset();
+        startFailure_ = qv::displayFailureMessage(
+            qv::DisplayFailure::DrawingDevice,
+            "the scene could not be set up (" + std::to_string(static_cast<int>(hr)) + ")");
         DisplayErrorMsg(hr, 1);
         return appcode::kFail;
     }

@@ -219,13 +219,9 @@ int runWindowed(const CommandLine& line) {
     gLog.log(1, u"WinMain--> application object constructed");
     if (const int32_t created = app.Create(); created < 0) {
         gLog.log(1, u"main--> the application could not be created");
-        // Create has shown its box where it could; the terminal and the log get the reason.
-        char code[16];
-        std::snprintf(code, sizeof code, "%08x", static_cast<uint32_t>(created));
-        const std::string reason =
-            !app.startFailure().empty()
-                ? app.startFailure()
-                : std::string("could not set up the game's window (error ") + code + ")";
+        // Create has shown its box where it could; the terminal and the log get the reason,
+        // which Create names for every failure it returns.
+        const std::string& reason = app.startFailure();
         std::fprintf(stderr, "quilvarine: %s\n", reason.c_str());
         gLog.log(1, u"WinMain--> %s", reason);
         gGameApp = nullptr;

@@ -30,7 +30,7 @@ struct CLIMoveRequest {
     bool goingOut = false;
     bool ruledValid = false;
     bool immediate = false;       // the server's immediate move: its landing lifts the hold
-    bool serverAccepted = false;  // a move the server accepted: its landing asks no pile rule
+    bool serverAccepted = false;  // a move the server accepted: judged as the server judged it
 };
 
 // What the flight rules look at, and what they give.

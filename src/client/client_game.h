@@ -527,11 +527,23 @@ private:
     bool answerQueued(int32_t sequence) const;
     // Where the move's cards lie on its target, bottom first; -1 when they are not all there.
     int32_t findMovedCards(const CLIPendingNetMove& record, const CMNPile* target) const;
-    // Plays a move the server accepted as the server played it: the model moves and scores
-    // the stack without asking this table's pile rules, which the server judged on its own.
-    bool moveAcceptedStack(CMNPlayer* player, CMNPile* from, CMNPile* to, CMNPile* stack,
-                           double seconds, int32_t& points, int32_t& progress, std::u16string& text,
-                           bool turnOver, bool keepSnapshot);
+    // While it lives, the pile rules judge a move the server accepted as the server did: the
+    // limits that count the rest of the mover's table are left to the server
+    // (`playingAcceptedMove`). A move of this table's own leaves the rules as they are.
+    class AcceptedMoveScope {
+    public:
+        AcceptedMoveScope(CMNGameInstance& game, bool accepted)
+            : game_(game), before_(game.playingAcceptedMove) {
+            game.playingAcceptedMove = before_ || accepted;
+        }
+        ~AcceptedMoveScope() { game_.playingAcceptedMove = before_; }
+        AcceptedMoveScope(const AcceptedMoveScope&) = delete;
+        AcceptedMoveScope& operator=(const AcceptedMoveScope&) = delete;
+
+    private:
+        CMNGameInstance& game_;
+        bool before_;
+    };
     void sendLoadedIfDue();
     void clearNetState();
     CLICardStack* stackById(int32_t pileId) const;

@@ -459,24 +459,25 @@ bool CLIGameInstance::applyLocalFlight(CLIAnimatedMove& f) {
         reverseAnimatedMove(f, 0);
         return false;
     }
-    // A move the server accepted lands as the server played it; the rules judge the others.
-    bool flag = false;
-    bool ok = f.move.serverAccepted || target->canAcceptStack(stack, flag);
     const int32_t cards = stack->getNumCards();
-    if (ok) {
-        std::u16string text;
-        if (f.move.ruledValid) {
-            text = gResourceManager.getText(u"cliGame.moveRuledValid");
+    bool ok = false;
+    {
+        // A move the server accepted is judged as the server judged it.
+        const AcceptedMoveScope accepted(*this, f.move.serverAccepted);
+        bool flag = false;
+        ok = target->canAcceptStack(stack, flag);
+        if (ok) {
+            std::u16string text;
+            if (f.move.ruledValid) {
+                text = gResourceManager.getText(u"cliGame.moveRuledValid");
+            }
+            int32_t points = f.move.points;
+            int32_t progress = f.move.progress;
+            ok = moveStack(f.move.player, source, target, stack, f.move.serverSeconds, points,
+                           progress, text, f.move.turnOver, f.isFirstCard());
+            f.move.points = points;
+            f.move.progress = progress;
         }
-        int32_t points = f.move.points;
-        int32_t progress = f.move.progress;
-        ok = f.move.serverAccepted
-                 ? moveAcceptedStack(f.move.player, source, target, stack, f.move.serverSeconds,
-                                     points, progress, text, f.move.turnOver, f.isFirstCard())
-                 : moveStack(f.move.player, source, target, stack, f.move.serverSeconds, points,
-                             progress, text, f.move.turnOver, f.isFirstCard());
-        f.move.points = points;
-        f.move.progress = progress;
     }
     if (!ok) {
         gLog.log(4, u"CLIGameInstance::completeAnimatedMove-->reverseAnimatedMove");
@@ -720,10 +721,10 @@ void CLIGameInstance::returnAnimatedMoves(bool localOnly, bool flag) {
     }
     for (size_t i = flights_.size(); i-- > 0;) {
         CLIAnimatedMove* f = flights_[i].get();
-        // A local move the server accepted already (an own move played again) is the
-        // server's as well: it lands with the others.
-        const bool local =
-            f->move.player != nullptr && f->move.player->index == 0 && !f->move.serverAccepted;
+        // An own move the server accepted and this table plays again flies in no time, as
+        // every move of the local player does: it is never among the flights here, and a local
+        // flight found here is one the server has not applied.
+        const bool local = f->move.player != nullptr && f->move.player->index == 0;
         if (localOnly && !local) {
             continue;
         }

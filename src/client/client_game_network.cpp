@@ -673,6 +673,13 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         dropNetId(target, m.sequence);
         return true;
     }
+    if (own && m.confirmed > lastSentSequence_) {
+        gLog.log(1, u"CLIGameInstance::applyNetMove--> echo of own move %d, never sent; dropped",
+                 m.confirmed);
+        dropNetId(source, m.sequence);
+        dropNetId(target, m.sequence);
+        return true;
+    }
     if (source == nullptr || target == nullptr || source == target) {
         gLog.log(1, u"CLIGameInstance::applyNetMove--> move %d names unknown piles; dropped",
                  m.sequence);
@@ -733,7 +740,6 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
     dropNetId(source, m.sequence);
     dropNetId(target, m.sequence);
 
-    int32_t replayFrom = m.firstIndex;
     if (own) {
         if (findSentMove(m.confirmed) != nullptr) {
             confirmLocalMove(m.confirmed, m.sourceId, m.targetId, m.serverPoints, m.serverProgress,
@@ -741,25 +747,27 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
             return true;
         }
         // The server accepted a move taken back here, or one that settling undid and forgot:
-        // it is played again from the message, as another player's move is. A kept move's own
-        // cards must lie on top of the source, found by identity.
+        // it is played again as the server played it, from the message's index, as another
+        // player's move is. The cards there need not be the ones moved here: another seat may
+        // have taken those off a shared pile since and laid an equal card in their place, and
+        // the server, which knows a move by its index alone, moved that one.
         if (const CLIPendingNetMove* kept = findPendingMove(m.confirmed)) {
             CLICardStack* from = stackById(kept->message->sourcePileId);
             CLICardStack* to = stackById(kept->message->targetPileId);
-            const int32_t count = static_cast<int32_t>(kept->cardIds.size());
-            const int32_t at = count > 0 ? findMovedCards(*kept, source) : m.firstIndex;
+            // A take-back that found the cards covered left them on the target: the move
+            // stands on the table as the server has it.
+            const bool standing = to != nullptr && findMovedCards(*kept, to) >= 0;
             removeTakenBackMove(m.confirmed);
             for (CLICardStack* pile : {from, to, source, target}) {
                 releaseNetPile(pile, m.confirmed);
             }
-            if (at < 0 || (count > 0 && at + count != source->getNumCards())) {
+            if (standing) {
                 gLog.log(1,
-                         u"CLIGameInstance::applyNetMove--> the cards of own move %d are not on "
-                         u"top of pile %d; dropped",
-                         m.confirmed, m.sourceId);
+                         u"CLIGameInstance::applyNetMove--> own move %d still lies on pile %d; "
+                         u"nothing moves",
+                         m.confirmed, m.targetId);
                 return true;
             }
-            replayFrom = at;
         }
     }
     CMNPlayer* mover = own ? localPlayer_ : getPlayerById(m.playerId);
@@ -772,12 +780,33 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         dragged != nullptr && (dragged->sourcePile == source || dragged->sourcePile == target)) {
         cancelDrag(true);
     }
-    if (replayFrom < 0 || replayFrom >= source->getNumCards()) {
-        gLog.log(1, u"CLIGameInstance::applyNetMove--> move %d starts at %d of %d cards; dropped",
-                 m.sequence, replayFrom, source->getNumCards());
+    // The server names the cards by their index and count; both must fit the source as it
+    // lies here, and the cards the target as it lies here.
+    const int32_t count = source->getNumCards() - m.firstIndex;
+    if (count <= 0 || count != m.cardCount) {
+        gLog.log(1,
+                 u"CLIGameInstance::applyNetMove--> move %d of %d cards from %d does not match "
+                 u"the %d cards of pile %d; dropped",
+                 m.sequence, m.cardCount, m.firstIndex, source->getNumCards(), m.sourceId);
         return true;
     }
-    std::unique_ptr<CMNPile> cards = source->takeCards(replayFrom);
+    std::unique_ptr<CMNPile> cards = source->takeCards(m.firstIndex);
+    bool fits = false;
+    {
+        const AcceptedMoveScope accepted(*this, true);
+        bool flag = false;
+        fits = cards != nullptr && target->canAcceptStack(cards.get(), flag);
+    }
+    if (!fits) {
+        gLog.log(1, u"CLIGameInstance::applyNetMove--> pile %d does not take move %d; dropped",
+                 m.targetId, m.sequence);
+        if (cards != nullptr) {
+            source->moveAllFrom(*cards);
+            deletePile(std::move(cards));
+        }
+        source->layoutCards(true);
+        return true;
+    }
     if (mover == nullptr && isType(source, ePileFrog)) {
         for (CMNCard* card : cards->cards) {
             card->setFaceUp(true);  // the dealer's card lands face up, as every feed does
@@ -804,29 +833,16 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         int32_t points = m.movePoints;
         int32_t progress = m.moveProgress;
         std::u16string text;
-        moveAcceptedStack(mover, source, target, cards.get(), m.secondsLeft, points, progress, text,
-                          false, false);
-        if (!cards->isEmpty()) {
-            source->moveAllFrom(*cards);  // refused here: the cards stay where they were
-        }
+        const AcceptedMoveScope accepted(*this, true);
+        // Judged above: the model plays it, or puts the cards back should it refuse after all.
+        moveStack(mover, source, target, cards.get(), m.secondsLeft, points, progress, text, false,
+                  false);
         source->layoutCards(true);
         target->layoutCards(true);
         deletePile(std::move(cards));
     }
     netLateMoveCount_ = m.lateMoves;
     return true;
-}
-
-bool CLIGameInstance::moveAcceptedStack(CMNPlayer* player, CMNPile* from, CMNPile* to,
-                                        CMNPile* stack, double seconds, int32_t& points,
-                                        int32_t& progress, std::u16string& text, bool turnOver,
-                                        bool keepSnapshot) {
-    const bool before = playingAcceptedMove;
-    playingAcceptedMove = true;
-    const bool ok =
-        moveStack(player, from, to, stack, seconds, points, progress, text, turnOver, keepSnapshot);
-    playingAcceptedMove = before;
-    return ok;
 }
 
 bool CLIGameInstance::applyNetMoveNow(CMNMoveMsg* message) {

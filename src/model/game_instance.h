@@ -205,8 +205,10 @@ public:
     bool pausedSecondary = false;
     int32_t lateMoveCount = 0;
     bool finalPhase = false;
-    // Set while a move the server accepted is played: the server judged it on its own table,
-    // so the pile rules of this copy do not refuse it.
+    // Set while a move the server accepted is judged and played. Freecell's limit on a run's
+    // length counts the mover's free cells and empty columns, which the server counted on its
+    // own table when it accepted the move: that limit is the server's. Whether the cards fit
+    // on the target is still asked here.
     bool playingAcceptedMove = false;
     CMNMoveListener* moveListener = nullptr;         // not owned
     CMNComputerMoveSource* computerMoves = nullptr;  // not owned; planned computer moves

@@ -120,9 +120,8 @@ bool CMNGameInstance::makeMove(CMNPlayer* player, CMNPile* from, CMNPile* to, CM
         return false;
     }
     bool foundationFlag = false;
-    const bool judged = playingAcceptedMove && !stack->isEmpty();
     if (to == nullptr || gameState != eGameStatePlay ||
-        (!judged && !to->canAcceptStack(stack, foundationFlag))) {
+        !to->canAcceptStack(stack, foundationFlag)) {
         from->moveAllFrom(*stack);
         return false;
     }

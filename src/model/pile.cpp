@@ -369,7 +369,7 @@ bool CMNPile::canAcceptStack(const CMNPile* stack, bool& foundationFlag) const {
         return false;
     }
     if (game != nullptr && game->options.type == eGameFreecell && player != nullptr &&
-        stack->getNumCards() > player->countFreeSpaces(this, stack)) {
+        !game->playingAcceptedMove && stack->getNumCards() > player->countFreeSpaces(this, stack)) {
         return false;
     }
     if (stack->isEmpty()) {
