@@ -129,7 +129,11 @@ NetRaces::RunRace NetRaces::runRaceNow() {
             if (recorded(client_.sentMoves(), m.sequenceNumber)) {
                 now = RunRace::kOnTable;
             } else if (takenBack) {
-                now = clientTakesAfter(replayed, move) ? RunRace::kTakenBack : RunRace::kShutOut;
+                if (clientTakesAfter(replayed, move)) {
+                    now = RunRace::kTakenBack;
+                } else if (clientTakesAfter(replayed, move, true)) {
+                    now = RunRace::kShutOut;
+                }
             }
             furthest = std::max(furthest, now);
         }
@@ -140,7 +144,7 @@ NetRaces::RunRace NetRaces::runRaceNow() {
     return furthest;
 }
 
-bool NetRaces::clientTakesAfter(const std::vector<Pick>& before, const Pick& run) {
+bool NetRaces::clientTakesAfter(const std::vector<Pick>& before, const Pick& run, bool asAccepted) {
     auto startsOn = [](const Pick& p) {
         return p.source != nullptr && p.target != nullptr && p.index >= 0 &&
                p.index < p.source->getNumCards();
@@ -159,7 +163,7 @@ bool NetRaces::clientTakesAfter(const std::vector<Pick>& before, const Pick& run
         played.push_back({p.source, p.target, stack->getNumCards()});
         p.target->moveAllFrom(*stack);
     }
-    const bool takes = startsOn(run) && pileTakes(run.target, run.source, run.index);
+    const bool takes = startsOn(run) && pileTakes(run.target, run.source, run.index, asAccepted);
     for (auto it = played.rbegin(); it != played.rend(); ++it) {
         std::unique_ptr<CMNPile> stack =
             it->target->takeCards(it->target->getNumCards() - it->cards);

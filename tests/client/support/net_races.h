@@ -87,8 +87,9 @@ public:
 private:
     // How far a race of runs has come, among the client's runs the server holds: a run still
     // on the client's table; one the client took back, which its table would still take when
-    // the echo comes; and one its table would no longer take then, the player having filled
-    // free cells since (the own moves taken back before it, played again first, count too).
+    // the echo comes; and one its table would no longer take then but for the run limit, the
+    // player having filled free cells since (the own moves taken back before it, played again
+    // first, count too).
     enum class RunRace { kNone, kOnTable, kTakenBack, kShutOut };
     // How far a race of a card taken off a foundation has come on the server's table: the
     // card still lies at the held move's index, another seat has taken it off, an equal card
@@ -116,8 +117,10 @@ private:
     RaceMoves raceMoves(const std::vector<Pick>& moves);
     std::optional<Pick> runLean(const std::vector<Pick>& moves);
     // Whether the client's table would take the run once the moves before it are played, each
-    // from its index as the server plays it; the table is as it was when this returns.
-    bool clientTakesAfter(const std::vector<Pick>& before, const Pick& run);
+    // from its index as the server plays it (`asAccepted`: judged as the server's accepted move
+    // is, the run limit left to the server); the table is as it was when this returns.
+    bool clientTakesAfter(const std::vector<Pick>& before, const Pick& run,
+                          bool asAccepted = false);
     // The player's take-offs that another seat could race on the server's table: a seat there
     // would take the card off, and a seat has a card equal to it up or in its stock or waste.
     std::vector<Pick> promisingTakeOffs(const std::vector<Pick>& offs);

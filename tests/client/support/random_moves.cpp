@@ -37,13 +37,21 @@ std::vector<CMNPile*> targetsFor(CMNGameInstance& table, CMNPlayer* player) {
     return targets;
 }
 
-bool pileTakes(CMNPile* target, CMNPile* source, int32_t index) {
+bool pileTakes(CMNPile* target, CMNPile* source, int32_t index, bool asAccepted) {
     std::unique_ptr<CMNPile> stack = source->takeCards(index);
     if (!stack) {
         return false;
     }
+    CMNGameInstance* game = target->getGame();
+    const bool before = game != nullptr && game->playingAcceptedMove;
+    if (game != nullptr) {
+        game->playingAcceptedMove = asAccepted;
+    }
     bool flag = false;
     const bool takes = target->canAcceptStack(stack.get(), flag);
+    if (game != nullptr) {
+        game->playingAcceptedMove = before;
+    }
     source->moveAllFrom(*stack);
     return takes;
 }

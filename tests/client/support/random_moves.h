@@ -26,8 +26,9 @@ struct Pick {
 std::vector<CMNPile*> targetsFor(CMNGameInstance& table, CMNPlayer* player);
 
 // Whether the target takes the source's cards from the index up, as the target's own accept
-// rule says (the cards are put back before this returns).
-bool pileTakes(CMNPile* target, CMNPile* source, int32_t index);
+// rule says (the cards are put back before this returns). `asAccepted`: judged as a move the
+// server accepted is, whose run limit the server counted on its own table.
+bool pileTakes(CMNPile* target, CMNPile* source, int32_t index, bool asAccepted = false);
 
 // Every legal move of the player's face-up stacks from its own piles (with `free`, only
 // between piles no flight or unanswered move holds).
