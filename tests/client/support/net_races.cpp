@@ -77,15 +77,18 @@ std::optional<Pick> NetRaces::chooseDrag(const std::vector<Pick>& moves) {
             return std::nullopt;  // the player plays on as it likes meanwhile
         }
         // Now and then a foundation's top card onto the player's own pile, which the server
-        // mostly reads only after other seats have played on that foundation.
+        // mostly reads only after other seats have played on that foundation; more often one
+        // that another seat could race.
         const std::vector<Pick> offs = takeOffMoves(client_, client_.getPlayer(0), true);
+        const std::vector<Pick> promising =
+            offs.empty() ? std::vector<Pick>{} : promisingTakeOffs(offs);
+        if (!promising.empty() && chance_(2) == 0) {
+            stand_.hold();
+            return any(promising);
+        }
         if (!offs.empty() && chance_(4) == 0) {
             if (chance_(4) != 0) {
                 stand_.hold();
-                const std::vector<Pick> promising = promisingTakeOffs(offs);
-                if (!promising.empty()) {
-                    return any(promising);
-                }
             }
             return any(offs);
         }
@@ -347,10 +350,18 @@ bool NetRaces::takeOffStep(const TakeOffRace& race) {
                     [this, foundation, taken](CMNPlayer* seat) {
                         std::vector<Pick> onto = legalMoves(server_, seat, false);
                         std::erase_if(onto, [foundation, taken](const Pick& p) {
-                            const CMNCard* card = p.source->getCardAt(p.index);
-                            return p.target != foundation || card->getId() == taken.id ||
-                                   card->rank != taken.rank || card->suit != taken.suit;
+                            return p.target != foundation ||
+                                   !isEqualCard(p.source->getCardAt(p.index), taken);
                         });
+                        // Or the equal card from the top of another foundation.
+                        for (const auto& other : server_.foundations) {
+                            const int32_t top = other->getNumCards() - 1;
+                            if (other.get() != foundation && top >= 0 && other->topCard()->faceUp &&
+                                isEqualCard(other->topCard(), taken) &&
+                                pileTakes(foundation, other.get(), top)) {
+                                onto.push_back({other.get(), top, foundation});
+                            }
+                        }
                         return onto;
                     },
                     "lays an equal card on the foundation")) {
@@ -415,6 +426,12 @@ std::vector<Pick> NetRaces::promisingTakeOffs(const std::vector<Pick>& offs) {
                     });
             equal = equal || equalCardUp(seat, seen) || equalCardDealt(seat, seen);
         }
+        equal = equal || std::any_of(server_.foundations.begin(), server_.foundations.end(),
+                                     [&](const auto& other) {
+                                         return other.get() != foundation && !other->isEmpty() &&
+                                                other->topCard()->faceUp &&
+                                                isEqualCard(other->topCard(), seen);
+                                     });
         if (takes && equal) {
             promising.push_back(off);
         }

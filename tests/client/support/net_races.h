@@ -6,8 +6,9 @@
 //   takes the run back, the player fills free cells until its own table no longer takes the
 //   run, then the server accepts the run (its free cells are still empty there) and the cells;
 // - a card the player takes off a shared foundation (Klondike, Freecell, 13 Do Daz Uzavud):
-//   another seat takes the same card off first, a seat lays an equal card of its own there,
-//   then the server reads the player's move and plays it from its index, with that card.
+//   another seat takes the same card off first, a seat lays an equal card there (from its own
+//   piles or another foundation), then the server reads the player's move and plays it from
+//   its index, with that card.
 // The stand-in keeps the messages and the tables; this layer only decides the steps.
 #pragma once
 
@@ -122,7 +123,8 @@ private:
     bool clientTakesAfter(const std::vector<Pick>& before, const Pick& run,
                           bool asAccepted = false);
     // The player's take-offs that another seat could race on the server's table: a seat there
-    // would take the card off, and a seat has a card equal to it up or in its stock or waste.
+    // would take the card off, and an equal card is up on a seat's piles or another
+    // foundation, or in a seat's stock or waste.
     std::vector<Pick> promisingTakeOffs(const std::vector<Pick>& offs);
     // The seats but the player.
     std::vector<CMNPlayer*> otherSeats();
