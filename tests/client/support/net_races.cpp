@@ -294,13 +294,10 @@ NetRaces::TakeOffRace NetRaces::takeOffRaceNow() {
     for (const RacingServer::HeldMove& h : stand_.heldMoves()) {
         const CMNMoveMsg& m = *h.move;
         CMNPile* from = server_.findPileById(m.sourcePileId);
-        if (!isTakeOff(from, server_.findPileById(m.targetPileId), ownId_)) {
-            continue;
+        if (h.first.id < 0 || !isTakeOff(from, server_.findPileById(m.targetPileId), ownId_)) {
+            continue;  // no card at its index when the server read it: no race
         }
         const int32_t at = m.stackStartIndex;
-        if (h.first.id < 0) {
-            continue;
-        }
         if (from->getNumCards() == at) {
             return {TakeOff::kTakenOff, from, h.first};
         }
