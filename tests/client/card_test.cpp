@@ -46,8 +46,8 @@ TEST(CardFaceNames, TheSettingsChooseOneOfTheThreeSets) {
         std::u16string setting;
         int32_t set;
     } cases[] = {
-        {u"", 1},   {u"1", 1},   {u"2", 2},  {u"3", 3},    {u"99", 2},   {u"0", 2},
-        {u"4", 2},  {u"-1", 2},  {u"02", 2}, {u" 3", 2},   {u"3abc", 2}, {u"abc", 2},
+        {u"", 1},  {u"1", 1},  {u"2", 2},  {u"3", 3},  {u"99", 2},   {u"0", 2},
+        {u"4", 2}, {u"-1", 2}, {u"02", 2}, {u" 3", 2}, {u"3abc", 2}, {u"abc", 2},
     };
     for (const Case& c : cases) {
         gConfig.setValue(u"cfgCardSet", c.setting);

@@ -404,8 +404,8 @@ TEST(Log, OpenThatFailsKeepsTheReasonAndTheFolder) {
         {"folders at every log file's name",
          [](const std::string& folder) {
              for (int n = 1; n <= 5; ++n) {
-                 std::filesystem::create_directories(folder + "/QuilvarineLog" +
-                                                     std::to_string(n) + ".txt/full");
+                 std::filesystem::create_directories(folder + "/QuilvarineLog" + std::to_string(n) +
+                                                     ".txt/full");
              }
          },
          "File exists"},
