@@ -64,6 +64,8 @@ constexpr int32_t kOpenSeries = 3;
 // The exit code when the window or its drawing device cannot be made, for want of a display
 // or for any other reason; the same as a device that cannot be created.
 constexpr int kNoWindowExitCode = -1;
+// The exit code when the log file cannot be written.
+constexpr int kNoLogExitCode = -1;
 
 // A writer killed between creating its temporary file and renaming it leaves the temporary
 // behind; a minute is far longer than any of our writes takes.
@@ -208,7 +210,16 @@ int main(int argc, char** argv) {
 
     gTrace.init();
     gDebugLog.start(u"quillog.txt");
-    gLog.open();
+    if (!gLog.open()) {
+        // There is no log to tell: the reason goes to the terminal and, since a start from the
+        // desktop has none, to a box as well.
+        const std::string reason = gLog.openFailure();
+        std::fprintf(stderr, "quilvarine: %s\n", reason.c_str());
+        std::fflush(nullptr);
+        qv::showMessageBox(nullptr, u"Quilvarine", qv::utf8ToUtf16(reason),
+                           qv::MessageBoxIcon::Error);
+        return kNoLogExitCode;
+    }
     removeStaleTemporaries();
     auto highScores = std::make_unique<HighScoreFile>();
     gHighScoreFile = highScores.get();
