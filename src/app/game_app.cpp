@@ -44,6 +44,21 @@ constexpr const char16_t* kDefaultCardBack = u"cardBack06.png";
 // The first frame's time step: never 0, so nothing divides by it.
 constexpr double kFirstFrameTime = 0.00001;
 
+// The card back the settings name, when there is a texture of that name; anything else (a
+// hand edit, a damaged file) would leave every card's back blank, and takes the default back.
+std::u16string cardBackFromSettings() {
+    const std::u16string name = gConfig.getString(u"cbtexture", u"");
+    if (name.empty()) {
+        return kDefaultCardBack;
+    }
+    if (!gResourceManager.hasTextureFile(name)) {
+        gLog.log(1, u"GameApp::GameApp--> no card back [%s]; [%s] is used", name,
+                 std::u16string(kDefaultCardBack));
+        return kDefaultCardBack;
+    }
+    return name;
+}
+
 bool hasStencilBits(qv::gfx::Format format) {
     using qv::gfx::Format;
     return format == Format::D15S1 || format == Format::D24S8 || format == Format::D24X4S4;
@@ -51,10 +66,7 @@ bool hasStencilBits(qv::gfx::Format format) {
 }  // namespace
 
 GameApp::GameApp() {
-    cardBackTexture = gConfig.getString(u"cbtexture", u"");
-    if (cardBackTexture.empty()) {
-        cardBackTexture = kDefaultCardBack;
-    }
+    cardBackTexture = cardBackFromSettings();
     netSession = std::make_unique<CLINetSession>();
     netSession->setApp(this);
     netSession->createClient();

@@ -109,9 +109,13 @@ int32_t seriesWins(CLIGameInstance* game, const CMNPlayer* player) {
     return found != series.playerIds.end() && seat < series.wins.size() ? series.wins[seat] : -1;
 }
 
+// Texts here start from a string and append: g++ 12 warns (-Wrestrict) of an overlap that cannot
+// happen when a literal is prepended to a temporary string.
 std::string rectText(const WFRect& r) {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
-           std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+    std::string text = "(";
+    text += std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) +
+            "," + std::to_string(r.bottom) + ")";
+    return text;
 }
 
 void logLine(const std::string& text) {
@@ -540,7 +544,8 @@ void GameScriptWorld::dumpGame() {
                                    ":" + std::to_string(player) + " (" +
                                    std::to_string(pile->getNumCards()) + "):";
                 for (int32_t i = 0; i < pile->getNumCards(); ++i) {
-                    line += " " + cardText(pile->getCardAt(i));
+                    line += ' ';
+                    line += cardText(pile->getCardAt(i));
                 }
                 logLine(line);
             }

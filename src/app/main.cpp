@@ -4,7 +4,7 @@
 // players without a screen, prints its result and exits.
 //
 //   quilvarine [--table | --match] [--variant klondike|freecell|thirteen|golf|ruvod|random]
-//              [--players 1-4] [--difficulty 1-3] [--seed N]
+//              [--players 1-4] [--difficulty 1-3] [--seed N]    (--help for each option)
 //
 // With no options the window opens on the start screen and then the main menu. With --table
 // it opens, once loaded, on the game screen with a new game of the options (an open series);
@@ -21,6 +21,7 @@
 #include <SDL.h>
 
 #include "ai/solver_manager.h"
+#include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/headless_match.h"
 #include "app/input_handler.h"
@@ -63,66 +64,8 @@ constexpr int32_t kOpenSeries = 3;
 // The exit code when the window or its drawing device cannot be made, for want of a display
 // or for any other reason; the same as a device that cannot be created.
 constexpr int kNoWindowExitCode = -1;
-
-struct CommandLine {
-    HeadlessMatchOptions match;
-    bool headless = false;  // --match: one match without a screen
-    bool table = false;     // the options are for a game at the table
-    bool gameOptions = false;
-    bool seeded = false;
-    uint32_t seed = 0;
-    bool ok = true;
-};
-
-int32_t variantByName(const std::string& name) {
-    const std::pair<const char*, int32_t> names[] = {
-        {"klondike", eGameKlondike}, {"freecell", eGameFreecell}, {"thirteen", eGameThirteen},
-        {"golf", eGameGolf},         {"ruvod", eGameRuvodAdad},   {"random", eGameRandom},
-    };
-    for (const auto& [text, type] : names) {
-        if (name == text)
-            return type;
-    }
-    return -1;
-}
-
-CommandLine parseCommandLine(int argc, char** argv) {
-    CommandLine line;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--table" || option == "--match") {
-            (option == "--table" ? line.table : line.headless) = true;
-            continue;
-        }
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (value == nullptr) {
-            line.ok = false;
-            break;
-        }
-        ++i;
-        line.gameOptions = line.gameOptions || option != "--seed";
-        const int number = std::atoi(value);
-        if (option == "--variant") {
-            line.match.gameType = variantByName(value);
-            line.ok = line.ok && line.match.gameType >= 0;
-        } else if (option == "--players") {
-            line.match.players = number;
-            line.ok = line.ok && number >= 1 && number <= 4;
-        } else if (option == "--difficulty") {
-            line.match.difficulty = number;
-            line.ok = line.ok && number >= 1 && number <= 3;
-        } else if (option == "--seed") {
-            line.seeded = true;
-            line.seed = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
-        } else {
-            line.ok = false;
-        }
-    }
-    if ((line.table && line.headless) || (line.gameOptions && !line.table && !line.headless)) {
-        line.ok = false;
-    }
-    return line;
-}
+// The exit code when the log file cannot be written.
+constexpr int kNoLogExitCode = -1;
 
 // A writer killed between creating its temporary file and renaming it leaves the temporary
 // behind; a minute is far longer than any of our writes takes.
@@ -249,12 +192,13 @@ int main(int argc, char** argv) {
     // Under a file-size limit a write past it would end the program with SIGXFSZ; ignored, the
     // write fails with EFBIG instead and every writer handles that as it handles a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
-    const CommandLine line = parseCommandLine(argc, argv);
+    const CommandLine line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (line.help) {
+        std::fputs(commandLineHelp().c_str(), stdout);
+        return 0;
+    }
     if (!line.ok) {
-        std::fprintf(stderr,
-                     "usage: quilvarine [--table | --match]"
-                     " [--variant klondike|freecell|thirteen|golf|ruvod|random]"
-                     " [--players 1-4] [--difficulty 1-3] [--seed N]\n");
+        std::fprintf(stderr, "quilvarine: %s\n%s", line.error.c_str(), commandLineUsage().c_str());
         return 2;
     }
 
@@ -266,7 +210,16 @@ int main(int argc, char** argv) {
 
     gTrace.init();
     gDebugLog.start(u"quillog.txt");
-    gLog.open();
+    if (!gLog.open()) {
+        // There is no log to tell: the reason goes to the terminal and, since a start from the
+        // desktop has none, to a box as well.
+        const std::string reason = gLog.openFailure();
+        std::fprintf(stderr, "quilvarine: %s\n", reason.c_str());
+        std::fflush(nullptr);
+        qv::showMessageBox(nullptr, u"Quilvarine", qv::utf8ToUtf16(reason),
+                           qv::MessageBoxIcon::Error);
+        return kNoLogExitCode;
+    }
     removeStaleTemporaries();
     auto highScores = std::make_unique<HighScoreFile>();
     gHighScoreFile = highScores.get();

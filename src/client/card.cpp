@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 
 #include "client/card_stack.h"
 #include "client/card_table_host.h"
 #include "foundation/app_clock.h"
 #include "foundation/config.h"
 #include "foundation/log.h"
+#include "foundation/string_utils.h"
 #include "model/game_instance.h"
 #include "model/player.h"
 #include "platform/gfx/device.h"
@@ -32,6 +34,11 @@ constexpr const char16_t* kColourFiles[] = {u"cardColorRed.png", u"cardColorBlue
                                             u"cardColorDealer.png"};
 // Longer set names than this are not ours.
 constexpr size_t kMaxCardSetLength = 8;
+// The card-front sets there are faces for are 1 to kCardSetCount; set 1 has the plain names.
+constexpr int32_t kCardSetCount = 3;
+constexpr int32_t kPlainCardSet = 1;
+// The set the settings hold when the player never chose one.
+constexpr int32_t kDefaultCardSet = 2;
 
 std::u16string suitLetter(int32_t suit) {
     switch (suit) {
@@ -187,8 +194,28 @@ void CLICard::restoreDeviceObjects() {
 }
 
 void CLICard::loadFaceTexture() {
-    const std::u16string set = gConfig.getString(u"cfgCardSet", u"");
+    const std::u16string set = intToWString(cardSetFromSettings());
     faceTexture = gResourceManager.fetchTextureIndex(cardFaceFileName(set, suit, rank));
+}
+
+int32_t CLICard::cardSetFromSettings() {
+    const std::u16string value = gConfig.getString(u"cfgCardSet", u"");
+    if (value.empty()) {
+        return kPlainCardSet;
+    }
+    if (value.size() == 1 && value[0] >= u'1' && value[0] < u'1' + kCardSetCount) {
+        return value[0] - u'0';
+    }
+    // Every card asks as its faces load, on the loading threads too: one line per bad value.
+    static std::mutex reportedLock;
+    static std::u16string reported;
+    std::lock_guard guard(reportedLock);
+    if (value != reported) {
+        reported = value;
+        gLog.log(1, u"CLICard::cardSetFromSettings--> no card set [%s]; set %d is used", value,
+                 kDefaultCardSet);
+    }
+    return kDefaultCardSet;
 }
 
 void CLICard::setScale(float s) {

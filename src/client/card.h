@@ -51,6 +51,11 @@ public:
 
     void reloadTextures() { restoreDeviceObjects(); }
     void loadFaceTexture();
+    // The card-front set the settings choose, 1 to 3: the set the table's faces, the menu's
+    // cards and the options panel all show. No setting, or an empty one, is the plain set 1;
+    // a value that names no set there are faces for (a number out of range, not a number) is
+    // read as set 2, the settings' default, and logged once. Any thread.
+    static int32_t cardSetFromSettings();
     // Follows `below` at `offset`, sliding there over `duration` seconds.
     void attachTo(CLICard* below, const qv::Vec3& offset, double duration);
     // Forgets the card below: offsets, slide and attachment cleared.

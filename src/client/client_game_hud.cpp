@@ -135,7 +135,10 @@ void CLIGameInstance::renderPlayerStats(CLIPlayer* player) {
     const std::u16string shortName = hud::cutName(player->name);
     std::u16string text = shortName;
     if (options.type == eGameThirteen) {
-        text += u" " + decimal(getThirteenPileCount(player));
+        // Appended piece by piece: g++ 12 warns (-Wrestrict) of an overlap that cannot happen
+        // when a literal is prepended to a temporary string.
+        text += u' ';
+        text += decimal(getThirteenPileCount(player));
     }
     place(anchor, s, pitch);
     if (nameFont_) {

@@ -14,6 +14,7 @@
 #include "foundation/app_clock.h"
 #include "foundation/config.h"
 #include "foundation/log.h"
+#include "foundation/string_utils.h"
 #include "platform/random.h"
 #include "platform/replay_seed.h"
 #include "resources/resource_manager.h"
@@ -383,8 +384,8 @@ void CLIGameInstance::setupTableForGameType() {
 void CLIGameInstance::loadTableResources() {
     gResourceManager.loadXMeshResource(u"terrain.x");
     gResourceManager.loadXMeshResource(u"terrainSF.x");
-    // The faces follow the setting's text, as the cards themselves name them.
-    const std::u16string set = gConfig.getString(u"cfgCardSet", u"");
+    // The faces of the set the cards themselves take.
+    const std::u16string set = intToWString(CLICard::cardSetFromSettings());
     for (int32_t suit = 1; suit <= 4; ++suit) {
         for (int32_t rank = 1; rank <= 13; ++rank) {
             gResourceManager.fetchTextureIndex(cardFaceFileName(set, suit, rank));

@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "foundation/config.h"
@@ -50,6 +51,10 @@ uint64_t kindOf(int32_t level, std::u16string_view format, std::span<const qv::F
     return hash;
 }
 
+std::string cannotWriteIn(const std::string& folder, int error) {
+    return "could not write the log file in the folder [" + folder + "]: " + std::strerror(error);
+}
+
 // The time stamp, thread and level that begin every line; it holds no "%" of its own.
 std::u16string linePrefix(int32_t level) {
     const qv::LocalTime now = qv::localTimeNow();
@@ -73,12 +78,19 @@ WFLog::~WFLog() {
     }
 }
 
-void WFLog::open() {
+bool WFLog::open() {
     const std::string folder = qv::stateFolder();
-    qv::makeFolders(folder);
-    if (!openAt(folder + "/QuilvarineLog")) {
-        std::exit(-1);
+    const bool made = qv::makeFolders(folder);
+    const int madeError = errno;
+    if (openAt(folder + "/QuilvarineLog")) {
+        return true;
     }
+    // A folder that could not be made is the first fault, and the file's reason (no such
+    // file) would hide it.
+    if (!made) {
+        openFailure_ = cannotWriteIn(folder, madeError);
+    }
+    return false;
 }
 
 bool WFLog::openAt(const std::string& basePath) {
@@ -113,14 +125,19 @@ bool WFLog::openAt(const std::string& basePath) {
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     file_ = fd < 0 ? nullptr : ::fdopen(fd, "w");
     if (file_ == nullptr) {
+        const int error = errno;
         if (fd >= 0) {
             ::close(fd);
         }
+        const size_t slash = basePath.rfind('/');
+        openFailure_ =
+            cannotWriteIn(slash == std::string::npos ? "." : basePath.substr(0, slash), error);
         std::printf(
             "%s\n",
             qv::utf16ToUtf8(qv::formatWide(u"could not open log file [%ls]", newest)).c_str());
         return false;
     }
+    openFailure_.clear();
     std::printf("started logging to file [%s]\n", newestPath.c_str());
     log(2, u"Started Logging filename is [%ls]", newest);
     return true;

@@ -47,11 +47,16 @@ public:
     WFLog& operator=(const WFLog&) = delete;
     ~WFLog();
 
-    // Rotates and opens stateFolder()/QuilvarineLog1.txt; ends the process when it cannot.
-    void open();
-    // The same with a base path of our choosing ("<base>1.txt" ... "<base>5.txt"); false when
-    // the newest file cannot be created.
+    // Rotates and opens stateFolder()/QuilvarineLog1.txt, creating the folder. False when the
+    // newest file cannot be created: "could not open log file [...]" is then on standard
+    // output and openFailure() says why; the caller ends the process.
+    bool open();
+    // The same with a base path of our choosing ("<base>1.txt" ... "<base>5.txt") in a folder
+    // that exists.
     bool openAt(const std::string& basePath);
+    // Why the last open failed, naming the folder and the system's reason; empty after one
+    // that succeeded. Read on the thread that opened.
+    const std::string& openFailure() const { return openFailure_; }
 
     bool isEnabled(int32_t level) const {
         return level >= 0 && level < kLevelCount && levels_[level].load(std::memory_order_relaxed);
@@ -93,6 +98,7 @@ private:
     double runWrittenAt_ = 0.0;
     int64_t bytesWritten_ = 0;
     bool full_ = false;  // the last line has been written; nothing more this run
+    std::string openFailure_;
 };
 
 class WFDebugLog {

@@ -47,7 +47,14 @@ bool makeFolders(const std::string& path, mode_t mode) {
         }
     }
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (::stat(path.c_str(), &info) != 0) {
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;  // mkdir said it exists; what is there is no folder
+        return false;
+    }
+    return true;
 }
 
 bool pathExists(const std::string& path) {

@@ -15,7 +15,8 @@ namespace qv {
 int removePath(const std::string& path);
 // Fails with EEXIST when the target exists: a rename never silently replaces a file.
 int renameNoReplace(const std::string& from, const std::string& to);
-// Creates the folder and its missing parents with the given mode; true when it exists after.
+// Creates the folder and its missing parents with the given mode; true when it exists after,
+// else false with errno saying why (ENOTDIR when something else stands at the path).
 bool makeFolders(const std::string& path, mode_t mode = 0700);
 bool pathExists(const std::string& path);
 

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <limits.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -288,6 +289,15 @@ void ResourceManager::releaseAll() {
 
 std::string ResourceManager::texturePath(const std::u16string& fileName) const {
     return filePath(texturesFolder_, fileName);
+}
+
+bool ResourceManager::hasTextureFile(const std::u16string& fileName) const {
+    if (fileName.empty() || fileName.find_first_of(u"/\\") != std::u16string::npos) {
+        return false;
+    }
+    const std::string path = texturePath(fileName);
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::u16string ResourceManager::getTexturesFolder() const {

@@ -129,6 +129,10 @@ public:
     // The path of a file in the textures folder, found whatever the case of its name; empty
     // (logged) for a name longer than the system allows.
     std::string texturePath(const std::u16string& fileName) const;
+    // True when the name is a plain file name (no folder in it) of a regular file in the
+    // textures folder, whatever the case of its name: a name taken from the settings is
+    // checked with it before anything is drawn with it.
+    bool hasTextureFile(const std::u16string& fileName) const;
     std::u16string getXFilesFolder() const;
     std::u16string getMusicFolder() const;
     std::u16string getScreenshotsFolder() const;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/screen_host.h"
+#include "client/card.h"
 #include "client/client_game.h"
 #include "foundation/app_clock.h"
 #include "foundation/config.h"
@@ -56,8 +57,6 @@ constexpr std::array<const char16_t*, 4> kCharacters = {
 // Without a stored value the sliders show what the audio manager plays at.
 constexpr int32_t kDefaultMusicVolume = 90;
 constexpr int32_t kDefaultSfxVolume = 100;
-// Without a stored set the list and the picture show the set the table uses.
-constexpr int32_t kDefaultCardSet = 1;
 
 constexpr const char16_t* kUncheckedImage = u"checkboxNotCheckedN.jpg";
 constexpr const char16_t* kCheckedImage = u"checkboxCheckedN.jpg";
@@ -164,10 +163,8 @@ void OptionsDlg::oneTimeInit() {
     for (size_t i = 0; i < kCardSets.size(); ++i) {
         cardFrontList->addItem(text(kCardSets[i]), static_cast<int32_t>(i + 1));
     }
-    const int32_t set = gConfig.getInt(u"cfgCardSet", kDefaultCardSet);
-    if (set >= 1 && set <= static_cast<int32_t>(kCardSets.size())) {
-        cardFrontList->select(set);
-    }
+    // The list and the picture show the set the table's cards take.
+    cardFrontList->select(CLICard::cardSetFromSettings());
     cardFrontPicture = new WFPicture(false);
     addChild(cardFrontPicture);
 
@@ -401,8 +398,7 @@ void OptionsDlg::onShow() {
     const std::u16string back = screens != nullptr ? screens->getCardBackTexture() : kOtherCardBack;
     if (cardBackPicture != nullptr) {
         cardBackPicture->setImage(back);
-        cardFrontPicture->setImage(
-            cardFrontTextureName(gConfig.getInt(u"cfgCardSet", kDefaultCardSet)));
+        cardFrontPicture->setImage(cardFrontTextureName(CLICard::cardSetFromSettings()));
         cardBackList->select(cardBackKey(back));
     }
     if (app != nullptr && cardBackList != nullptr) {

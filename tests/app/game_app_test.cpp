@@ -9,6 +9,7 @@
 #include "foundation/config.h"
 #include "model/game_types.h"
 #include "platform/event.h"
+#include "resources/resource_manager.h"
 #include "support/fake_screen_manager.h"
 #include "support/temp_home.h"
 #include "ui/ui_fader.h"
@@ -67,7 +68,12 @@ TEST_F(GameAppTest, ConstructionReadsTheCardBackAndTheStencilSetting) {
         {nullptr, nullptr, u"cardBack06.png", 0},
         {u"", u"0", u"cardBack06.png", 0},
         {u"cardBack02.png", u"1", u"cardBack02.png", 1},
+        // A back that is not among the textures would leave every back blank.
+        {u"cardBack99.png", nullptr, u"cardBack06.png", 1},
+        {u"../data/cardBack02.png", nullptr, u"cardBack06.png", 1},
+        {u".", nullptr, u"cardBack06.png", 1},
     };
+    gResourceManager.setTexturesFolder(u"" QV_DATA_FOLDER "/");
     for (const Case& c : cases) {
         if (c.cardBack) {
             gConfig.setValue(u"cbtexture", c.cardBack);

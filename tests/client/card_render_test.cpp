@@ -2,6 +2,7 @@
 
 #include "client/card.h"
 #include "foundation/app_clock.h"
+#include "foundation/config.h"
 #include "model/game_types.h"
 #include "resources/resource_manager.h"
 #include "scene/mesh_drawing.h"
@@ -36,6 +37,31 @@ TEST_F(CardRenderTest, FaceUpFlatCardDrawsOnlyItsFace) {
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(firstVertex(draws[0]), 0u);
     EXPECT_EQ(draws[0].state.texture[0], cachedTexture(card.faceTexture));
+}
+
+// A hand-edited set with no faces would leave every card blank: the default set's faces load,
+// and the log names the value once, however many cards ask.
+TEST_F(CardRenderTest, ASetWithoutFacesShowsTheDefaultSet) {
+    for (const char16_t* setting : {u"99", u"99", u"abc"}) {
+        gConfig.setValue(u"cfgCardSet", setting);
+        card.rank = 12;
+        card.suit = 3;
+        card.restoreDeviceObjects();
+        ASSERT_GE(card.faceTexture, 0);
+        EXPECT_EQ(gResourceManager.textureAt(size_t(card.faceTexture)).fileName, u"card2CQ.png");
+    }
+    gConfig.setValue(u"cfgCardSet", u"");
+    const std::string log = qvtest::readFile(home.file("Log1.txt"));
+    auto count = [&log](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("no card set [99]; set 2 is used"), 1u);
+    EXPECT_EQ(count("no card set [abc]; set 2 is used"), 1u);
+    EXPECT_EQ(count("missing"), 0u) << log;
 }
 
 TEST_F(CardRenderTest, FaceDownCardDrawsFaceAndBackInWhiteAmbientLight) {

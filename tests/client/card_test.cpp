@@ -5,6 +5,7 @@
 #include "foundation/app_clock.h"
 #include "foundation/config.h"
 #include "model/player.h"
+#include "platform/text.h"
 #include "support/fake_table.h"
 
 namespace {
@@ -37,6 +38,22 @@ TEST(CardFaceNames, FollowSetSuitAndRank) {
     }
     EXPECT_EQ(getCardTextureName(2, 1, u"card"), u"cardHA.png");
     EXPECT_EQ(getCardTextureName(4, kRankBase, u"card3"), u"card3S.png");
+}
+
+// Only the sets there are faces for are taken from the settings; anything else is the default.
+TEST(CardFaceNames, TheSettingsChooseOneOfTheThreeSets) {
+    struct Case {
+        std::u16string setting;
+        int32_t set;
+    } cases[] = {
+        {u"", 1},  {u"1", 1},  {u"2", 2},  {u"3", 3},  {u"99", 2},   {u"0", 2},
+        {u"4", 2}, {u"-1", 2}, {u"02", 2}, {u" 3", 2}, {u"3abc", 2}, {u"abc", 2},
+    };
+    for (const Case& c : cases) {
+        gConfig.setValue(u"cfgCardSet", c.setting);
+        EXPECT_EQ(CLICard::cardSetFromSettings(), c.set) << qv::utf16ToUtf8(c.setting);
+    }
+    gConfig.setValue(u"cfgCardSet", u"");
 }
 
 TEST(CardHighlight, FadesToFloorAndEndsAfterTwoAndAHalfSeconds) {

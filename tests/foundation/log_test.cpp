@@ -388,3 +388,45 @@ TEST(Log, LinkPlantedAtTheNewestNameIsNeverWrittenThrough) {
         EXPECT_NE(qvtest::readFile(base + "1.txt").find("a line"), std::string::npos);
     }
 }
+
+// A log that cannot be written says so on standard output, as every start has, and keeps the
+// reason and the folder for the caller to show; a later open that succeeds forgets them.
+TEST(Log, OpenThatFailsKeepsTheReasonAndTheFolder) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& folder)> block;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a file where the folder goes",
+         [](const std::string& folder) { qvtest::writeFile(folder, "not a folder"); },
+         "Not a directory"},
+        {"folders at every log file's name",
+         [](const std::string& folder) {
+             for (int n = 1; n <= 5; ++n) {
+                 std::filesystem::create_directories(folder + "/QuilvarineLog" + std::to_string(n) +
+                                                     ".txt/full");
+             }
+         },
+         "File exists"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::TempHome home;
+        const std::string folder = home.file("quilvarine");
+        c.block(folder);
+        WFLog log;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(log.open());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "could not open log file [" + folder + "/QuilvarineLog1.txt]\n");
+        EXPECT_EQ(log.openFailure(),
+                  "could not write the log file in the folder [" + folder + "]: " + c.reason);
+
+        std::filesystem::remove_all(folder);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(log.open());
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.openFailure(), "");
+    }
+}

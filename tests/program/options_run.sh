@@ -5,7 +5,9 @@
 # and a drag of the sound slider's thumb plays the sample; each choice is in the settings file.
 # Second start: the panel shows the same choices again (the same pixels where the back and the
 # set are pictured). Third start, straight onto a Klondike table: the stock shows the pink back
-# and the faces the third set's cream. KEEP_SHOTS=<folder> keeps the screenshots as BMP files.
+# and the faces the third set's cream. Then a card set that is out of range and one that is not
+# a number, each with a card back: the table and the panel show the default set (and back).
+# KEEP_SHOTS=<folder> keeps the screenshots as BMP files.
 set -u
 program=$1
 suppressions=$2
@@ -109,5 +111,31 @@ for spot in 600,450 640,450; do
     hue "$work/table.bmp" "$x" "$y" cream ||
         fail "the faces are not the third set's: $(pixel "$work/table.bmp" "$x" "$y") at $x,$y"
 done
+
+# Hand-edited settings that name a card set or a card back there are no pictures for: the
+# table and the menu draw the default set (and back), no texture is missing, one log line names
+# each bad value, and the panel shows the set (and back) the cards have.
+while read -r set back back_key; do
+    sed -i '/^cfgCardSet=/d; /^cbtexture=/d' "$home/quilvarine/settings"
+    printf 'cfgCardSet=%s\ncbtexture=%s\n' "$set" "$back" >> "$home/quilvarine/settings"
+    run "set-$set" "playing 1 key F11\nafter 5 key Escape
+wait-until shows gameScreen.quitToMainMenu 5\nclick left control gameScreen.quitToMainMenu
+wait-until screen main-menu 30\nwait-until idle 30\nclick left control mainMenu.options
+wait-until shows optionsDlg.cardBack 5\nwait-until idle 5\nexpect shows optionsDlg.suit2
+expect shows $back_key\ndump ui\nclick left control mainMenu.exit\n" \
+        --table --variant klondike --players 1 --seed 7
+    log=$work/set-$set.log
+    [ "$(grep -c "no card set \[$set\]; set 2 is used" "$log")" = 1 ] ||
+        fail "set $set: not one line for the bad set"
+    ! grep -q ": missing" "$log" || fail "set $set: $(grep -m1 ": missing" "$log")"
+    if [ "$back_key" = optionsDlg.park ]; then
+        grep -q "no card back \[$back\]; \[cardBack06.png\] is used" "$log" ||
+            fail "set $set: no line for the bad back"
+    fi
+    [ "$(setting cfgCardSet)" = "$set" ] || fail "set $set: the setting was changed"
+done <<EOF
+99 cardBack99.png optionsDlg.park
+abc cardBack07.png optionsDlg.pink
+EOF
 
 echo "options runs: all checks passed"

@@ -212,7 +212,10 @@ TEST_F(OptionsDlgTest, MissingOrBadSettingsFallBack) {
     const Case cases[] = {
         {nullptr, nullptr, nullptr, nullptr, 1, 1, u"cardCK.png", 100, 90},
         {u"3", u"2", u"40", u"60.000000", 3, 3, u"card3CK.png", 40, 60},
-        {u"abc", u"7", u"250", u"-3", -1, -1, u"cardCK.png", 100, 0},
+        // A card set with no faces shows the set the table then uses.
+        {u"abc", u"7", u"250", u"-3", 2, -1, u"card2CK.png", 100, 0},
+        {u"99", u"", u"5", u"95", 2, -1, u"card2CK.png", 5, 95},
+        {u"", u"3", u"5", u"95", 1, 4, u"cardCK.png", 5, 95},
     };
     for (const Case& c : cases) {
         gConfig.clear();
