@@ -15,18 +15,28 @@ packages=(
 )
 missing=()
 for package in "${packages[@]}"; do
-    # A package never installed makes dpkg-query fail; one removed leaves "deinstall ...".
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    if [ "$status" != "install ok installed" ]; then
+    # One line for each architecture the package is known in: "installed" for an installed one,
+    # whatever was selected for it (a held package too); "config-files" for one removed, and
+    # nothing at all (dpkg-query fails) for a package never installed.
+    states=$(dpkg-query -W -f='${db:Status-Status}\n' "$package" 2>/dev/null || true)
+    if [[ $'\n'$states$'\n' != *$'\n'installed$'\n'* ]]; then
         missing+=("$package")
     fi
 done
 if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
-echo "install-deps: installing ${missing[*]}"
 sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo > /dev/null; then
+        echo "install-deps: these packages are missing: ${missing[*]}" >&2
+        echo "install-deps: install them as root, then start again:" \
+            "apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
+    sudo_cmd=(sudo)
+fi
+echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update
 "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
