@@ -1,7 +1,9 @@
 // A master server and a lobby server with a game on 127.0.0.1 for the whole-program runs that
 // play through the lobby. It writes "<master port> <lobby port>" to the file it is given. The
 // master lists the one lobby; the lobby takes the log-in, sends its contents and answers as a
-// lobby server does (the lobby peer). Once the player's game is published, a second player
+// lobby server does (the lobby peer). It serves one connection at a time, each log-in afresh:
+// the lobby as at the start, the same deal, the same steps ("lobby: afresh, the first deal
+// again" at every log-in after the first). Once the player's game is published, a second player
 // enters, joins it and greets in its chat; a start sends the started game and then the game's
 // set-up, a Klondike game dealt from the seed whose seats are the two players. The server keeps
 // the game on its own model: it confirms or refuses each of the player's moves and stock clicks
@@ -155,14 +157,14 @@ bool fileExists(const std::string& path) {
 class LobbyServer {
 public:
     explicit LobbyServer(const GamePlan& plan)
-        : plan_(plan), table_(eGameKlondike, eDifficultyEasy, 2, plan.seed), start_(Clock::now()) {
+        : plan_(plan), table_(deal(plan)), firstMoves_(table_->ownMoves(0)), start_(Clock::now()) {
         // The seats' ids come from the model; the lobby uses the same ones.
-        peer_ = std::make_unique<qvtest::LobbyPeer>(table_.seatId(0), table_.seatId(kServerSeat));
+        peer_ = std::make_unique<qvtest::LobbyPeer>(table_->seatId(0), table_->seatId(kServerSeat));
         peer_->onGameStarted = [this](const CMNLobbyGame& game) { sendSetup(game); };
         peer_->onGameMessage = [this](CMNNetMsg& message) { return onGameMessage(message); };
         // Written before the ports, so a run that has the ports can pick its drags.
-        say("lobby: seat ids %d %d", table_.seatId(0), table_.seatId(kServerSeat));
-        for (const std::string& move : table_.ownMoves(0)) {
+        say("lobby: seat ids %d %d", table_->seatId(0), table_->seatId(kServerSeat));
+        for (const std::string& move : firstMoves_) {
             say("lobby: seat 0 can move %s", move.c_str());
         }
     }
@@ -170,11 +172,18 @@ public:
     int port() const { return peer_->port(); }
 
     void serve(Clock::time_point end) {
+        bool served = false;
         while (Clock::now() < end) {
             qvtest::ScriptedPeer& peer = peer_->peer();
+            // A connection whose log-in failed is still open.
+            peer.closeConnection();
             if (!peer.accept()) {
                 continue;
             }
+            if (served) {
+                startAfresh();
+            }
+            served = true;
             for (int waited = 0; waited < qvtest::kLoginPatienceMs && !peer.hasData(100);
                  waited += 100) {
             }
@@ -183,16 +192,16 @@ public:
             }
             say("lobby: log-in");
             size_t seen = 0;
-            while (Clock::now() < end && peer_->serve(flooding_ ? 0 : 100)) {
+            while (Clock::now() < end && peer_->serve(visit_.flooding ? 0 : 100)) {
                 for (; seen < peer_->requests().size(); ++seen) {
                     react(peer_->requests()[seen]);
                 }
                 tick();
-                if (flooding_) {
+                if (visit_.flooding) {
                     floodSome(end);
                 }
             }
-            if (flooding_) {
+            if (visit_.flooding) {
                 endFlood("the connection closed");
             }
             say("lobby: connection closed");
@@ -200,14 +209,48 @@ public:
     }
 
 private:
+    // Everything one connection's log-in, lobby and game hold; the next connection begins
+    // with none of it.
+    struct Visit {
+        double loadedAt = -1;
+        double nextStepAt = 0;
+        size_t nextStep = 0;
+        int32_t seatMoves = 0;
+        bool seatTried = false;  // the second player has had a turn
+        bool finished = false;
+        bool endAsked = false;
+        bool flooding = false;
+        int64_t floodSent = 0;
+        qvtest::Bytes floodFrame;  // the flood's frame being sent
+        size_t floodOffset = 0;    // how much of it went out
+    };
+
+    static std::unique_ptr<qvtest::LoopbackTable> deal(const GamePlan& plan) {
+        return std::make_unique<qvtest::LoopbackTable>(eGameKlondike, eDifficultyEasy, 2,
+                                                       plan.seed);
+    }
+
+    // A later log-in is served as the first was: the lobby as it was at the start and the
+    // same deal again (the seed's, with the same seats), so every game plays alike.
+    void startAfresh() {
+        table_ = deal(plan_);
+        visit_ = Visit{};
+        peer_->startAfresh();
+        const bool same = table_->seatId(0) == peer_->ownId() &&
+                          table_->seatId(kServerSeat) == peer_->secondId() &&
+                          table_->ownMoves(0) == firstMoves_;
+        say("lobby: afresh, %s", same ? "the first deal again" : "a deal unlike the first");
+    }
+
     double now() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
 
     void react(int32_t type) {
         switch (type) {
             case kMsgChat:
                 say("lobby: chat");
-                // Only the first line begins the flood; once over, it stays over.
-                flooding_ = flooding_ || (!plan_.flood.empty() && floodSent_ == 0);
+                // Only the log-in's first line begins the flood; once over, it stays over.
+                visit_.flooding =
+                    visit_.flooding || (!plan_.flood.empty() && visit_.floodSent == 0);
                 break;
             case kMsgPublishGame:
                 say("lobby: published");
@@ -218,8 +261,8 @@ private:
                 break;
             case kMsgGameLoaded: {
                 say("lobby: table loaded");
-                loadedAt_ = now();
-                nextStepAt_ = loadedAt_ + plan_.pace;
+                visit_.loadedAt = now();
+                visit_.nextStepAt = visit_.loadedAt + plan_.pace;
                 CMNLobbyContentsMsg meanwhile;
                 writeMeanwhile(peer_->lobby, meanwhile);
                 if (peer_->send(meanwhile)) {
@@ -238,20 +281,20 @@ private:
     bool onGameMessage(CMNNetMsg& message) {
         if (message.type == kMsgMove) {
             std::unique_ptr<CMNNetMsg> answer =
-                table_.answerMove(static_cast<const CMNMoveMsg&>(message));
+                table_->answerMove(static_cast<const CMNMoveMsg&>(message));
             const bool confirmed = answer->type == kMsgMove;
-            say("lobby: move %s %s", table_.lastMove().c_str(),
+            say("lobby: move %s %s", table_->lastMove().c_str(),
                 confirmed ? "confirmed" : "refused");
             return peer_->sendNumbered(*answer);
         }
         if (message.type == kMsgEndGameRequest) {
             say("lobby: end of game asked for");
-            endAsked_ = true;
+            visit_.endAsked = true;
             return true;
         }
         if (message.type == kMsgStockClick) {
             std::unique_ptr<CMNNetMsg> answer =
-                table_.answerStockClick(static_cast<const CMNStockClickMsg&>(message));
+                table_->answerStockClick(static_cast<const CMNStockClickMsg&>(message));
             if (!answer) {
                 say("lobby: stock click of no player");
                 return true;
@@ -262,13 +305,13 @@ private:
         return true;
     }
 
-    // Sends the game dealt at the start, its seats the members of the started game. Seat ids
-    // come from the model's one counter, so the deal is made once, before the lobby opens: it
-    // is a Klondike game, the game a fresh details dialog proposes.
+    // Sends the game dealt for this log-in, its seats the members of the started game. Seat
+    // ids come from the model's counter, so the deal is made before the lobby opens: it is a
+    // Klondike game, the game a fresh details dialog proposes.
     void sendSetup(const CMNLobbyGame& game) {
         gCurrentTime = now();
         CMNGameSetupMsg setup;
-        if (!table_.start(game, setup)) {
+        if (!table_->start(game, setup)) {
             say("lobby: the seats do not match the members");
             return;
         }
@@ -284,47 +327,47 @@ private:
             sendReasonAndClose();
             return;
         }
-        if (loadedAt_ < 0 || finished_) {
+        if (visit_.loadedAt < 0 || visit_.finished) {
             return;
         }
-        if (table_.isOver() || endAsked_) {
+        if (table_->isOver() || visit_.endAsked) {
             sendResult(eEndVote);
             return;
         }
         const bool endDue =
-            table_.answeredMoves() >= plan_.moves || now() >= loadedAt_ + plan_.after;
-        if (now() < nextStepAt_) {
+            table_->answeredMoves() >= plan_.moves || now() >= visit_.loadedAt + plan_.after;
+        if (now() < visit_.nextStepAt) {
             return;
         }
-        nextStepAt_ = now() + plan_.pace;
+        visit_.nextStepAt = now() + plan_.pace;
         // The second player gets its first turn before the end begins, however quick the
         // player's own moves were: a run can count on having seen it play.
-        const bool seatFirst = !seatTried_ && plan_.seatMoves > 0;
-        if ((endDue && !seatFirst) || nextStep_ > 0) {
+        const bool seatFirst = !visit_.seatTried && plan_.seatMoves > 0;
+        if ((endDue && !seatFirst) || visit_.nextStep > 0) {
             runStep();
             return;
         }
-        if (seatMoves_ >= plan_.seatMoves) {
+        if (visit_.seatMoves >= plan_.seatMoves) {
             return;
         }
-        seatTried_ = true;
-        if (std::unique_ptr<CMNNetMsg> move = table_.playSeat(kServerSeat)) {
-            ++seatMoves_;
-            say("lobby: second player plays %s", table_.lastMove().c_str());
+        visit_.seatTried = true;
+        if (std::unique_ptr<CMNNetMsg> move = table_->playSeat(kServerSeat)) {
+            ++visit_.seatMoves;
+            say("lobby: second player plays %s", table_->lastMove().c_str());
             peer_->sendNumbered(*move);
         }
     }
 
     void runStep() {
-        if (nextStep_ >= plan_.steps.size()) {
+        if (visit_.nextStep >= plan_.steps.size()) {
             return;
         }
-        const std::string step = plan_.steps[nextStep_++];
+        const std::string step = plan_.steps[visit_.nextStep++];
         if (step == "result") {
             sendResult(eEndShotClock);
         } else if (step == "drop") {
             peer_->peer().closeConnection();
-            finished_ = true;
+            visit_.finished = true;
             say("lobby: connection dropped");
         } else if (step == "bad") {
             sendUndecodable();
@@ -340,8 +383,8 @@ private:
 
     // The model's result when a player went out, else the game ended for the reason.
     void sendResult(int32_t reason) {
-        std::unique_ptr<CMNGameResultMsg> result = table_.result(reason);
-        finished_ = true;
+        std::unique_ptr<CMNGameResultMsg> result = table_->result(reason);
+        visit_.finished = true;
         if (result && peer_->sendNumbered(*result)) {
             say("lobby: result sent, %zu players", result->playerResults.size());
         }
@@ -362,13 +405,13 @@ private:
 
     // The next message of the flood, as the bytes of its frame.
     qvtest::Bytes nextFloodFrame() {
-        const size_t turn =
-            std::min(static_cast<size_t>(floodSent_ / plan_.floodEach), plan_.flood.size() - 1);
+        const size_t turn = std::min(static_cast<size_t>(visit_.floodSent / plan_.floodEach),
+                                     plan_.flood.size() - 1);
         const std::string& kind = plan_.flood[turn];
-        if (floodSent_ == static_cast<int64_t>(turn) * plan_.floodEach) {
+        if (visit_.floodSent == static_cast<int64_t>(turn) * plan_.floodEach) {
             say("lobby: flood of %s begins", kind.c_str());
         }
-        const int32_t serial = kFloodFirstId + static_cast<int32_t>(floodSent_);
+        const int32_t serial = kFloodFirstId + static_cast<int32_t>(visit_.floodSent);
         WFSerializer out(static_cast<int32_t>(kMaxFrameBytes));
         if (kind == "chat") {
             CMNChatMsg chat;
@@ -412,7 +455,7 @@ private:
         } else {
             // The k-th join: game k / seats of the flood's games, its player k % seats of the
             // flood's players (id -1 when the flood sends none of the kind).
-            const int64_t k = floodSent_ - static_cast<int64_t>(turn) * plan_.floodEach;
+            const int64_t k = visit_.floodSent - static_cast<int64_t>(turn) * plan_.floodEach;
             const int64_t seats = std::max(plan_.floodSeats, 1);
             CMNGameJoinedMsg joined;
             joined.first = floodIdOf("games", k / seats % plan_.floodEach);
@@ -439,7 +482,7 @@ private:
     void floodSome(Clock::time_point end) {
         const Clock::time_point until = Clock::now() + std::chrono::milliseconds(100);
         while (Clock::now() < end) {
-            if (floodOffset_ == floodFrame_.size()) {
+            if (visit_.floodOffset == visit_.floodFrame.size()) {
                 if (Clock::now() >= until) {
                     return;
                 }
@@ -447,24 +490,24 @@ private:
                     endFlood("asked to calm down");
                     return;
                 }
-                if (floodSent_ >= kFloodMost) {
+                if (visit_.floodSent >= kFloodMost) {
                     endFlood("all sent");
                     return;
                 }
-                floodFrame_ = nextFloodFrame();
-                floodOffset_ = 0;
+                visit_.floodFrame = nextFloodFrame();
+                visit_.floodOffset = 0;
             }
-            const size_t before = floodOffset_;
-            floodOffset_ = peer_->peer().sendSome(floodFrame_, floodOffset_);
-            if (floodOffset_ == floodFrame_.size()) {
-                ++floodSent_;
+            const size_t before = visit_.floodOffset;
+            visit_.floodOffset = peer_->peer().sendSome(visit_.floodFrame, visit_.floodOffset);
+            if (visit_.floodOffset == visit_.floodFrame.size()) {
+                ++visit_.floodSent;
                 continue;
             }
-            if (floodOffset_ == before) {
+            if (visit_.floodOffset == before) {
                 // The client's buffers are full: only once it reads can more go. Between two
                 // frames the player's requests are read meanwhile.
                 ::usleep(1000);
-                if (floodOffset_ == 0 || !peer_->peer().connected()) {
+                if (visit_.floodOffset == 0 || !peer_->peer().connected()) {
                     return;
                 }
             }
@@ -472,34 +515,26 @@ private:
     }
 
     void endFlood(const char* why) {
-        if (!flooding_) {
+        if (!visit_.flooding) {
             return;
         }
-        flooding_ = false;
-        say("lobby: flood ended, %s, after %lld messages", why, static_cast<long long>(floodSent_));
+        visit_.flooding = false;
+        say("lobby: flood ended, %s, after %lld messages", why,
+            static_cast<long long>(visit_.floodSent));
     }
 
     void sendReasonAndClose() {
         peer_->dropWithReason(kReasonTimedOut);
-        finished_ = true;
+        visit_.finished = true;
         say("lobby: disconnect reason sent, connection closed");
     }
 
     GamePlan plan_;
-    qvtest::LoopbackTable table_;
+    std::unique_ptr<qvtest::LoopbackTable> table_;
+    std::vector<std::string> firstMoves_;  // the player's opening moves in the first deal
     std::unique_ptr<qvtest::LobbyPeer> peer_;
     Clock::time_point start_;
-    double loadedAt_ = -1;
-    double nextStepAt_ = 0;
-    size_t nextStep_ = 0;
-    int32_t seatMoves_ = 0;
-    bool seatTried_ = false;  // the second player has had a turn
-    bool finished_ = false;
-    bool endAsked_ = false;
-    bool flooding_ = false;
-    int64_t floodSent_ = 0;
-    qvtest::Bytes floodFrame_;  // the flood's frame being sent
-    size_t floodOffset_ = 0;    // how much of it went out
+    Visit visit_;
 };
 
 std::vector<std::string> splitSteps(const std::string& list) {

@@ -24,6 +24,19 @@ std::unique_ptr<CMNLobbyPlayer> copyOf(const CMNLobbyPlayer& player) {
 }  // namespace
 
 LobbyPeer::LobbyPeer(int32_t ownId, int32_t secondId) : ownId_(ownId), secondId_(secondId) {
+    startAfresh();
+}
+
+void LobbyPeer::startAfresh() {
+    lobby.players.records.clear();
+    lobby.openGames.records.clear();
+    lobby.activeGames.records.clear();
+    requests_.clear();
+    leaveFlags_.clear();
+    startValue_ = -1;
+    nextGameId_ = kFirstGameId;
+    sequence_ = kFirstSequence;
+    announceNextPublishAs = -1;
     lobby.ownPlayerId = ownId_;
     lobby.players.add(lobbyPlayer(ownId_, u"ann"));
     lobby.players.add(lobbyPlayer(3, u"cy"));

@@ -40,6 +40,10 @@ public:
 
     // Reads the log-in from the accepted connection, answers it and sends the lobby contents.
     bool answerLogin();
+    // Forgets everything the connections before did (the lobby's games and players, the
+    // requests, the sequence numbers): the next log-in meets the lobby as the first did. The
+    // listening port and the handlers stay.
+    void startAfresh();
     // Answers every request that has arrived; false once the connection closed.
     bool serve(int waitMs = 0);
     // The request types read so far, in order.
@@ -77,7 +81,8 @@ private:
     std::vector<int32_t> leaveFlags_;
     int32_t startValue_ = -1;
     int32_t nextGameId_ = kFirstGameId;
-    int32_t sequence_ = 1000;
+    static constexpr int32_t kFirstSequence = 1000;
+    int32_t sequence_ = kFirstSequence;
 };
 
 }  // namespace qvtest

@@ -104,6 +104,8 @@ bool ScriptedPeer::accept() {
         return false;
     }
     connection_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    // Bytes an earlier connection left unread never begin this one's frames.
+    pending_.clear();
     if (connection_ >= 0) {
         // Every frame goes out as it is sent: several frames sent in a row all reach the
         // client at once, not the later ones only when it acknowledges the first.
