@@ -85,8 +85,8 @@ void removeStaleTemporaries() {
 int runHeadlessMatch(const CommandLine& line, uint32_t seed) {
     gHighScoreFile->open();
     std::printf("Quilvarine: a match between computer players (seed %u).\n", seed);
-    // The match seeds the generator itself: seeding the default high-score tables of a new
-    // file has drawn random numbers since the program seeded it.
+    // The match seeds the generator itself: opening the high-score file has drawn random
+    // numbers (the default tables' orders) since the program seeded it.
     HeadlessMatchOptions options = line.match;
     options.seed = seed;
     const std::string report = playHeadlessMatch(options);

@@ -37,8 +37,14 @@ constexpr size_t kMaxCardSetLength = 8;
 // The card-front sets there are faces for are 1 to kCardSetCount; set 1 has the plain names.
 constexpr int32_t kCardSetCount = 3;
 constexpr int32_t kPlainCardSet = 1;
-// The set the settings hold when the player never chose one.
-constexpr int32_t kDefaultCardSet = 2;
+
+// The set number a setting names when we have faces for it, else 0.
+int32_t knownCardSet(const std::u16string& value) {
+    if (value.size() == 1 && value[0] >= u'1' && value[0] < u'1' + kCardSetCount) {
+        return value[0] - u'0';
+    }
+    return 0;
+}
 
 std::u16string suitLetter(int32_t suit) {
     switch (suit) {
@@ -203,9 +209,12 @@ int32_t CLICard::cardSetFromSettings() {
     if (value.empty()) {
         return kPlainCardSet;
     }
-    if (value.size() == 1 && value[0] >= u'1' && value[0] < u'1' + kCardSetCount) {
-        return value[0] - u'0';
+    if (const int32_t set = knownCardSet(value); set != 0) {
+        return set;
     }
+    // A bad value takes the set the settings hold when the player never chose one.
+    const int32_t defaultSet = knownCardSet(WFConfig::defaultValue(u"cfgCardSet"));
+    const int32_t used = defaultSet != 0 ? defaultSet : kPlainCardSet;
     // Every card asks as its faces load, on the loading threads too: one line per bad value.
     static std::mutex reportedLock;
     static std::u16string reported;
@@ -213,9 +222,9 @@ int32_t CLICard::cardSetFromSettings() {
     if (value != reported) {
         reported = value;
         gLog.log(1, u"CLICard::cardSetFromSettings--> no card set [%s]; set %d is used", value,
-                 kDefaultCardSet);
+                 used);
     }
-    return kDefaultCardSet;
+    return used;
 }
 
 void CLICard::setScale(float s) {

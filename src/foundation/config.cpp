@@ -65,6 +65,15 @@ std::u16string normalise(const std::u16string& key, const std::u16string& value)
 
 }  // namespace
 
+std::u16string WFConfig::defaultValue(std::u16string_view key) {
+    for (const Setting& setting : kSettings) {
+        if (key == setting.key) {
+            return setting.fallback != nullptr ? setting.fallback : u"";
+        }
+    }
+    return {};
+}
+
 void WFConfig::setSettingsPath(std::string path) {
     std::lock_guard guard(lock_);
     settingsPath_ = std::move(path);

@@ -9,11 +9,15 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 class WFConfig {
 public:
     // An empty path means the default settings file, resolved when it is first needed.
     explicit WFConfig(std::string settingsPath = {}) : settingsPath_(std::move(settingsPath)) {}
+
+    // The value load gives a key the file lacks; empty for a key without one.
+    static std::u16string defaultValue(std::u16string_view key);
 
     void setSettingsPath(std::string path);
     // Fills the map from the settings file. The keys that have a default get it when the file

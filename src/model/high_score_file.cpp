@@ -119,6 +119,8 @@ int32_t HighScoreFile::tableKey(const CMNHighScoreTable& table) {
 
 bool HighScoreFile::open() {
     std::lock_guard guard(lock_);
+    // Drawn before the file is read, whatever it holds: see drawDefaultOrders.
+    drawDefaultOrders();
     opened_ = true;
     image_.clear();
     headerLoaded_ = false;

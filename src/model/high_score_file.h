@@ -53,7 +53,7 @@ public:
     void setFolder(const std::u16string& folder);
     // Reads the file; a missing file is created and seeded. A file that exists but cannot be
     // read is left untouched on disk: the tables are then kept in memory for this run only.
-    // False in that case.
+    // False in that case. The default tables' orders are drawn first, whatever the file holds.
     bool open();
 
     static int32_t tableKey(const CMNHighScoreTable& table);

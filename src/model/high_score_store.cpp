@@ -11,6 +11,8 @@ namespace {
 
 constexpr int32_t kRanks = 10;
 constexpr int32_t kMaxPlayersPerTable = 4;
+static_assert(HighScoreStore::kTableCount ==
+              kGameTypeCount * kMaxPlayersPerTable * (eDifficultyHard - eDifficultyEasy + 1));
 
 // Points of rank 1 to 10 before the player-count and difficulty terms, per game type. Every
 // column falls strictly with the rank, so sorted insertion keeps the rank order.
@@ -55,9 +57,20 @@ void HighScoreStore::createDefaultTables() {
     }
 }
 
-void HighScoreStore::createDefaultTable(const CMNHighScoreTable& key) {
+int32_t HighScoreStore::orderIndex(const CMNHighScoreTable& key) {
+    if (key.gameType < 0 || key.gameType >= kGameTypeCount || key.playerCount < 1 ||
+        key.playerCount > kMaxPlayersPerTable || key.difficulty < eDifficultyEasy ||
+        key.difficulty > eDifficultyHard) {
+        return -1;
+    }
+    constexpr int32_t kDifficulties = eDifficultyHard - eDifficultyEasy + 1;
+    return (key.gameType * kMaxPlayersPerTable + key.playerCount - 1) * kDifficulties +
+           key.difficulty - eDifficultyEasy;
+}
+
+HighScoreStore::Order HighScoreStore::drawOrder() {
     // A random order of the ten identities: draw until every one is placed.
-    std::array<int32_t, kDefaultIdentityCount> order{};
+    Order order{};
     std::array<bool, kDefaultIdentityCount> placed{};
     for (int32_t filled = 0; filled < kDefaultIdentityCount;) {
         const int32_t n = qv::wfRand() % kDefaultIdentityCount;
@@ -66,6 +79,23 @@ void HighScoreStore::createDefaultTable(const CMNHighScoreTable& key) {
             order[filled++] = n;
         }
     }
+    return order;
+}
+
+void HighScoreStore::drawDefaultOrders() {
+    if (ordersDrawn_) {
+        return;
+    }
+    ordersDrawn_ = true;
+    for (Order& order : orders_) {
+        order = drawOrder();
+    }
+}
+
+void HighScoreStore::createDefaultTable(const CMNHighScoreTable& key) {
+    drawDefaultOrders();
+    const int32_t index = orderIndex(key);
+    const Order order = index >= 0 ? orders_[static_cast<size_t>(index)] : drawOrder();
     for (int32_t rank = 1; rank <= kRanks; ++rank) {
         CMNHighScoreEntry entry;
         std::u16string name;

@@ -197,6 +197,10 @@ void OptionsDlg::oneTimeInit() {
     fullscreenLabel->setText(text(u"optionsDlg.fullscreen"));
 
     // Only now, so that setting the first states above calls nothing back.
+    // A stored card back or set we have no picture for shows as the one the cards use, and
+    // picking that one must still replace the stored value: every pick is saved.
+    cardBackList->reportsEveryPick = true;
+    cardFrontList->reportsEveryPick = true;
     cardBackList->setCallback(memberCall(this, &OptionsDlg::onCardBackChanged));
     soundSlider->setCallback(memberCall(this, &OptionsDlg::onSoundVolumeChanged));
     musicSlider->setCallback(memberCall(this, &OptionsDlg::onMusicVolumeChanged));

@@ -128,8 +128,9 @@ void WFComboBox::setCallback(WFCallback* callback) {
     setHeldCallback(changeCallback, callback);
 }
 
-void WFComboBox::notifyIfChangedFrom(int32_t previousKey) {
-    if (selectedKey != previousKey && changeCallback) {
+void WFComboBox::notifyPickFrom(int32_t previousKey) {
+    const bool picked = selectedKey != previousKey || (reportsEveryPick && selectedKey != -1);
+    if (picked && changeCallback) {
         changeCallback->invoke();
     }
 }
@@ -184,10 +185,10 @@ void WFComboBox::onLeftButtonDown(WFPoint* point) {
     }
     if (containsPoint(point, &list->rect)) {
         const int32_t key = list->keyAtPoint(point);
-        if (key != -1 && key != selectedKey) {
+        if (key != -1 && (key != selectedKey || reportsEveryPick)) {
             const int32_t previousKey = selectedKey;
             select(key);
-            notifyIfChangedFrom(previousKey);
+            notifyPickFrom(previousKey);
         }
     }
 }
@@ -207,21 +208,21 @@ void WFComboBox::onKey(int32_t code, bool isChar) {
         switch (code) {
             case kKeyUp:
                 selectPrevious();
-                notifyIfChangedFrom(previousKey);
+                notifyPickFrom(previousKey);
                 return;
             case kKeyDown:
                 selectNext();
-                notifyIfChangedFrom(previousKey);
+                notifyPickFrom(previousKey);
                 return;
             case kKeyPageUp:
             case kKeyHome:
                 selectFirst();
-                notifyIfChangedFrom(previousKey);
+                notifyPickFrom(previousKey);
                 return;
             case kKeyPageDown:
             case kKeyEnd:
                 selectLast();
-                notifyIfChangedFrom(previousKey);
+                notifyPickFrom(previousKey);
                 return;
             default:
                 WFControl::onKey(code, isChar);
@@ -232,7 +233,7 @@ void WFComboBox::onKey(int32_t code, bool isChar) {
         closeList();
     } else if (code != kTabKey && code != kBackspaceChar && !isControlDown()) {
         selectByLetter(char16_t(code));
-        notifyIfChangedFrom(previousKey);
+        notifyPickFrom(previousKey);
     } else {
         WFControl::onKey(code, isChar);
     }

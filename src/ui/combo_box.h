@@ -52,6 +52,9 @@ public:
     // Called when the player picks a row (press or key) that changes the choice; never by
     // select and the other setters. The box owns the callback from now on.
     void setCallback(WFCallback* callback);
+    // Also call back when the player picks the row already chosen: for an owner that must
+    // store the choice even when the box shows it already (a stored value it could not show).
+    bool reportsEveryPick = false;
 
     WFTextField* field = nullptr;  // children: the tree owns them
     WFListBox* list = nullptr;
@@ -70,5 +73,5 @@ private:
     void adoptIfChanged();
     void closeList();
     bool holdsFocus() const;
-    void notifyIfChangedFrom(int32_t previousKey);
+    void notifyPickFrom(int32_t previousKey);
 };

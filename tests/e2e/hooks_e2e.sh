@@ -22,17 +22,18 @@ keep_shot "$shot" hooks-options.png
 expect_in_order "Script dump: ui: screen main-menu" "Script dump: control [Options] enabled"
 grep -q "Script line" "$log" && fail "a script line failed"
 
-# The deal of seed 7: column 4's ten of clubs goes onto column 3's jack of hearts, column 5's
+# The deal of seed 7: column 0's three of clubs goes onto column 5's four of hearts, column 6's
 # ace of spades to a foundation by a double click.
 shot=$work/table.png
 cat > "$script" <<SCRIPT
 wait-until game play 60
 wait-until idle 30
-expect pile 2:3:0 4 11:2
-drag card 2:4:0 top to pile 2:3:0
+expect pile 2:5:0 6 4:2
+drag card 2:0:0 top to pile 2:5:0
 wait-until idle 10
-expect pile 2:3:0 5 10:3
-dclick card 2:5:0 -1
+expect pile 2:5:0 7 3:3
+expect pile 2:0:0 0
+dclick card 2:6:0 -1
 wait-until pile 3:0:0 1 1:4 10
 wait-until idle 10
 screenshot $shot
@@ -42,7 +43,7 @@ SCRIPT
 run_program --table --variant klondike --players 1 --seed 7
 [ -f "$shot" ] || fail "no table screenshot"
 keep_shot "$shot" hooks-table.png
-expect_in_order "Script dump: game: state 5 (play)" "Script dump: pile 2:3:0 (5):" \
+expect_in_order "Script dump: game: state 5 (play)" "Script dump: pile 2:5:0 (7):" \
     "Script dump: pile 3:0:0 (1): 1:4"
 
 # A check that does not hold ends the run through its quit path with exit code 3.
@@ -56,6 +57,6 @@ QUILVARINE_SCRIPT="$script" timeout "${E2E_TIMEOUT:-600}" \
     --seed 7 > "$work/out" 2>&1
 code=$?
 [ "$code" -eq 3 ] || fail "a failed check gave exit $code, not 3"
-expect_in_order "Script line 2: expect pile 2:3:0 9 failed: it holds 4 cards, top 11:2" \
+expect_in_order "Script line 2: expect pile 2:3:0 9 failed: it holds 4 cards, top 3:2" \
     "the loop ended with 3"
 echo "hooks e2e passed"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <set>
 
 #include "foundation/log.h"
@@ -132,6 +134,51 @@ TEST_F(HighScoreTest, SeedingDrawsTheNameOrderOfEachTableInTurn) {
     EXPECT_EQ(namesOf(t), first);
     file.getTable(t, key(0, 2, 1));
     EXPECT_EQ(namesOf(t), second);
+}
+
+// A seeded start deals from the draws that follow the opening: they must not depend on
+// whether the file was new, whole or damaged, nor on a table rebuilt later in the run.
+TEST_F(HighScoreTest, OpeningDrawsTheSameWhateverTheFileHolds) {
+    const std::string seededFile = [this] {
+        HighScoreFile file;
+        file.open();
+        return readDisk();
+    }();
+    std::string badTable = seededFile;
+    badTable[1612 + 2812] = char(11);  // Klondike, easy, one player: eleven entries
+    struct Case {
+        const char* what;
+        std::optional<std::string> bytes;  // none: no file
+    };
+    const Case cases[] = {
+        {"new", std::nullopt},
+        {"whole", seededFile},
+        {"damaged header", seededFile.substr(0, 1000)},
+        {"damaged table", badTable},
+    };
+    std::optional<int> followingDraw;
+    std::vector<std::u16string> newNames;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path_);
+        if (c.bytes) {
+            writeDisk(*c.bytes);
+        }
+        qv::wfSrand(2024);
+        HighScoreFile file;
+        file.open();
+        CMNHighScoreTable t;
+        file.getTable(t, key(0, 1, 1));  // a damaged file is mended here
+        const int draw = qv::wfRand();
+        if (!followingDraw) {
+            followingDraw = draw;
+            newNames = namesOf(t);
+        }
+        EXPECT_EQ(draw, *followingDraw);
+        if (c.bytes != seededFile) {
+            EXPECT_EQ(namesOf(t), newNames);  // made anew: the order drawn at the opening
+        }
+    }
 }
 
 TEST_F(HighScoreTest, GoldenFileLoadsAndAnInsertRewritesOnlyItsTable) {

@@ -5,8 +5,9 @@
 # and a drag of the sound slider's thumb plays the sample; each choice is in the settings file.
 # Second start: the panel shows the same choices again (the same pixels where the back and the
 # set are pictured). Third start, straight onto a Klondike table: the stock shows the pink back
-# and the faces the third set's cream. Then a card set that is out of range and one that is not
-# a number, each with a card back: the table and the panel show the default set (and back).
+# and the faces the third set's cream. Then a card set that is not a number and one that is out
+# of range, each with a card back: the table and the panel show the default set (and back), and
+# picking just those in the panel stores them, so that a last start finds no bad value.
 # KEEP_SHOTS=<folder> keeps the screenshots as BMP files.
 set -u
 program=$1
@@ -102,11 +103,11 @@ for spot in 530,300 553,230 845,290 815,300; do
         fail "after the restart the panel shows another picture at $x,$y"
 done
 
-# Klondike, seed 7: the stock at the left, the ten of clubs face up on column 4.
+# Klondike, seed 7: the stock at the left, the seven of diamonds face up on column 3.
 run table "playing 1 key F11\nplaying 6 close\n" --table --variant klondike --players 2 --seed 7
 log=$work/table.log
 hue "$work/table.bmp" 90 330 pink || fail "the stock is not pink: $(pixel "$work/table.bmp" 90 330)"
-for spot in 600,450 640,450; do
+for spot in 390,480 425,430; do
     x=${spot%,*} y=${spot#*,}
     hue "$work/table.bmp" "$x" "$y" cream ||
         fail "the faces are not the third set's: $(pixel "$work/table.bmp" "$x" "$y") at $x,$y"
@@ -114,15 +115,24 @@ done
 
 # Hand-edited settings that name a card set or a card back there are no pictures for: the
 # table and the menu draw the default set (and back), no texture is missing, one log line names
-# each bad value, and the panel shows the set (and back) the cards have.
-while read -r set back back_key; do
+# each bad value, and the panel shows the set (and back) the cards have. Picking in the panel
+# the very set and back it shows stores them (the card-front list's second row, the card-back
+# list's row of the back shown; the first pick waits out the panel's opening sweep), and the
+# start after the last pick names no bad value.
+back_field='420 252' front_set2='700 292'
+while read -r set back back_key back_row back_file; do
     sed -i '/^cfgCardSet=/d; /^cbtexture=/d' "$home/quilvarine/settings"
     printf 'cfgCardSet=%s\ncbtexture=%s\n' "$set" "$back" >> "$home/quilvarine/settings"
     run "set-$set" "playing 1 key F11\nafter 5 key Escape
 wait-until shows gameScreen.quitToMainMenu 5\nclick left control gameScreen.quitToMainMenu
 wait-until screen main-menu 30\nwait-until idle 30\nclick left control mainMenu.options
 wait-until shows optionsDlg.cardBack 5\nwait-until idle 5\nexpect shows optionsDlg.suit2
-expect shows $back_key\ndump ui\nclick left control mainMenu.exit\n" \
+expect shows $back_key\ndump ui\nexpect setting cfgCardSet $set
+after 10 move $front_field\nclick left\nafter 3 move $front_set2\nclick left
+after 3 expect setting cfgCardSet 2\nexpect shows optionsDlg.suit2
+move $back_field\nclick left\nafter 3 move 420 $back_row\nclick left
+after 3 expect setting cbtexture $back_file\nexpect shows $back_key
+click left control mainMenu.exit\n" \
         --table --variant klondike --players 1 --seed 7
     log=$work/set-$set.log
     [ "$(grep -c "no card set \[$set\]; set 2 is used" "$log")" = 1 ] ||
@@ -132,10 +142,16 @@ expect shows $back_key\ndump ui\nclick left control mainMenu.exit\n" \
         grep -q "no card back \[$back\]; \[cardBack06.png\] is used" "$log" ||
             fail "set $set: no line for the bad back"
     fi
-    [ "$(setting cfgCardSet)" = "$set" ] || fail "set $set: the setting was changed"
+    [ "$(setting cfgCardSet)" = 2 ] || fail "set $set: the set picked saved as [$(setting cfgCardSet)]"
+    [ "$(setting cbtexture)" = "$back_file" ] ||
+        fail "set $set: the back picked saved as [$(setting cbtexture)]"
 done <<EOF
-99 cardBack99.png optionsDlg.park
-abc cardBack07.png optionsDlg.pink
+abc cardBack07.png optionsDlg.pink 326 cardBack07.png
+99 cardBack99.png optionsDlg.park 360 cardBack06.png
 EOF
+run picked "wait-until screen main-menu 30\nkey F11\nafter 5 click left control mainMenu.exit\n"
+log=$work/picked.log
+! grep -q "no card set\|no card back" "$log" ||
+    fail "after the picks: $(grep -m1 "no card set\|no card back" "$log")"
 
 echo "options runs: all checks passed"

@@ -28,6 +28,7 @@
 #include "ui/check_box.h"
 #include "ui/colour_vertex.h"
 #include "ui/combo_box.h"
+#include "ui/list_box.h"
 #include "ui/panel.h"
 #include "ui/picture.h"
 #include "ui/slider.h"
@@ -199,6 +200,59 @@ TEST_F(OptionsDlgTest, CardSetAndCharacterAreShownAndSaved) {
     EXPECT_EQ(dialog->preview->state, kAvatarWalk);
     EXPECT_EQ(model()->currentAnimation(), qv::scene::kAnimWalk);
     EXPECT_FLOAT_EQ(model()->modelScale(), 0.4f);
+}
+
+// A stored card set or back the program has no picture for shows as the one the cards use;
+// picking that very row stores it, so the bad value is gone from the file (a control with a
+// good value stored shows the same pick is written the same way).
+TEST_F(OptionsDlgTest, PickingTheShownFallbackStoresIt) {
+    struct Case {
+        const char* what;
+        const char16_t* setting;
+        const char16_t* stored;
+        bool front;
+        int32_t shownKey;
+        const char16_t* written;
+    };
+    const Case cases[] = {
+        {"set out of range", u"cfgCardSet", u"99", true, 2, u"2"},
+        {"set not a number", u"cfgCardSet", u"abc", true, 2, u"2"},
+        {"good set", u"cfgCardSet", u"3", true, 3, u"3"},
+        // The program draws the park back for a name it has no texture for.
+        {"unknown back", u"cbtexture", u"cardBack99.png", false, 5, u"cardBack06.png"},
+        {"good back", u"cbtexture", u"cardBack06.png", false, 5, u"cardBack06.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gConfig.clear();
+        qv::SettingsFile settings(home.file("settings"));
+        ASSERT_TRUE(settings.writeValue(c.setting, c.stored));
+        gConfig.setValue(c.setting, c.stored);
+        host.cardBack = u"cardBack06.png";
+        build();
+        open();
+        WFComboBox* list = c.front ? dialog->cardFrontList : dialog->cardBackList;
+        ASSERT_EQ(list->selectedKey, c.shownKey);
+        // Open the list, then press the row that is already chosen.
+        const WFRect field = list->rect;
+        host.moveMouse(field.left + 20, field.top + 10);
+        host.pressLeft(field.left + 20, field.top + 10);
+        host.releaseLeft(field.left + 20, field.top + 10);
+        host.nowMilliseconds += 1000;
+        ASSERT_TRUE(list->isOpen());
+        const int32_t row = c.front ? c.shownKey - 1 : c.shownKey;
+        const int32_t y = list->list->rect.top + 2 + 17 * row + 8;
+        host.moveMouse(field.left + 20, y);
+        host.pressLeft(field.left + 20, y);
+        host.releaseLeft(field.left + 20, y);
+        host.nowMilliseconds += 1000;
+        EXPECT_FALSE(list->isOpen());
+        EXPECT_EQ(list->selectedKey, c.shownKey);
+        EXPECT_EQ(saved(c.setting), c.written);
+        EXPECT_EQ(gConfig.getString(c.setting, u""), c.written);
+        dialog->deleteDeviceObjectsTree();
+        delete root.removeChild(dialog);
+    }
 }
 
 // Missing settings show what the program then uses; hand-edited ones fall back.

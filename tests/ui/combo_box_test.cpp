@@ -1,6 +1,7 @@
 // Combo boxes driven through the test host's presses, moves and keys: opening without modality
 // (the grown rectangle, the capture, the front), choosing, closing, the keys, focus, `select`,
-// the change callback (the player's picks only), the geometry and a device restore while open.
+// the change callback (the player's picks only, or every pick when asked), the geometry and a
+// device restore while open.
 #include "ui/combo_box.h"
 #include "support/controls_fixture.h"
 #include "ui/list_box.h"
@@ -225,6 +226,30 @@ TEST_F(ComboBoxTest, OnlyThePlayersChangesCallBack) {
     host.key('R', true);
     EXPECT_EQ(combo->selectedKey, 13);
     EXPECT_EQ(changes.calls, 3);
+}
+
+// An owner that must store every choice hears the row already chosen picked again too, but
+// still not its own select, nor a key that leaves nothing chosen.
+TEST_F(ComboBoxTest, EveryPickCallsBackWhenAsked) {
+    CallCounter picks;
+    combo->reportsEveryPick = true;
+    combo->setCallback(picks.callback());
+    combo->select(-1);
+    host.setFocus(combo, false, false);
+    host.key('x', true);  // nothing chosen, and no row starts with it
+    EXPECT_EQ(picks.calls, 0);
+    combo->select(11);
+    EXPECT_EQ(picks.calls, 0);
+    click(150, 60);
+    click(150, kRowY + 17 * 1);  // the row already chosen
+    EXPECT_EQ(combo->selectedKey, 11);
+    EXPECT_EQ(picks.calls, 1);
+    host.key(kHome, false);
+    host.key(kHome, false);  // already the first row
+    EXPECT_EQ(combo->selectedKey, 10);
+    EXPECT_EQ(picks.calls, 3);
+    host.key(kEnterChar, true);  // closes; picks nothing
+    EXPECT_EQ(picks.calls, 3);
 }
 
 TEST_F(ComboBoxTest, RestoreWhileOpenHidesTheListButKeepsRectangleAndCapture) {
