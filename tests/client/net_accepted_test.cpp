@@ -16,9 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "foundation/log.h"
 #include "support/net_game_fixture.h"
-#include "support/temp_home.h"
 
 namespace qvtest {
 namespace {
@@ -708,13 +706,12 @@ protected:
         EXPECT_TRUE(stack(foundation)->netLocked) << "K's foundation opened";
         EXPECT_TRUE(stack(mine)->netLocked) << "K's column opened";
     }
-    // No kept move was finished as one the server never answered.
+    // No kept move was finished as one the server never answered (the fixture's log).
     void expectNoneFinishedUnanswered() {
         const std::string log = readFile(home.file("Log1.txt"));
         EXPECT_EQ(log.find("got no answer before"), std::string::npos) << log;
     }
 
-    TempHome home;
     CMNPlayer* other = nullptr;  // seat 1 on the server's table
     CMNPile* foundation = nullptr;
     CMNPile* mine = nullptr;
@@ -775,7 +772,6 @@ TEST_P(NetKeptMoveTest, ANeverSentEchoLeavesAKeptMoveAsItIs) {
 // player's next card, which K's own answer would then take back).
 TEST_P(NetKeptMoveTest, AKeptMoveWhoseAnswerWaitsInTheWalkStaysKept) {
     const Road road = GetParam();
-    ASSERT_TRUE(gLog.openAt(home.file("Log")));
     CMNPile* foundation2 = game->foundations.at(1).get();
     buildFoundation(foundation2, 3, kClubs);
     CMNPile* mine2 = local->columns.at(1).get();
