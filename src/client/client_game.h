@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -524,7 +525,10 @@ private:
     // The server answers this client's messages in order: an answer to `sequence` means the
     // taken-back moves sent before it that still wait for one will never get it.
     void finishUnansweredBefore(int32_t sequence);
+    // An answer to the own move waits in the network queue or in a walk of it under way.
     bool answerQueued(int32_t sequence) const;
+    // The seat whose own piles hold the pile; null for a shared pile.
+    CMNPlayer* seatOf(const CMNPile* pile) const;
     // Where the move's cards lie on its target, bottom first; -1 when they are not all there.
     int32_t findMovedCards(const CLIPendingNetMove& record, const CMNPile* target) const;
     // While it lives, the pile rules judge a move the server accepted as the server did: the
@@ -550,6 +554,11 @@ private:
     std::vector<std::unique_ptr<CLIPendingNetMove>> sentMoves_;
     std::vector<std::unique_ptr<CLIPendingNetMove>> takenBackMoves_;
     std::vector<std::unique_ptr<CMNNetMsg>> netQueue_;
+    // The lists of the queue's walks under way (a walk may settle the table and start another):
+    // the messages each still has to walk and those it keeps; applied ones are gone.
+    std::vector<const std::vector<std::unique_ptr<CMNNetMsg>>*> netWalks_;
+    // The own moves the server has confirmed in this game, by their sequence numbers.
+    std::set<int32_t> confirmedOwnMoves_;
     std::deque<OwnStockClick> ownStockClicks_;
     NetMoveDraft netDraft_;
     int32_t netLateMoveCount_ = 0;

@@ -127,6 +127,7 @@ void CLIGameInstance::clearNetState() {
     sentMoves_.clear();
     takenBackMoves_.clear();
     netQueue_.clear();
+    confirmedOwnMoves_.clear();
     ownStockClicks_.clear();
     immediateHold_ = false;
     immediateSequence_ = -1;
@@ -577,9 +578,14 @@ int32_t CLIGameInstance::walkNetQueue(bool atOnce) {
     const bool outer = inNetQueue_;
     inNetQueue_ = true;
     std::vector<std::unique_ptr<CMNNetMsg>> waiting;
-    // Another player's moves also keep their order among themselves: whether a move may go
-    // can hang on that player's other piles (the free spaces a run of cards needs), which an
-    // earlier move still waiting elsewhere changes first on the server.
+    // What this walk has still to apply, and what it keeps, answers own moves too: a kept own
+    // move whose answer waits here is not finished as one the server never answered.
+    netWalks_.push_back(&walking);
+    netWalks_.push_back(&waiting);
+    // Another player's moves also keep their order among themselves, the server's: the model
+    // carries some of that player's state from one move to the next (its chain in Golf and
+    // Ruvod Adad, which names a move's bonus), though its piles alone would let a move on
+    // other piles go before an earlier one that waits.
     std::vector<int32_t> held;
     int32_t applied = 0;
     for (auto& message : walking) {
@@ -597,9 +603,11 @@ int32_t CLIGameInstance::walkNetQueue(bool atOnce) {
                 held.push_back(player);
             }
         } else {
+            message.reset();
             ++applied;
         }
     }
+    netWalks_.resize(netWalks_.size() - 2);
     inNetQueue_ = outer;
     if (generation != netGeneration_) {
         return 0;
@@ -637,55 +645,79 @@ bool CLIGameInstance::applyNetMessage(CMNNetMsg* message, bool atOnce) {
 
 bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immediate) {
     const bool own = localPlayer_ != nullptr && message->playerId == localPlayer_->id;
+    const int32_t sequence = message->sequenceNumber;
+    CLICardStack* source = stackById(message->sourcePileId);
+    CLICardStack* target = stackById(message->targetPileId);
+    // A message dropped whole moves no card and leaves no id on the piles it names.
+    auto drop = [&](std::u16string_view why, auto... args) {
+        gLog.log(1, why, args...);
+        for (CLICardStack* pile : {source, target}) {
+            if (pile != nullptr) {
+                std::erase(pile->netMoveIds, sequence);
+            }
+        }
+        return true;
+    };
     if (own) {
-        finishUnansweredBefore(message->value);
+        // An echo of no move of this table's, or of one already confirmed, is dropped before it
+        // touches anything: it answers nothing, so the kept moves below its number stay kept.
+        const int32_t confirmed = message->value;
+        if (confirmed > lastSentSequence_) {
+            return drop(
+                u"CLIGameInstance::applyNetMove--> echo of own move %d, never sent; dropped",
+                confirmed);
+        }
+        if (confirmedOwnMoves_.count(confirmed) != 0) {
+            return drop(
+                u"CLIGameInstance::applyNetMove--> echo of own move %d, confirmed before; dropped",
+                confirmed);
+        }
+        if (confirmed <= setupSequence_ && findSentMove(confirmed) == nullptr &&
+            findPendingMove(confirmed) == nullptr) {
+            // Sent before this game was set up: a move of an earlier table, never this one's.
+            return drop(
+                u"CLIGameInstance::applyNetMove--> own move %d was sent before the set-up; dropped",
+                confirmed);
+        }
+        finishUnansweredBefore(confirmed);
         // An echo of a move on the table names that move's piles: it is counted on them, and
         // the ids queued on the piles it named go.
-        const CLIPendingNetMove* sent = findSentMove(message->value);
+        const CLIPendingNetMove* sent = findSentMove(confirmed);
         if (sent != nullptr && (sent->message->sourcePileId != message->sourcePileId ||
                                 sent->message->targetPileId != message->targetPileId)) {
             gLog.log(1,
                      u"CLIGameInstance::applyNetMove--> echo of move %d names piles %d and %d; "
                      u"taken for its own %d and %d",
-                     message->value, message->sourcePileId, message->targetPileId,
+                     confirmed, message->sourcePileId, message->targetPileId,
                      sent->message->sourcePileId, sent->message->targetPileId);
-            for (int32_t id : {message->sourcePileId, message->targetPileId}) {
-                if (CLICardStack* pile = stackById(id)) {
-                    std::erase(pile->netMoveIds, message->sequenceNumber);
+            for (CLICardStack* pile : {source, target}) {
+                if (pile != nullptr) {
+                    std::erase(pile->netMoveIds, sequence);
                 }
             }
             message->sourcePileId = sent->message->sourcePileId;
             message->targetPileId = sent->message->targetPileId;
+            source = stackById(message->sourcePileId);
+            target = stackById(message->targetPileId);
         }
     }
     const NetMove m = readMove(*message);
-    CLICardStack* source = stackById(m.sourceId);
-    CLICardStack* target = stackById(m.targetId);
-    if (localPlayer_ != nullptr && m.playerId == localPlayer_->id &&
-        m.confirmed <= setupSequence_ && findSentMove(m.confirmed) == nullptr &&
-        findPendingMove(m.confirmed) == nullptr) {
-        // Sent before this game was set up: a move of an earlier table, never this one's.
-        gLog.log(1,
-                 u"CLIGameInstance::applyNetMove--> own move %d was sent before the set-up; "
-                 u"dropped",
-                 m.confirmed);
-        dropNetId(source, m.sequence);
-        dropNetId(target, m.sequence);
-        return true;
-    }
-    if (own && m.confirmed > lastSentSequence_) {
-        gLog.log(1, u"CLIGameInstance::applyNetMove--> echo of own move %d, never sent; dropped",
-                 m.confirmed);
-        dropNetId(source, m.sequence);
-        dropNetId(target, m.sequence);
-        return true;
-    }
     if (source == nullptr || target == nullptr || source == target) {
-        gLog.log(1, u"CLIGameInstance::applyNetMove--> move %d names unknown piles; dropped",
-                 m.sequence);
-        dropNetId(source, m.sequence);  // the pile it names may have queued it
-        dropNetId(target, m.sequence);
-        return true;
+        return drop(u"CLIGameInstance::applyNetMove--> move %d names unknown piles; dropped",
+                    m.sequence);
+    }
+    // A seat's own piles take only that seat's moves; the shared ones take every seat's. A move
+    // without a player (the dealer's) keeps to the piles its rules give it.
+    CMNPlayer* mover = own ? localPlayer_ : getPlayerById(m.playerId);
+    if (mover != nullptr) {
+        for (CLICardStack* pile : {source, target}) {
+            if (const CMNPlayer* seat = seatOf(pile); seat != nullptr && seat != mover) {
+                return drop(
+                    u"CLIGameInstance::applyNetMove--> move %d of player %d touches pile "
+                    u"%d of player %d; dropped",
+                    m.sequence, m.playerId, pile->id, seat->id);
+            }
+        }
     }
     // An own echo keeps the server's order too: once it has to wait, or an earlier message
     // still waits on one of its piles, it takes its place in both piles' queues. Confirmed
@@ -741,6 +773,7 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
     dropNetId(target, m.sequence);
 
     if (own) {
+        confirmedOwnMoves_.insert(m.confirmed);  // whatever it moves here, the server has it
         if (findSentMove(m.confirmed) != nullptr) {
             confirmLocalMove(m.confirmed, m.sourceId, m.targetId, m.serverPoints, m.serverProgress,
                              m.secondsLeft, m.lateMoves);
@@ -770,7 +803,6 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
             }
         }
     }
-    CMNPlayer* mover = own ? localPlayer_ : getPlayerById(m.playerId);
     if (mover == nullptr && options.type != eGameRuvodAdad) {
         gLog.log(1, u"CLIGameInstance::applyNetMove--> move %d of unknown player %d; dropped",
                  m.sequence, m.playerId);
@@ -979,14 +1011,31 @@ void CLIGameInstance::finishTakenBackMove(int32_t sequence) {
 
 bool CLIGameInstance::answerQueued(int32_t sequence) const {
     const int32_t own = localPlayer_ != nullptr ? localPlayer_->id : kNoPlayer;
-    return std::any_of(netQueue_.begin(), netQueue_.end(), [&](const auto& message) {
+    auto answers = [&](const std::unique_ptr<CMNNetMsg>& message) {
+        if (!message) {
+            return false;  // applied or moved on by its walk
+        }
         if (message->type == kMsgMove) {
             const auto& m = static_cast<const CMNMoveMsg&>(*message);
             return m.playerId == own && m.value == sequence;
         }
         return message->type == kMsgMoveRejected &&
                static_cast<const CMNMoveRejectedMsg&>(*message).first == sequence;
-    });
+    };
+    // While the queue is walked its messages are in the walk's lists, not in the queue.
+    return std::any_of(netQueue_.begin(), netQueue_.end(), answers) ||
+           std::any_of(netWalks_.begin(), netWalks_.end(), [&](const auto* list) {
+               return std::any_of(list->begin(), list->end(), answers);
+           });
+}
+
+CMNPlayer* CLIGameInstance::seatOf(const CMNPile* pile) const {
+    for (const auto& player : players) {
+        if (pile != nullptr && player->findPileById(pile->id) == pile) {
+            return player.get();
+        }
+    }
+    return nullptr;
 }
 
 void CLIGameInstance::finishUnansweredBefore(int32_t sequence) {
