@@ -336,7 +336,8 @@ void CLIGameInstance::addHeldCards(const CMNPile* pile, const CMNPile* moving,
     // Cards taken off a pile later lie lower on it: the waiting flights first, then those in
     // the air from the newest, the hand on top.
     auto addFlight = [&add](const std::unique_ptr<CLIAnimatedMove>& f) {
-        add(f->move.stack, f->returning ? f->move.target : f->move.source);
+        // A flight that only lands (going back, refused) lies where it flies to.
+        add(f->move.stack, f->returning || f->rejected ? f->move.target : f->move.source);
     };
     for (const auto* list : {&waitingTurns_, &waitingCascades_}) {
         std::for_each(list->begin(), list->end(), addFlight);
