@@ -155,6 +155,7 @@ public:
     void doubleClickedThirteenCardScoresAfterItLeft();
     void heldWasteCardKeepsTheFinalPhaseOff();
     void turningComputerCardKeepsTheFinalPhaseOff();
+    void flyingComputerCardKeepsTheFinalPhaseOff();
     void waitingTurnKeepsTheFinalPhaseOff();
     void turningCardKeepsABonusBallFromEndingTheGame();
     void heldFoundationCardRefusesAComputersPlan();
@@ -255,6 +256,32 @@ void HeldCardsTest::turningComputerCardKeepsTheFinalPhaseOff() {
     ASSERT_EQ(!game->flights().empty(), held()) << "the card is not turning as staged";
     ASSERT_TRUE(mouse->sendHome(mine));
     ASSERT_EQ(game->foundations.at(1)->getNumCards(), 1) << "the person's ace did not go home";
+    expectNoFinalPhase();
+}
+
+// Klondike: a computer player's 7 flies from its column [down, 7] onto its 8 for half a
+// second, and the person scores meanwhile. Until the move lands the 7 lies on its column,
+// over a face-down card: the computer's layout is not one of ordered runs. The control
+// scores before the 7 takes off.
+void HeldCardsTest::flyingComputerCardKeepsTheFinalPhaseOff() {
+    begin(eGameKlondike, 2);
+    CMNPlayer* computer = player(1);
+    CMNPile* from = computer->getColumn(1);
+    CMNPile* onto = computer->getColumn(6);
+    emptyLayout(computer, {from});
+    ASSERT_EQ(from->getNumCards(), 2);
+    setTop(from, 7, kSpades);
+    deal(computer, onto, 8, kHearts);
+    CMNPile* mine = local->getColumn(6);
+    setTop(mine, kRankAce, kHearts);
+    staged();
+    if (held()) {
+        computerMove(computer, from, onto);
+        frame();
+        ASSERT_EQ(game->flights().size(), 1u) << "the 7 is not in the air as staged";
+    }
+    ASSERT_TRUE(mouse->sendHome(mine));
+    ASSERT_EQ(game->foundations.at(0)->getNumCards(), 1) << "the person's ace did not go home";
     expectNoFinalPhase();
 }
 
@@ -376,7 +403,8 @@ struct HeldCase {
     const char* name;
     CaseRun run;
 };
-// Through the client's roads: a drag, a double click, a computer's move, a card turn, a ball.
+// Through the client's roads: a drag, a double click, a computer's move, a card turn or flight,
+// a bonus ball.
 const HeldCase kCases[] = {
     {"DraggedThirteenCardScoresAfterItLeft", &HeldCardsTest::draggedThirteenCardScoresAfterItLeft},
     {"DoubleClickedThirteenCardScoresAfterItLeft",
@@ -384,6 +412,8 @@ const HeldCase kCases[] = {
     {"HeldWasteCardKeepsTheFinalPhaseOff", &HeldCardsTest::heldWasteCardKeepsTheFinalPhaseOff},
     {"TurningComputerCardKeepsTheFinalPhaseOff",
      &HeldCardsTest::turningComputerCardKeepsTheFinalPhaseOff},
+    {"FlyingComputerCardKeepsTheFinalPhaseOff",
+     &HeldCardsTest::flyingComputerCardKeepsTheFinalPhaseOff},
     {"WaitingTurnKeepsTheFinalPhaseOff", &HeldCardsTest::waitingTurnKeepsTheFinalPhaseOff},
     {"TurningCardKeepsABonusBallFromEndingTheGame",
      &HeldCardsTest::turningCardKeepsABonusBallFromEndingTheGame},
