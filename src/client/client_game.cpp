@@ -323,6 +323,32 @@ int32_t CLIGameInstance::getThirteenPileCount(const CMNPlayer* player) const {
     return count;
 }
 
+void CLIGameInstance::addHeldCards(const CMNPile* pile, const CMNPile* moving,
+                                   std::vector<const CMNCard*>& cards) const {
+    if (pile == nullptr) {
+        return;
+    }
+    auto add = [&](const CMNPile* stack, const CMNPile* home) {
+        if (stack != nullptr && stack != moving && home == pile) {
+            cards.insert(cards.end(), stack->cards.begin(), stack->cards.end());
+        }
+    };
+    // Cards taken off a pile later lie lower on it: the waiting flights first, then those in
+    // the air from the newest, the hand on top.
+    auto addFlight = [&add](const std::unique_ptr<CLIAnimatedMove>& f) {
+        // A flight that only lands (going back, refused) lies where it flies to.
+        add(f->move.stack, f->returning || f->rejected ? f->move.target : f->move.source);
+    };
+    for (const auto* list : {&waitingTurns_, &waitingCascades_}) {
+        std::for_each(list->begin(), list->end(), addFlight);
+    }
+    std::for_each(flights_.rbegin(), flights_.rend(), addFlight);
+    const auto* hand = dynamic_cast<const CLICardStack*>(dragged_);
+    if (hand != nullptr && !hand->finished && !hand->dead) {
+        add(hand, hand->sourcePile);
+    }
+}
+
 void CLIGameInstance::onPlayerStateChanged(int32_t playerId, int32_t state) {
     // Before play the roster keeps the state for the table still to come.
     if (gameState == 1 || gameState == 2) {

@@ -120,6 +120,11 @@ public:
     CMNCard* createCard() override;
     void releaseCard(CMNCard* card) override;
     int32_t getThirteenPileCount(const CMNPlayer* player) const override;
+    // The stack in the hand lies on its source, the cards of every flight on its source until
+    // its move is applied (a returning flight's on the pile it flies back to, turning cards on
+    // their own pile).
+    void addHeldCards(const CMNPile* pile, const CMNPile* moving,
+                      std::vector<const CMNCard*>& cards) const override;
     void onPlayerStateChanged(int32_t playerId, int32_t state) override;
 
     // What scene objects ask (SceneHost).

@@ -97,6 +97,10 @@ void CLIGameInstance::startAnimatedMove(const CLIMoveRequest& request, double du
         gLog.log(4, u"CLIGameInstance::startAnimatedMove--> a move without piles");
         return;
     }
+    // The stack leaves the hand as its move starts: from here on its flight holds it.
+    if (dragged_ == request.stack) {
+        request.stack->finished = true;
+    }
     std::unique_ptr<CLIAnimatedMove> made;
     buildAnimatedMove(request, duration, followUp, cardTurn, rejected, nullptr, made);
     queueAnimatedMove(std::move(made));
@@ -259,9 +263,6 @@ void CLIGameInstance::queueAnimatedMove(std::unique_ptr<CLIAnimatedMove> flight)
             playSound(kLeaveFoundationSound);
         }
         return;
-    }
-    if (dragged_ == f->move.stack) {
-        f->move.stack->finished = true;
     }
     bool wentOut = false;
     if (completeAnimatedMove(*f, wentOut)) {

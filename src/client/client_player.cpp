@@ -54,10 +54,7 @@ void CLIPlayer::setProgress(int32_t value, int32_t placedAtOnce) {
 }
 
 bool CLIPlayer::canFinish() const {
-    CLIGameInstance* g = clientGame();
-    auto* dragged = g != nullptr ? dynamic_cast<CLICardStack*>(g->getDraggedObject()) : nullptr;
-    return !(dragged != nullptr && dragged->sourcePile != nullptr &&
-             dragged->sourcePile->isEmpty());
+    return canAutoFinishAsPlayed();
 }
 
 void CLIPlayer::createZone() {

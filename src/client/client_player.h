@@ -28,7 +28,8 @@ public:
     // Progress above 45 (or negative) is 45. In Ruvod Adad the frog hops there, or is placed
     // at once when placedAtOnce is non-zero.
     void setProgress(int32_t value, int32_t placedAtOnce = 0) override;
-    // False while a drag has emptied the pile it came from and the cards are in the hand.
+    // False while the cards held off the layout (in the hand, turning over), where they lie
+    // for the game, keep it from finishing by ordered runs.
     bool canFinish() const override;
     void tick(float seconds) { update(seconds); }
 

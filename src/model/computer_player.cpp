@@ -8,6 +8,7 @@
 #include "foundation/trace.h"
 #include "model/computer_moves.h"
 #include "model/game_instance.h"
+#include "model/played_pile.h"
 #include "model/player.h"
 
 namespace {
@@ -144,8 +145,9 @@ bool CMNPlayer::buildMovesList(bool& noPlan, bool& stockClick) {
         // Another player may have taken the planned place on the shared piles.
         to = game->findAcceptingPile(stack.get(), to);
     }
+    // The target as the game has it: a card the person holds off it still lies there.
     bool flag = false;
-    if (to != nullptr && to->canAcceptStack(stack.get(), flag)) {
+    if (to != nullptr && CMNPlayedPile(to).canAcceptStack(stack.get(), flag)) {
         ThinkSample play(u"CMNPlayer::buildMovesList--> making valid non click stock move");
         const bool reverse = from->type == ePileStock;
         const bool played = game->playMove(this, from, to, std::move(stack), reverse);

@@ -103,6 +103,12 @@ public:
     virtual void releaseCard(CMNCard* card) = 0;
     // Cards on the player's thirteen pile; 0 for a player without one.
     virtual int32_t getThirteenPileCount(const CMNPlayer* player) const;
+    // Appends, bottom first, the cards the client holds off `pile` for a while (in the hand,
+    // in a flight whose move is not applied yet, a card turning over) which for the game
+    // still lie on it, leaving out the cards of `moving`. The rules' decisions read a pile
+    // with them (CMNPlayedPile). The model holds none.
+    virtual void addHeldCards(const CMNPile* /*pile*/, const CMNPile* /*moving*/,
+                              std::vector<const CMNCard*>& /*cards*/) const {}
     virtual void reservedHook(int32_t) {}
     virtual void onPlayerStateChanged(int32_t playerId, int32_t state) = 0;
 

@@ -3,6 +3,7 @@
 #include "model/game_instance.h"
 
 #include "foundation/app_clock.h"
+#include "model/played_pile.h"
 #include "model/score_math.h"
 #include "platform/format.h"
 
@@ -282,9 +283,12 @@ int32_t CMNGameInstance::moveScore(const CMNPile* from, const CMNPile* to, const
             return sum;
         }
         case eGameThirteen: {
-            const int32_t b = from->type == ePileThirteen
-                                  ? (14 - getThirteenPileCount(player)) * kThirteenCardPoints
-                                  : 0;
+            // The cards left on the pile once this stack has left it, a card held off it for
+            // a while counted as still there.
+            const int32_t b =
+                from->type == ePileThirteen
+                    ? (14 - CMNPlayedPile(from, stack).getNumCards()) * kThirteenCardPoints
+                    : 0;
             if (samePile || bottom->suit == kSuitWild) {
                 return 0;
             }
@@ -330,37 +334,45 @@ int32_t CMNGameInstance::moveScore(const CMNPile* from, const CMNPile* to, const
 }
 
 bool CMNGameInstance::anyMovePossible() const {
+    // The piles as the game has them: a card held off its pile for a while can still be played.
     bool flag = false;
     if (options.type == eGameGolf) {
         const CMNPlayer* first = getPlayer(0);
         if (first == nullptr) {
             return false;
         }
-        if (first->stock && !first->stock->isEmpty()) {
+        if (!CMNPlayedPile(first->stock.get()).isEmpty()) {
             return true;
         }
         if (!first->waste) {
             return false;
         }
+        const CMNPlayedPile discard(first->waste.get());
         for (const auto& c : first->columns) {
-            if (CMNCard* top = c->topCard();
-                top != nullptr && first->waste->canAcceptCard(top, flag)) {
+            if (const CMNCard* top = CMNPlayedPile(c.get()).topCard();
+                top != nullptr && discard.canAcceptCard(top, flag)) {
                 return true;
             }
         }
         return false;
     }
     if (options.type == eGameRuvodAdad) {
-        if (frogPile && !frogPile->isEmpty()) {
+        if (!CMNPlayedPile(frogPile.get()).isEmpty()) {
             return true;
         }
+        std::vector<const CMNCard*> tops;
+        for (const auto& p : players) {
+            for (const auto& c : p->columns) {
+                if (const CMNCard* top = CMNPlayedPile(c.get()).topCard()) {
+                    tops.push_back(top);
+                }
+            }
+        }
         for (const auto& middle : middlePiles) {
-            for (const auto& p : players) {
-                for (const auto& c : p->columns) {
-                    CMNCard* top = c->topCard();
-                    if (top != nullptr && middle->canAcceptCard(top, flag)) {
-                        return true;
-                    }
+            const CMNPlayedPile m(middle.get());
+            for (const CMNCard* top : tops) {
+                if (m.canAcceptCard(top, flag)) {
+                    return true;
                 }
             }
         }
@@ -373,8 +385,9 @@ CMNPile* CMNGameInstance::findAcceptingPile(const CMNPile* stack, CMNPile* pile)
     if (stack == nullptr || pile == nullptr) {
         return nullptr;
     }
+    // A computer's plan sees each pile as the game has it: a card held off it lies there.
     bool flag = false;
-    if (pile->canAcceptStack(stack, flag)) {
+    if (CMNPlayedPile(pile).canAcceptStack(stack, flag)) {
         return pile;
     }
     const std::vector<std::unique_ptr<CMNPile>>* group = nullptr;
@@ -385,7 +398,7 @@ CMNPile* CMNGameInstance::findAcceptingPile(const CMNPile* stack, CMNPile* pile)
     }
     if (group != nullptr) {
         for (const auto& other : *group) {
-            if (other.get() != pile && other->canAcceptStack(stack, flag)) {
+            if (other.get() != pile && CMNPlayedPile(other.get()).canAcceptStack(stack, flag)) {
                 return other.get();
             }
         }

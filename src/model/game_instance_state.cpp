@@ -58,7 +58,9 @@ void CMNGameInstance::updateShotClock() {
     const bool wasFinal = isAutoFinishing();
     if (!wasFinal) {
         for (const auto& p : players) {
-            if (p->canAutoFinish()) {
+            // The player's own word too: a card held off its layout may still keep it from
+            // finishing.
+            if (p->canAutoFinish() && p->canFinish()) {
                 setAutoFinishing(true);
                 break;
             }

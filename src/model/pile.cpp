@@ -325,7 +325,7 @@ bool CMNPile::acceptsCardOn(const CMNCard* below, const CMNCard* card, bool& fou
             foundationFlag = true;
             return false;
         case ePileFreeCell:
-            return cards.empty();
+            return below == nullptr;
         case ePileDiscard:
         case ePileFrogMiddle:
             if (below == nullptr || !card->faceUp || !below->faceUp) {
@@ -364,7 +364,15 @@ bool CMNPile::isOrderedRun() const {
 }
 
 bool CMNPile::canAcceptStack(const CMNPile* stack, bool& foundationFlag) const {
+    return acceptsStackOn(topCard(), getNumCards(), stack, foundationFlag);
+}
+
+bool CMNPile::acceptsStackOn(const CMNCard* top, int32_t count, const CMNPile* stack,
+                             bool& foundationFlag) const {
     foundationFlag = false;
+    if (count <= 0) {
+        top = nullptr;
+    }
     if (stack == nullptr || !stack->isOrderedRun()) {
         return false;
     }
@@ -383,20 +391,21 @@ bool CMNPile::canAcceptStack(const CMNPile* stack, bool& foundationFlag) const {
             return stack->type == ePileStock;
         case ePileColumn:
             if (single) {
-                return canAcceptCard(stack->bottomCard(), foundationFlag);
+                return acceptsCardOn(top, stack->bottomCard(), foundationFlag);
             }
-            return stack->type == ePileColumn && canAcceptCard(stack->bottomCard(), foundationFlag);
+            return stack->type == ePileColumn &&
+                   acceptsCardOn(top, stack->bottomCard(), foundationFlag);
         case ePileFoundation:
         case ePileFreeCell:
-            return single && canAcceptCard(stack->bottomCard(), foundationFlag);
+            return single && acceptsCardOn(top, stack->bottomCard(), foundationFlag);
         case ePileDiscard:
             return single && (stack->type == ePileStock ||
-                              canAcceptCard(stack->bottomCard(), foundationFlag));
+                              acceptsCardOn(top, stack->bottomCard(), foundationFlag));
         case ePileFrogMiddle:
-            return single &&
-                   (stack->type == ePileFrog || canAcceptCard(stack->bottomCard(), foundationFlag));
+            return single && (stack->type == ePileFrog ||
+                              acceptsCardOn(top, stack->bottomCard(), foundationFlag));
         case ePileFrogColumn:
-            return cards.empty() && stack->type == ePileFrogColumn && stack->wholePile;
+            return count <= 0 && stack->type == ePileFrogColumn && stack->wholePile;
         default:
             return false;
     }

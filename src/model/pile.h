@@ -84,6 +84,10 @@ public:
     bool isOrderedRun() const;
     // The accept rule of this pile's type for card placed on below (none: an empty pile).
     bool acceptsCardOn(const CMNCard* below, const CMNCard* card, bool& foundationFlag) const;
+    // The model's rule of canAcceptStack for this pile as if it held `count` cards with `top`
+    // on top: the pile as the game has it while some of its cards are off it for a while.
+    bool acceptsStackOn(const CMNCard* top, int32_t count, const CMNPile* stack,
+                        bool& foundationFlag) const;
     // The pile's age is written as seconds since it was last touched.
     void writeRecord(CMNPileRecord& record) const;
     // Restores id, flags, the cards (made by createCard), the owner id and the base card's

@@ -2,10 +2,12 @@
 // that mark dealt runs and move low cards of computer players within reach.
 #include "model/player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/app_clock.h"
 #include "model/game_instance.h"
+#include "model/played_pile.h"
 #include "model/score_math.h"
 #include "platform/random.h"
 
@@ -314,39 +316,29 @@ bool CMNPlayer::hasGoneOut() const {
     if (game == nullptr) {
         return false;
     }
+    // A card held off a pile for a while (in the hand, turning over) is still the player's.
+    auto empty = [](const std::unique_ptr<CMNPile>& pile) {
+        return CMNPlayedPile(pile.get()).isEmpty();
+    };
     if (game->options.type == eGameRuvodAdad) {
         if (progress >= kMaxProgress) {
             return true;
         }
-        for (const auto& c : columns) {
-            if (!c->isEmpty()) {
-                return false;
-            }
-        }
-        return true;
+        return std::all_of(columns.begin(), columns.end(), empty);
     }
     if (thirteenPile) {
-        return thirteenPile->isEmpty();
+        return empty(thirteenPile);
     }
-    if (stock && !stock->isEmpty()) {
+    if (stock && !empty(stock)) {
         return false;
     }
     // The Golf discard always keeps the card last played onto it: emptying the stock and the
     // golf columns is all a Golf player can do.
-    if (waste && !waste->isEmpty() && game->options.type != eGameGolf) {
+    if (waste && !empty(waste) && game->options.type != eGameGolf) {
         return false;
     }
-    for (const auto& f : freeCells) {
-        if (!f->isEmpty()) {
-            return false;
-        }
-    }
-    for (const auto& c : columns) {
-        if (!c->isEmpty()) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(freeCells.begin(), freeCells.end(), empty) &&
+           std::all_of(columns.begin(), columns.end(), empty);
 }
 
 bool CMNPlayer::isGoingOutMove(const CMNPile* from, const CMNPile* to, int32_t) {
@@ -553,20 +545,30 @@ void CMNPlayer::scatterLowCards(int32_t playerIndex) {
 }
 
 bool CMNPlayer::canAutoFinish() const {
+    return finishesByRuns(false);
+}
+
+bool CMNPlayer::canAutoFinishAsPlayed() const {
+    return finishesByRuns(true);
+}
+
+bool CMNPlayer::finishesByRuns(bool withHeld) const {
     if (game == nullptr ||
         (game->options.type != eGameKlondike && game->options.type != eGameFreecell)) {
         return false;
     }
+    auto played = [withHeld](const std::unique_ptr<CMNPile>& pile) {
+        return CMNPlayedPile(pile.get(), nullptr, withHeld);
+    };
     for (const auto& c : columns) {
-        if (!c->isOrderedRun()) {
+        if (!played(c).isOrderedRun()) {
             return false;
         }
     }
     for (const auto& f : freeCells) {
-        if (!f->isOrderedRun()) {
+        if (!played(f).isOrderedRun()) {
             return false;
         }
     }
-    const int32_t left = (stock ? stock->getNumCards() : 0) + (waste ? waste->getNumCards() : 0);
-    return left <= 1;
+    return played(stock).getNumCards() + played(waste).getNumCards() <= 1;
 }

@@ -34,6 +34,8 @@ public:
     virtual void clearColumns();
     virtual void clearFreeCells();
     virtual void setProgress(int32_t value, int32_t unused = 0);
+    // Whether the player may finish now, asked with canAutoFinish when the final phase may
+    // begin: the client answers for the cards it holds off the layout for a while.
     virtual bool canFinish() const { return true; }
     // The computer player's think step: once its think time has come, plays the next planned
     // move and waits the paced delay (computer_player.cpp).
@@ -69,7 +71,12 @@ public:
     void evaluateFinalPlays(std::vector<CMNFinalPlayRecord>& plays, int32_t& deduction);
     void markRunCards();
     void scatterLowCards(int32_t playerIndex);
+    // Klondike and Freecell: every column and free cell an ordered run, stock and waste at
+    // most one card together.
     bool canAutoFinish() const;
+    // The same with the cards the client holds off the layout (in the hand, turning over)
+    // where they lie for the game (CMNPlayedPile).
+    bool canAutoFinishAsPlayed() const;
     void writeRecord(CMNPlayerRecord& record) const;
     // Replaces the player's piles and fields by the record's; the pile kinds follow the
     // game's variant (discards in Golf and Ruvod Adad, golf or frog columns).
@@ -114,6 +121,7 @@ public:
 
 private:
     std::unique_ptr<CMNPile> makePile(CMNPileType type, int32_t index);
+    bool finishesByRuns(bool withHeld) const;
 
     CMNPile* chainPile = nullptr;  // pile the player last moved cards onto
     int32_t chainPileId = -1;

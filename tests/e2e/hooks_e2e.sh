@@ -1,7 +1,8 @@
 # The input script's own hooks in the whole program: a wait for the main menu, a control
 # clicked by its text key, a screenshot; at a table from the command line, a drag and a
-# double click by card targets checked by pile conditions; then a failing check ends a
-# second run with exit code 3 and its log line.
+# double click by card targets checked by pile conditions; then, in a second game, a drag
+# off the thirteen pile checked by its score, and a failing check ends that run with exit
+# code 3 and its log line.
 source "$(dirname "$0")/e2e_common.sh"
 
 shot=$work/menu.png
@@ -46,17 +47,24 @@ keep_shot "$shot" hooks-table.png
 expect_in_order "Script dump: game: state 5 (play)" "Script dump: pile 2:5:0 (7):" \
     "Script dump: pile 3:0:0 (1): 1:4"
 
-# A check that does not hold ends the run through its quit path with exit code 3.
+# In 13 Do Daz Uzavud the thirteen pile's top card dragged onto an empty column leaves 12
+# cards there and scores (14 - 12) x 300 + 50, the card scored after it has left. Then a
+# check that does not hold ends the run through its quit path with exit code 3.
 cat > "$script" <<SCRIPT
 wait-until game play 60
-expect pile 2:3:0 9
+wait-until idle 30
+expect pile 2:0:0 0
+drag card 6:0:0 top to pile 2:0:0
+wait-until pile 2:0:0 1 10
+expect score 0 650
+expect pile 6:0:0 13
 key a
 SCRIPT
 QUILVARINE_SCRIPT="$script" timeout "${E2E_TIMEOUT:-600}" \
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$program" --table --variant klondike --players 1 \
-    --seed 7 > "$work/out" 2>&1
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$program" --table --variant thirteen --players 1 \
+    --difficulty 2 --seed 7 > "$work/out" 2>&1
 code=$?
 [ "$code" -eq 3 ] || fail "a failed check gave exit $code, not 3"
-expect_in_order "Script line 2: expect pile 2:3:0 9 failed: it holds 4 cards, top 3:2" \
+expect_in_order "Script line 7: expect pile 6:0:0 13 failed: it holds 12 cards" \
     "the loop ended with 3"
 echo "hooks e2e passed"

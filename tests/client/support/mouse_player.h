@@ -54,13 +54,21 @@ public:
         game.onMouseMove(above(at), kDown, {});
         checked();
     }
+    // The mouse comes to rest on the point and clicks twice there: no motion between the
+    // presses, so the first click puts the cards straight back and the second press's drag
+    // has not moved when the double click comes.
     void doubleClick(const qv::Vec3& at) {
-        press(at);
-        release(at);
-        press(at);
-        game.onLeftDoubleClick(above(at), kDown, {});
-        checked();
-        release(at);
+        move(at);
+        for (int click = 0; click < 2; ++click) {
+            game.onLeftButtonDown(above(at), kDown, {});
+            checked();
+            if (click == 1) {
+                game.onLeftDoubleClick(above(at), kDown, {});
+                checked();
+            }
+            game.onLeftButtonUp(above(at), kDown, {});
+            checked();
+        }
     }
     // Takes the stack from card `index` of the source and drops it on the target over a few
     // frames; false when no point shows the card. A press that plays the card by itself
