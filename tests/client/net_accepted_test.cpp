@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "support/net_game_fixture.h"
@@ -105,6 +106,47 @@ protected:
             }
         }
     }
+    // Seat 1's immediate move from one of its columns to another, the rank of its card.
+    struct Seat1Move {
+        size_t from;
+        size_t to;
+        int32_t rank;
+    };
+    // Serves the server's answers on `road`: each with `seconds` of frames after it; all in
+    // one receive before seat 1's immediate move `next`, then `seconds` of frames; or all in
+    // one receive with the game's result, no frame between them.
+    void serveOnRoad(Road road, std::initializer_list<CMNMoveMsg*> answers, Seat1Move next,
+                     double seconds) {
+        switch (road) {
+            case Road::EchoByEcho:
+                for (CMNMoveMsg* m : answers) {
+                    serve(*m);
+                    runFor(seconds);
+                }
+                break;
+            case Road::BeforeAnImmediateMove: {
+                auto immediate = immediateMoveOfSeat1(next.from, next.to, next.rank);
+                ASSERT_NE(immediate, nullptr);
+                for (CMNMoveMsg* m : answers) {
+                    ASSERT_TRUE(peer.send(*m));
+                }
+                ASSERT_TRUE(peer.send(*immediate));
+                peer.deliver(session);
+                runFor(seconds);
+                break;
+            }
+            case Road::WithTheResult:
+                for (CMNMoveMsg* m : answers) {
+                    ASSERT_TRUE(peer.send(*m));
+                }
+                sendServerResult(eEndShotClock);
+                deliverWithoutFrames(static_cast<int>(answers.size()) + 1,
+                                     [this] { return game->resultMessage != nullptr; });
+                ASSERT_NE(game->resultMessage, nullptr);
+                EXPECT_EQ(game->getGameState(), eGameStateOver);
+                break;
+        }
+    }
     // Every message answered, every card once on the table, each pile as the server has it.
     void expectServersTable(bool unlocked = true) {
         EXPECT_TRUE(game->sentMoves().empty());
@@ -163,32 +205,7 @@ TEST_P(NetAcceptedRunTest, AnAcceptedRunIsPlayedThoughTheFreeCellsFilledSince) {
     ASSERT_NE(echoRun, nullptr) << "the server's table had a free cell for the run";
     auto echoCell = acceptOnServer(*cellMove);
     ASSERT_NE(echoCell, nullptr);
-    switch (road) {
-        case Road::EchoByEcho:
-            serve(*echoRun);
-            runFor(0.7);
-            serve(*echoCell);
-            runFor(0.7);
-            break;
-        case Road::BeforeAnImmediateMove: {
-            auto next = immediateMoveOfSeat1(4, 5, 3);
-            ASSERT_NE(next, nullptr);
-            for (CMNMoveMsg* m : {echoRun.get(), echoCell.get(), next.get()}) {
-                ASSERT_TRUE(peer.send(*m));
-            }
-            peer.deliver(session);  // all three in one receive: no frame between them
-            runFor(0.7);
-            break;
-        }
-        case Road::WithTheResult:
-            ASSERT_TRUE(peer.send(*echoRun));
-            ASSERT_TRUE(peer.send(*echoCell));
-            sendServerResult(eEndShotClock);
-            deliverWithoutFrames(3, [this] { return game->resultMessage != nullptr; });
-            ASSERT_NE(game->resultMessage, nullptr);
-            EXPECT_EQ(game->getGameState(), eGameStateOver);
-            break;
-    }
+    ASSERT_NO_FATAL_FAILURE(serveOnRoad(road, {echoRun.get(), echoCell.get()}, {4, 5, 3}, 0.7));
     EXPECT_EQ(runTo->topCard()->rank, 7);
     EXPECT_EQ(lastCell->getNumCards(), 1);
     expectServersTable(road != Road::WithTheResult);
@@ -731,28 +748,8 @@ TEST_P(NetKeptMoveTest, ANeverSentEchoLeavesAKeptMoveAsItIs) {
     stageTop(to, 0, 6, kSpades);
     auto never = remoteMove(local, from, from->getNumCards() - 1, to);
     never->value = k->sequenceNumber + 1000;
-    switch (road) {
-        case Road::EchoByEcho:
-            serve(*never);
-            runFor(0.7);
-            break;
-        case Road::BeforeAnImmediateMove: {
-            auto next = immediateMoveOfSeat1(2, 3, 9);
-            ASSERT_NE(next, nullptr);
-            ASSERT_TRUE(peer.send(*never));
-            ASSERT_TRUE(peer.send(*next));
-            peer.deliver(session);
-            runFor(0.7);
-            break;
-        }
-        case Road::WithTheResult:
-            // The server never answers K: it stays kept through the end.
-            ASSERT_TRUE(peer.send(*never));
-            sendServerResult(eEndShotClock);
-            deliverWithoutFrames(2, [this] { return game->resultMessage != nullptr; });
-            ASSERT_NE(game->resultMessage, nullptr);
-            break;
-    }
+    // With the result, the server never answers K: it stays kept through the end.
+    ASSERT_NO_FATAL_FAILURE(serveOnRoad(road, {never.get()}, {2, 3, 9}, 0.7));
     expectKeptClosed(*k);
     if (road == Road::WithTheResult) {
         expectSameTable(*game, server);
@@ -873,27 +870,7 @@ TEST_P(NetKeptMoveTest, AnEchoOfAKeptMoveFinishedUnansweredStillPlays) {
     serve(*echoLater);
     runFor(0.7);
     ASSERT_EQ(game->findPendingMove(k->sequenceNumber), nullptr) << "K finished unanswered";
-    switch (road) {
-        case Road::EchoByEcho:
-            serve(*echoK);
-            runFor(1.0);
-            break;
-        case Road::BeforeAnImmediateMove: {
-            auto next = immediateMoveOfSeat1(2, 3, 9);
-            ASSERT_NE(next, nullptr);
-            ASSERT_TRUE(peer.send(*echoK));
-            ASSERT_TRUE(peer.send(*next));
-            peer.deliver(session);
-            runFor(1.0);
-            break;
-        }
-        case Road::WithTheResult:
-            ASSERT_TRUE(peer.send(*echoK));
-            sendServerResult(eEndShotClock);
-            deliverWithoutFrames(2, [this] { return game->resultMessage != nullptr; });
-            ASSERT_NE(game->resultMessage, nullptr);
-            break;
-    }
+    ASSERT_NO_FATAL_FAILURE(serveOnRoad(road, {echoK.get()}, {2, 3, 9}, 1.0));
     ASSERT_FALSE(mine->isEmpty());
     EXPECT_EQ(mine->topCard()->getId(), equalCard);
     expectServersTable(road != Road::WithTheResult);
