@@ -18,6 +18,7 @@
 #include <string>
 
 #include "support/net_game_fixture.h"
+#include "support/random_moves.h"
 
 namespace qvtest {
 namespace {
@@ -41,6 +42,9 @@ std::string roadName(Road road) {
     }
     return "Unknown";
 }
+
+// How a single server move comes: queued as any move, as an immediate move, or with the result.
+enum class Delivery { Queued, Immediate, WithTheResult };
 
 class NetAcceptedTest : public NetGameTest {
 protected:
@@ -104,6 +108,26 @@ protected:
             for (CMNGameInstance* table : bothTables()) {
                 table->findPileById(from->id)->setTopCardFaceUp(true);
             }
+        }
+    }
+    // Serves one server move as `delivery` says, then `seconds` of frames; with the result,
+    // in one receive with it and no frame between them.
+    void serveBy(Delivery delivery, CMNMoveMsg& m, double seconds) {
+        switch (delivery) {
+            case Delivery::Queued:
+            case Delivery::Immediate:
+                if (delivery == Delivery::Immediate) {
+                    m.immediate = true;
+                }
+                serve(m);
+                runFor(seconds);
+                break;
+            case Delivery::WithTheResult:
+                ASSERT_TRUE(peer.send(m));
+                sendServerResult(eEndShotClock);
+                deliverWithoutFrames(2, [this] { return game->resultMessage != nullptr; });
+                ASSERT_NE(game->resultMessage, nullptr);
+                break;
         }
     }
     // Seat 1's immediate move from one of its columns to another, the rank of its card.
@@ -354,9 +378,6 @@ struct FaultyCase {
     int32_t seats = 2;
 };
 
-// How the faulty message comes: queued as any move, as an immediate move, or with the result.
-enum class Delivery { Queued, Immediate, WithTheResult };
-
 class NetFaultyServerTest : public NetAcceptedTest,
                             public testing::WithParamInterface<std::tuple<FaultyCase, Delivery>> {
 public:
@@ -394,23 +415,7 @@ TEST_P(NetFaultyServerTest, IsDroppedAndNoCardMoves) {
     std::unique_ptr<CMNMoveMsg> m = c.make(*this);
     ASSERT_NE(m, nullptr);
     expectSameTable(*game, server);
-    switch (delivery) {
-        case Delivery::Queued:
-            serve(*m);
-            runFor(0.7);
-            break;
-        case Delivery::Immediate:
-            m->immediate = true;
-            serve(*m);
-            runFor(0.7);
-            break;
-        case Delivery::WithTheResult:
-            ASSERT_TRUE(peer.send(*m));
-            sendServerResult(eEndShotClock);
-            deliverWithoutFrames(2, [this] { return game->resultMessage != nullptr; });
-            ASSERT_NE(game->resultMessage, nullptr);
-            break;
-    }
+    ASSERT_NO_FATAL_FAILURE(serveBy(delivery, *m, 0.7));
     expectServersTable(delivery != Delivery::WithTheResult);
 }
 
@@ -582,20 +587,9 @@ public:
     }
     // The dealer turns the frog pile's top card up onto the middle pile on the server's table.
     std::unique_ptr<CMNMoveMsg> dealerFeeds(CMNPile* middle) {
-        CMNPile* frog = server.frogPile.get();
-        auto m = std::make_unique<CMNMoveMsg>();
-        m->playerId = -2;
-        m->sourcePileId = frog->id;
-        m->targetPileId = middle->id;
-        m->stackStartIndex = frog->getNumCards() - 1;
-        m->stackSize = 1;
-        frog->topCard()->setFaceUp(true);
-        int32_t points = 0, chain = 0;
-        std::u16string text;
-        if (!server.moveTopCards(nullptr, frog, pile(middle), 1, 0.0, points, chain, text, false,
-                                 true)) {
+        auto m = dealerFeed(server, pile(middle));
+        if (m == nullptr) {
             ADD_FAILURE() << "the peer's model refused the feed";
-            return nullptr;
         }
         return m;
     }
@@ -609,23 +603,7 @@ TEST_P(NetSeatPilesTest, IsPlayedAsTheServerPlayedIt) {
     CMNPile* target = game->findPileById(m->targetPileId);
     ASSERT_NE(target, nullptr);
     const int32_t before = target->getNumCards();
-    switch (delivery) {
-        case Delivery::Queued:
-            serve(*m);
-            runFor(1.0);
-            break;
-        case Delivery::Immediate:
-            m->immediate = true;
-            serve(*m);
-            runFor(1.0);
-            break;
-        case Delivery::WithTheResult:
-            ASSERT_TRUE(peer.send(*m));
-            sendServerResult(eEndShotClock);
-            deliverWithoutFrames(2, [this] { return game->resultMessage != nullptr; });
-            ASSERT_NE(game->resultMessage, nullptr);
-            break;
-    }
+    ASSERT_NO_FATAL_FAILURE(serveBy(delivery, *m, 1.0));
     EXPECT_EQ(target->getNumCards(), before + m->stackSize);
     expectServersTable(delivery != Delivery::WithTheResult);
 }

@@ -899,23 +899,9 @@ protected:
         if (!server.frogPile || server.frogPile->isEmpty() || server.middlePiles.empty()) {
             return nullptr;
         }
-        CMNPile* frog = server.frogPile.get();
         CMNPile* middle =
             server.middlePiles[size_t(player.chance(int(server.middlePiles.size())))].get();
-        auto m = std::make_shared<CMNMoveMsg>();
-        m->playerId = kDealerId;
-        m->sourcePileId = frog->id;
-        m->targetPileId = middle->id;
-        m->stackStartIndex = frog->getNumCards() - 1;
-        m->stackSize = 1;
-        frog->topCard()->setFaceUp(true);
-        int32_t points = 0, chain = 0;
-        std::u16string text;
-        if (!server.moveTopCards(nullptr, frog, middle, 1, 0.0, points, chain, text, false, true)) {
-            frog->topCard()->setFaceUp(false);
-            return nullptr;
-        }
-        return m;
+        return dealerFeed(server, middle);
     }
     // The server sends its table whole, after everything it sent before (some of that read
     // on its own, the rest in the same receive). What it holds the client sent before this
@@ -1094,7 +1080,6 @@ protected:
         NetGameTest::TearDown();
     }
 
-    static constexpr int32_t kDealerId = -2;
     static constexpr int kImmediateKind = 6;  // the server's actions from here may be immediate
     static constexpr size_t kStoryLines = 80;
     // Rounds of the end's wait in which nothing more settled.

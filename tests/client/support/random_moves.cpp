@@ -112,4 +112,25 @@ bool isTakeOff(const CMNPile* source, const CMNPile* target, int32_t playerId) {
            (ownPileOf(target, ePileColumn, playerId) || ownPileOf(target, ePileFreeCell, playerId));
 }
 
+std::unique_ptr<CMNMoveMsg> dealerFeed(CMNGameInstance& table, CMNPile* middle) {
+    CMNPile* frog = table.frogPile.get();
+    if (frog == nullptr || frog->isEmpty() || middle == nullptr) {
+        return nullptr;
+    }
+    auto m = std::make_unique<CMNMoveMsg>();
+    m->playerId = kDealerId;
+    m->sourcePileId = frog->id;
+    m->targetPileId = middle->id;
+    m->stackStartIndex = frog->getNumCards() - 1;
+    m->stackSize = 1;
+    frog->topCard()->setFaceUp(true);
+    int32_t points = 0, chain = 0;
+    std::u16string text;
+    if (!table.moveTopCards(nullptr, frog, middle, 1, 0.0, points, chain, text, false, true)) {
+        frog->topCard()->setFaceUp(false);
+        return nullptr;
+    }
+    return m;
+}
+
 }  // namespace qvtest

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "model/game_instance.h"
 #include "model/pile.h"
 #include "model/player.h"
+#include "net/game_messages.h"
 
 namespace qvtest {
 
@@ -33,6 +35,14 @@ bool pileTakes(CMNPile* target, CMNPile* source, int32_t index, bool asAccepted 
 // Every legal move of the player's face-up stacks from its own piles (with `free`, only
 // between piles no flight or unanswered move holds).
 std::vector<Pick> legalMoves(CMNGameInstance& table, CMNPlayer* player, bool free);
+
+// The player id of the dealer's moves.
+constexpr int32_t kDealerId = -2;
+
+// The dealer turns the frog pile's top card up onto `middle` on the table's model: the message
+// a server sends for it (no player). Null when the model refuses it; the card is then turned
+// back down.
+std::unique_ptr<CMNMoveMsg> dealerFeed(CMNGameInstance& table, CMNPile* middle);
 
 // Every shared foundation's face-up top card that one of the player's own columns or free
 // cells takes (with `free` as above).
