@@ -532,6 +532,12 @@ private:
     void finishUnansweredBefore(int32_t sequence);
     // An answer to the own move waits in the network queue or in a walk of it under way.
     bool answerQueued(int32_t sequence) const;
+    // Drops, with a log line and its ids off the piles it names, a move no player could have
+    // made (a seat's move on another seat's piles or between piles no hand takes from or lays
+    // on, a move of no player outside the dealer's feed) or an own echo that answers no own
+    // move awaiting its answer; true when dropped. It judges the message and the records
+    // alone and changes nothing else, so that it runs before anything the move does.
+    bool dropUnplayableNetMove(CMNMoveMsg* message);
     // The seat whose own piles hold the pile; null for a shared pile.
     CMNPlayer* seatOf(const CMNPile* pile) const;
     // Where the move's cards lie on its target, bottom first; -1 when they are not all there.
@@ -562,14 +568,19 @@ private:
     // The lists of the queue's walks under way (a walk may settle the table and start another):
     // the messages each still has to walk and those it keeps; applied ones are gone.
     std::vector<const std::vector<std::unique_ptr<CMNNetMsg>>*> netWalks_;
-    // The own moves the server has confirmed in this game, by their sequence numbers.
+    // The own moves sent for this table, and those of them the server has confirmed or
+    // refused, by their sequence numbers.
+    std::set<int32_t> ownMovesSent_;
     std::set<int32_t> confirmedOwnMoves_;
+    std::set<int32_t> refusedOwnMoves_;
+    // Own stock clicks sent and not yet echoed, those sent before a new table too: an echo of
+    // a click this client never sent deals nothing. The result answers what is left.
+    int32_t ownClicksAwaiting_ = 0;
     std::deque<OwnStockClick> ownStockClicks_;
     NetMoveDraft netDraft_;
     int32_t netLateMoveCount_ = 0;
     int32_t immediateSequence_ = -1;
     int32_t lastSentSequence_ = 0;  // the highest sequence number of an own move sent
-    int32_t setupSequence_ = 0;     // that number when this game was set up
     bool immediateHold_ = false;
     bool sendLoadedWhenIdle_ = false;
     bool inNetQueue_ = false;     // the queue is applying: a waiting message stays in place

@@ -31,6 +31,41 @@ bool isType(const CMNPile* pile, CMNPileType type) {
     return pile != nullptr && pile->type == type;
 }
 
+// Whether a player could have moved cards from `from` onto `to`: the hand drags from a column,
+// a free cell, a frog column, a foundation, a waste or a thirteen pile and lets go on a
+// foundation, a middle pile, a column, a free cell or a frog column; a golf column's top card
+// goes to the discard by itself. The computer players keep within these (in Ruvod Adad they
+// play only frog columns onto middle piles). A deal and a recycle are stock clicks, never
+// moves; the frog pile is the dealer's, who only feeds the middle piles from it.
+bool playerCouldMove(bool byPlayer, const CMNPile* from, const CMNPile* to) {
+    if (!byPlayer) {
+        return isType(from, ePileFrog) && isType(to, ePileFrogMiddle);
+    }
+    switch (from->type) {
+        case ePileGolfColumn:
+            return isType(to, ePileDiscard);
+        case ePileColumn:
+        case ePileFreeCell:
+        case ePileFrogColumn:
+        case ePileFoundation:
+        case ePileWaste:
+        case ePileThirteen:
+            break;
+        default:
+            return false;
+    }
+    switch (to->type) {
+        case ePileFoundation:
+        case ePileFrogMiddle:
+        case ePileColumn:
+        case ePileFreeCell:
+        case ePileFrogColumn:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // A move message as the client reads it: the one place that names what each field carries.
 // The server echoes a move with `value` = the sender's own sequence number and the mover's
 // totals as it counted them in `moverPoints` and `moverProgress`; `movePoints` and
@@ -127,14 +162,15 @@ void CLIGameInstance::clearNetState() {
     sentMoves_.clear();
     takenBackMoves_.clear();
     netQueue_.clear();
+    // Every own move sent so far belongs to the table that goes now: its late echo is dropped.
+    ownMovesSent_.clear();
     confirmedOwnMoves_.clear();
+    refusedOwnMoves_.clear();
     ownStockClicks_.clear();
     immediateHold_ = false;
     immediateSequence_ = -1;
     netLateMoveCount_ = 0;
     ++netGeneration_;
-    // Every own move sent so far belongs to the table that goes now.
-    setupSequence_ = lastSentSequence_;
 }
 
 // Sent moves.
@@ -145,6 +181,7 @@ void CLIGameInstance::addPendingMove(std::unique_ptr<CLIPendingNetMove> move) {
     }
     const CMNMoveMsg& m = *move->message;
     lastSentSequence_ = std::max(lastSentSequence_, m.sequenceNumber);
+    ownMovesSent_.insert(m.sequenceNumber);
     for (int32_t id : {m.sourcePileId, m.targetPileId}) {
         if (CMNPile* pile = findPileById(id)) {
             pile->setMoveLockId(m.sequenceNumber);
@@ -248,6 +285,8 @@ void CLIGameInstance::sendNetMove(CMNPlayer* player, CMNPile* from, CMNPile* to,
 void CLIGameInstance::sendOwnStockClick(int32_t count, int32_t moved, bool recycle) {
     if (netSession_ == nullptr || !netSession_->sendStockClick(localPlayer_->id)) {
         gLog.log(1, u"CLIGameInstance::completeAnimatedMove--> the stock click was not sent");
+    } else {
+        ++ownClicksAwaiting_;
     }
     queueOwnStockClick(count, moved, recycle);
 }
@@ -643,7 +682,7 @@ bool CLIGameInstance::applyNetMessage(CMNNetMsg* message, bool atOnce) {
     }
 }
 
-bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immediate) {
+bool CLIGameInstance::dropUnplayableNetMove(CMNMoveMsg* message) {
     const bool own = localPlayer_ != nullptr && message->playerId == localPlayer_->id;
     const int32_t sequence = message->sequenceNumber;
     CLICardStack* source = stackById(message->sourcePileId);
@@ -659,10 +698,12 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         return true;
     };
     if (own) {
-        // An echo of no move of this table's, or of one already confirmed, is dropped before it
-        // touches anything: it answers nothing, so the kept moves below its number stay kept.
+        // An echo answers one own move of this table's that awaits its answer: one never sent
+        // here (the number of a stock click or of nothing, or a move sent before this game was
+        // set up), or one the server confirmed or refused before, answers nothing, so the kept
+        // moves below its number stay kept.
         const int32_t confirmed = message->value;
-        if (confirmed > lastSentSequence_) {
+        if (ownMovesSent_.count(confirmed) == 0) {
             return drop(
                 u"CLIGameInstance::applyNetMove--> echo of own move %d, never sent; dropped",
                 confirmed);
@@ -672,14 +713,11 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
                 u"CLIGameInstance::applyNetMove--> echo of own move %d, confirmed before; dropped",
                 confirmed);
         }
-        if (confirmed <= setupSequence_ && findSentMove(confirmed) == nullptr &&
-            findPendingMove(confirmed) == nullptr) {
-            // Sent before this game was set up: a move of an earlier table, never this one's.
+        if (refusedOwnMoves_.count(confirmed) != 0) {
             return drop(
-                u"CLIGameInstance::applyNetMove--> own move %d was sent before the set-up; dropped",
+                u"CLIGameInstance::applyNetMove--> echo of own move %d, refused before; dropped",
                 confirmed);
         }
-        finishUnansweredBefore(confirmed);
         // An echo of a move on the table names that move's piles: it is counted on them, and
         // the ids queued on the piles it named go.
         const CLIPendingNetMove* sent = findSentMove(confirmed);
@@ -701,24 +739,50 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
             target = stackById(message->targetPileId);
         }
     }
-    const NetMove m = readMove(*message);
     if (source == nullptr || target == nullptr || source == target) {
         return drop(u"CLIGameInstance::applyNetMove--> move %d names unknown piles; dropped",
-                    m.sequence);
+                    sequence);
     }
-    // A seat's own piles take only that seat's moves; the shared ones take every seat's. A move
-    // without a player (the dealer's) keeps to the piles its rules give it.
-    CMNPlayer* mover = own ? localPlayer_ : getPlayerById(m.playerId);
+    CMNPlayer* mover = own ? localPlayer_ : getPlayerById(message->playerId);
+    if (mover == nullptr && options.type != eGameRuvodAdad) {
+        return drop(u"CLIGameInstance::applyNetMove--> move %d of unknown player %d; dropped",
+                    sequence, message->playerId);
+    }
+    // A seat's own piles take only that seat's moves; the shared ones take every seat's.
     if (mover != nullptr) {
         for (CLICardStack* pile : {source, target}) {
             if (const CMNPlayer* seat = seatOf(pile); seat != nullptr && seat != mover) {
                 return drop(
                     u"CLIGameInstance::applyNetMove--> move %d of player %d touches pile "
                     u"%d of player %d; dropped",
-                    m.sequence, m.playerId, pile->id, seat->id);
+                    sequence, message->playerId, pile->id, seat->id);
             }
         }
     }
+    // Only what a player's hand or a computer player can do moves cards; in Ruvod Adad a move
+    // of no player is the dealer's feed and nothing else.
+    if (!playerCouldMove(mover != nullptr, source, target)) {
+        return drop(
+            u"CLIGameInstance::applyNetMove--> move %d of player %d from pile %d of type %d "
+            u"onto pile %d of type %d is no player's; dropped",
+            sequence, message->playerId, source->id, static_cast<int32_t>(source->type), target->id,
+            static_cast<int32_t>(target->type));
+    }
+    return false;
+}
+
+bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immediate) {
+    if (dropUnplayableNetMove(message)) {
+        return true;
+    }
+    const bool own = localPlayer_ != nullptr && message->playerId == localPlayer_->id;
+    if (own) {
+        finishUnansweredBefore(message->value);
+    }
+    const NetMove m = readMove(*message);
+    CLICardStack* source = stackById(m.sourceId);
+    CLICardStack* target = stackById(m.targetId);
+    CMNPlayer* mover = own ? localPlayer_ : getPlayerById(m.playerId);
     // An own echo keeps the server's order too: once it has to wait, or an earlier message
     // still waits on one of its piles, it takes its place in both piles' queues. Confirmed
     // ahead of those messages, it would leave their cards on top of its own.
@@ -803,11 +867,6 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
             }
         }
     }
-    if (mover == nullptr && options.type != eGameRuvodAdad) {
-        gLog.log(1, u"CLIGameInstance::applyNetMove--> move %d of unknown player %d; dropped",
-                 m.sequence, m.playerId);
-        return true;
-    }
     if (auto* dragged = dynamic_cast<CLICardStack*>(dragged_);
         dragged != nullptr && (dragged->sourcePile == source || dragged->sourcePile == target)) {
         cancelDrag(true);
@@ -878,6 +937,10 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
 }
 
 bool CLIGameInstance::applyNetMoveNow(CMNMoveMsg* message) {
+    // A move no player could have made settles nothing: the own moves stay as they lie.
+    if (dropUnplayableNetMove(message)) {
+        return true;
+    }
     immediateHold_ = true;
     immediateSequence_ =
         localPlayer_ != nullptr && message->playerId == localPlayer_->id ? message->value : -1;
@@ -912,6 +975,12 @@ bool CLIGameInstance::applyNetStockClick(CMNStockClickMsg* click, bool atOnce) {
         return true;
     }
     const bool own = player == localPlayer_;
+    if (own && ownClicksAwaiting_ == 0) {
+        // No click of this client's awaits its echo: the server dealt nothing of ours.
+        gLog.log(1, u"CLIGameInstance::applyNetStockClick--> own click %d, never sent; dropped",
+                 click->sequenceNumber);
+        return true;
+    }
     if (own && !ownStockClicks_.empty()) {
         finishUnansweredBefore(ownStockClicks_.front().after + 1);
     }
@@ -949,6 +1018,9 @@ bool CLIGameInstance::applyNetStockClick(CMNStockClickMsg* click, bool atOnce) {
     }
     dropNetId(stock, click->sequenceNumber);
     dropNetId(waste, click->sequenceNumber);
+    if (own) {
+        --ownClicksAwaiting_;
+    }
     if (own && !unknownOwn) {
         confirmOwnStockClick();
     } else if (own) {
@@ -1057,16 +1129,33 @@ void CLIGameInstance::finishUnansweredBefore(int32_t sequence) {
 
 bool CLIGameInstance::onMoveResult(CMNMoveRejectedMsg* result, bool atOnce) {
     const int32_t sequence = result->first;
+    // A refusal answers one own move of this table's that awaits its answer; any other answers
+    // nothing, so the kept moves below its number stay kept.
+    if (ownMovesSent_.count(sequence) == 0) {
+        gLog.log(1, u"CLIGameInstance::onMoveResult--> refusal of own move %d, never sent; dropped",
+                 sequence);
+        return true;
+    }
+    if (confirmedOwnMoves_.count(sequence) != 0 || refusedOwnMoves_.count(sequence) != 0) {
+        gLog.log(1,
+                 u"CLIGameInstance::onMoveResult--> refusal of own move %d, answered before; "
+                 u"dropped",
+                 sequence);
+        return true;
+    }
     finishUnansweredBefore(sequence);
     if (findPendingMove(sequence) != nullptr) {
+        refusedOwnMoves_.insert(sequence);
         finishTakenBackMove(sequence);
         return true;
     }
     if (findSentMove(sequence) == nullptr) {
+        refusedOwnMoves_.insert(sequence);
         gLog.log(1, u"CLIGameInstance::onMoveResult--> no sent move %d; dropped", sequence);
         return true;
     }
     if (takeBackSentMove(sequence, false, atOnce, result->second)) {
+        refusedOwnMoves_.insert(sequence);
         playSound(kRefusedSound);
         return true;
     }
@@ -1140,6 +1229,7 @@ void CLIGameInstance::runEndOfGame() {
     // the own stock clicks go back, so that the count-off starts from the server's table.
     flushAnimatedMoves(false, false, false);
     takeBackOwnStockClicks();
+    ownClicksAwaiting_ = 0;
     if (host_ != nullptr) {
         host_->setMusicTempo(1.0f);
     }

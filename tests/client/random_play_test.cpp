@@ -869,6 +869,7 @@ protected:
         }
         CMNPlayer* p = server.getPlayer(1 + player.chance(run_.players - 1));
         std::vector<Pick> moves = legalMoves(server, p, false);
+        std::erase_if(moves, [](const Pick& m) { return !playerCanMake(m); });
         if (takeOffs_ && player.chance(kTakeOffOneIn) == 0) {
             if (std::vector<Pick> offs = takeOffMoves(server, p, false); !offs.empty()) {
                 moves = std::move(offs);

@@ -102,6 +102,19 @@ std::vector<Pick> takeOffMoves(CMNGameInstance& table, CMNPlayer* player, bool f
     return found;
 }
 
+bool playerCanMake(const Pick& move) {
+    const CMNPileType from = move.source->type;
+    const CMNPileType to = move.target->type;
+    if (from == ePileGolfColumn) {
+        return to == ePileDiscard;
+    }
+    const bool picked = from == ePileColumn || from == ePileFreeCell || from == ePileFrogColumn ||
+                        from == ePileFoundation || from == ePileWaste || from == ePileThirteen;
+    const bool laid = to == ePileFoundation || to == ePileFrogMiddle || to == ePileColumn ||
+                      to == ePileFreeCell || to == ePileFrogColumn;
+    return picked && laid;
+}
+
 bool isOwnRun(const CMNPile* source, const CMNPile* target, int32_t cards, int32_t playerId) {
     return cards >= 2 && ownPileOf(source, ePileColumn, playerId) &&
            ownPileOf(target, ePileColumn, playerId);

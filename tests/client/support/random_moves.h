@@ -36,6 +36,12 @@ bool pileTakes(CMNPile* target, CMNPile* source, int32_t index, bool asAccepted 
 // between piles no flight or unanswered move holds).
 std::vector<Pick> legalMoves(CMNGameInstance& table, CMNPlayer* player, bool free);
 
+// Whether a player can make the move: the hand drags from a column, free cell, frog column,
+// foundation, waste or thirteen pile and lets go on a foundation, middle pile, column, free
+// cell or frog column; a golf column's top card goes to the discard by itself. A server
+// relays no other move of a seat (a deal or a recycle is a stock click).
+bool playerCanMake(const Pick& move);
+
 // The player id of the dealer's moves.
 constexpr int32_t kDealerId = -2;
 
