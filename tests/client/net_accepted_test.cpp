@@ -43,42 +43,8 @@ std::string roadName(Road road) {
     return "Unknown";
 }
 
-// How a single server move comes: queued as any move, as an immediate move, or with the result.
-enum class Delivery { Queued, Immediate, WithTheResult };
-
 class NetAcceptedTest : public NetGameTest {
 protected:
-    // Moves the top card of `from` into `to` on both tables, face up.
-    void moveTopOnBoth(CMNPile* from, CMNPile* to) {
-        for (CMNGameInstance* table : bothTables()) {
-            CMNPile* source = table->findPileById(from->id);
-            CMNPile* target = table->findPileById(to->id);
-            std::unique_ptr<CMNPile> card = source->takeCards(source->getNumCards() - 1);
-            card->bottomCard()->setFaceUp(true);
-            target->moveAllFrom(*card);
-            table->deletePile(std::move(card));
-        }
-        stack(from)->layoutCards(false);
-        stack(to)->layoutCards(false);
-    }
-    void stageTop(CMNPile* pile, int32_t below, int32_t rank, int32_t suit) {
-        stageCard(pile->id, pile->getNumCards() - 1 - below, rank, suit);
-    }
-
-    // The server applies the local player's move on its table and echoes it.
-    std::unique_ptr<CMNMoveMsg> acceptOnServer(const CMNMoveMsg& sent) {
-        CMNPlayer* me = server.getPlayerById(ownId);
-        CMNPile* source = server.findPileById(sent.sourcePileId);
-        CMNPile* target = server.findPileById(sent.targetPileId);
-        if (peerMove(me, source, sent.stackStartIndex, target) == nullptr) {
-            return nullptr;
-        }
-        auto m = copyMove(sent);
-        m->value = sent.sequenceNumber;
-        m->moverPoints = me->points;
-        m->moverProgress = me->progress;
-        return m;
-    }
     // A move of seat 1 from one of its columns to another that the server applies first and
     // sends as an immediate move.
     std::unique_ptr<CMNMoveMsg> immediateMoveOfSeat1(size_t from, size_t to, int32_t rank) {
@@ -94,42 +60,6 @@ protected:
         }
         return m;
     }
-    // Lays the top `count` cards of the local player's stock (or last column) on `pile` on
-    // both tables, face up: the ace to `count` of `suit`.
-    void buildFoundation(CMNPile* pile, int32_t count, int32_t suit) {
-        CMNPile* from = local->stock && local->stock->getNumCards() >= count
-                            ? local->stock.get()
-                            : local->columns.back().get();
-        for (int32_t rank = 1; rank <= count; ++rank) {
-            moveTopOnBoth(from, pile);
-            stageTop(pile, 0, rank, suit);
-        }
-        if (from->type == ePileColumn) {
-            for (CMNGameInstance* table : bothTables()) {
-                table->findPileById(from->id)->setTopCardFaceUp(true);
-            }
-        }
-    }
-    // Serves one server move as `delivery` says, then `seconds` of frames; with the result,
-    // in one receive with it and no frame between them.
-    void serveBy(Delivery delivery, CMNMoveMsg& m, double seconds) {
-        switch (delivery) {
-            case Delivery::Queued:
-            case Delivery::Immediate:
-                if (delivery == Delivery::Immediate) {
-                    m.immediate = true;
-                }
-                serve(m);
-                runFor(seconds);
-                break;
-            case Delivery::WithTheResult:
-                ASSERT_TRUE(peer.send(m));
-                sendServerResult(eEndShotClock);
-                deliverWithoutFrames(2, [this] { return game->resultMessage != nullptr; });
-                ASSERT_NE(game->resultMessage, nullptr);
-                break;
-        }
-    }
     // Seat 1's immediate move from one of its columns to another, the rank of its card.
     struct Seat1Move {
         size_t from;
@@ -139,11 +69,11 @@ protected:
     // Serves the server's answers on `road`: each with `seconds` of frames after it; all in
     // one receive before seat 1's immediate move `next`, then `seconds` of frames; or all in
     // one receive with the game's result, no frame between them.
-    void serveOnRoad(Road road, std::initializer_list<CMNMoveMsg*> answers, Seat1Move next,
+    void serveOnRoad(Road road, std::initializer_list<CMNNetMsg*> answers, Seat1Move next,
                      double seconds) {
         switch (road) {
             case Road::EchoByEcho:
-                for (CMNMoveMsg* m : answers) {
+                for (CMNNetMsg* m : answers) {
                     serve(*m);
                     runFor(seconds);
                 }
@@ -151,7 +81,7 @@ protected:
             case Road::BeforeAnImmediateMove: {
                 auto immediate = immediateMoveOfSeat1(next.from, next.to, next.rank);
                 ASSERT_NE(immediate, nullptr);
-                for (CMNMoveMsg* m : answers) {
+                for (CMNNetMsg* m : answers) {
                     ASSERT_TRUE(peer.send(*m));
                 }
                 ASSERT_TRUE(peer.send(*immediate));
@@ -160,7 +90,7 @@ protected:
                 break;
             }
             case Road::WithTheResult:
-                for (CMNMoveMsg* m : answers) {
+                for (CMNNetMsg* m : answers) {
                     ASSERT_TRUE(peer.send(*m));
                 }
                 sendServerResult(eEndShotClock);
@@ -169,17 +99,6 @@ protected:
                 ASSERT_NE(game->resultMessage, nullptr);
                 EXPECT_EQ(game->getGameState(), eGameStateOver);
                 break;
-        }
-    }
-    // Every message answered, every card once on the table, each pile as the server has it.
-    void expectServersTable(bool unlocked = true) {
-        EXPECT_TRUE(game->sentMoves().empty());
-        EXPECT_TRUE(game->takenBackMoves().empty());
-        EXPECT_TRUE(game->netQueue().empty());
-        expectSameTable(*game, server);
-        expectCardsKept();
-        if (unlocked) {
-            expectNoPileLocked();
         }
     }
 };
@@ -525,18 +444,6 @@ const FaultyCase kFaultyCases[] = {
      }},
 };
 
-std::string deliveryName(Delivery delivery) {
-    switch (delivery) {
-        case Delivery::Queued:
-            return "Queued";
-        case Delivery::Immediate:
-            return "Immediate";
-        case Delivery::WithTheResult:
-            return "WithTheResult";
-    }
-    return "Unknown";
-}
-
 INSTANTIATE_TEST_SUITE_P(Cases, NetFaultyServerTest,
                          testing::Combine(testing::ValuesIn(kFaultyCases),
                                           testing::Values(Delivery::Queued, Delivery::Immediate,
@@ -735,6 +642,39 @@ TEST_P(NetKeptMoveTest, ANeverSentEchoLeavesAKeptMoveAsItIs) {
         return;
     }
     refuse(k->sequenceNumber, other->id);
+    runFor(0.7);
+    expectServersTable();
+}
+
+// A refusal of no own move sent (a number above every move sent, or the number of an own stock
+// click, which the server echoes and never refuses) answers nothing either: the kept move
+// stays kept, its piles closed, until its own answer.
+TEST_P(NetKeptMoveTest, ARefusalOfNoMoveSentLeavesAKeptMoveAsItIs) {
+    const Road road = GetParam();
+    auto k = keptMove();
+    ASSERT_NE(k, nullptr);
+    game->dealFromStock(local, false);
+    runFor(0.5);
+    auto click = readSent<CMNStockClickMsg>(kMsgStockClick);
+    ASSERT_NE(click, nullptr);
+    ASSERT_GT(click->sequenceNumber, k->sequenceNumber);
+    CMNMoveRejectedMsg above;
+    above.first = click->sequenceNumber + 1000;
+    CMNMoveRejectedMsg ofTheClick;
+    ofTheClick.first = click->sequenceNumber;
+    // With the result, the server never answers K nor the click: both go back at the end.
+    ASSERT_NO_FATAL_FAILURE(serveOnRoad(road, {&above, &ofTheClick}, {2, 3, 9}, 0.7));
+    expectKeptClosed(*k);
+    if (road == Road::WithTheResult) {
+        expectSameTable(*game, server);
+        expectCardsKept();
+        return;
+    }
+    refuse(k->sequenceNumber, other->id);
+    server.dealFromStock(server.getPlayerById(ownId), true);
+    CMNStockClickMsg echo;
+    echo.value = ownId;
+    serve(echo);
     runFor(0.7);
     expectServersTable();
 }

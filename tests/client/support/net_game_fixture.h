@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "client/card.h"
@@ -22,6 +23,22 @@
 #include "support/table_checks.h"
 
 namespace qvtest {
+
+// How a single server message comes: queued as any move, as an immediate move (a move only),
+// or with the result.
+enum class Delivery { Queued, Immediate, WithTheResult };
+
+inline std::string deliveryName(Delivery delivery) {
+    switch (delivery) {
+        case Delivery::Queued:
+            return "Queued";
+        case Delivery::Immediate:
+            return "Immediate";
+        case Delivery::WithTheResult:
+            return "WithTheResult";
+    }
+    return "Unknown";
+}
 
 class NetGameTest : public ClientGameFixture<> {
 protected:
@@ -234,6 +251,89 @@ protected:
             result.addPlayerResult(std::move(r));
         }
         ASSERT_TRUE(peer.send(result));
+    }
+
+    // Moves the top card of `from` into `to` on both tables, face up.
+    void moveTopOnBoth(CMNPile* from, CMNPile* to) {
+        for (CMNGameInstance* table : bothTables()) {
+            CMNPile* source = table->findPileById(from->id);
+            CMNPile* target = table->findPileById(to->id);
+            std::unique_ptr<CMNPile> card = source->takeCards(source->getNumCards() - 1);
+            card->bottomCard()->setFaceUp(true);
+            target->moveAllFrom(*card);
+            table->deletePile(std::move(card));
+        }
+        stack(from)->layoutCards(false);
+        stack(to)->layoutCards(false);
+    }
+    void stageTop(CMNPile* pile, int32_t below, int32_t rank, int32_t suit) {
+        stageCard(pile->id, pile->getNumCards() - 1 - below, rank, suit);
+    }
+    // Lays the top `count` cards of the local player's stock (or last column) on `pile` on
+    // both tables, face up: the ace to `count` of `suit`.
+    void buildFoundation(CMNPile* pile, int32_t count, int32_t suit) {
+        CMNPile* from = local->stock && local->stock->getNumCards() >= count
+                            ? local->stock.get()
+                            : local->columns.back().get();
+        for (int32_t rank = 1; rank <= count; ++rank) {
+            moveTopOnBoth(from, pile);
+            stageTop(pile, 0, rank, suit);
+        }
+        if (from->type == ePileColumn) {
+            for (CMNGameInstance* table : bothTables()) {
+                table->findPileById(from->id)->setTopCardFaceUp(true);
+            }
+        }
+    }
+
+    // The server applies the local player's move on its table and echoes it.
+    std::unique_ptr<CMNMoveMsg> acceptOnServer(const CMNMoveMsg& sent) {
+        CMNPlayer* me = server.getPlayerById(ownId);
+        CMNPile* source = server.findPileById(sent.sourcePileId);
+        CMNPile* target = server.findPileById(sent.targetPileId);
+        if (peerMove(me, source, sent.stackStartIndex, target) == nullptr) {
+            return nullptr;
+        }
+        auto m = copyMove(sent);
+        m->value = sent.sequenceNumber;
+        m->moverPoints = me->points;
+        m->moverProgress = me->progress;
+        return m;
+    }
+    // Serves one server message as `delivery` says, then `seconds` of frames; with the result,
+    // in one receive with it and no frame between them.
+    void serveBy(Delivery delivery, CMNNetMsg& m, double seconds) {
+        switch (delivery) {
+            case Delivery::Queued:
+            case Delivery::Immediate:
+                if (delivery == Delivery::Immediate && m.type == kMsgMove) {
+                    static_cast<CMNMoveMsg&>(m).immediate = true;
+                }
+                serve(m);
+                runFor(seconds);
+                break;
+            case Delivery::WithTheResult: {
+                // A result of a game before stays with the client until the next one comes.
+                const CMNGameResultMsg* before = game->resultMessage.get();
+                ASSERT_TRUE(peer.send(m));
+                sendServerResult(eEndShotClock);
+                deliverWithoutFrames(2, [&] { return game->resultMessage.get() != before; });
+                ASSERT_NE(game->resultMessage.get(), before);
+                ASSERT_NE(game->resultMessage, nullptr);
+                break;
+            }
+        }
+    }
+    // Every message answered, every card once on the table, each pile as the server has it.
+    void expectServersTable(bool unlocked = true) {
+        EXPECT_TRUE(game->sentMoves().empty());
+        EXPECT_TRUE(game->takenBackMoves().empty());
+        EXPECT_TRUE(game->netQueue().empty());
+        expectSameTable(*game, server);
+        expectCardsKept();
+        if (unlocked) {
+            expectNoPileLocked();
+        }
     }
 
     void expectCardsKept() { qvtest::expectCardsKept(*game, cardsOnTable); }
