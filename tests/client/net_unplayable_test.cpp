@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -127,7 +129,7 @@ public:
         resendSetup();
     }
 
-    // Another seat's move of the top card, as a server sends it that never played it.
+    // A seat's move of the top card as a message of a server that played it on neither table.
     std::unique_ptr<CMNMoveMsg> topOf(int32_t seatIndex, CMNPile* from, CMNPile* to) {
         return remoteMove(seat(seatIndex), from, from->getNumCards() - 1, to);
     }
