@@ -238,8 +238,14 @@ int main(int argc, char** argv) {
 
     // Test hook: QUILVARINE_SEED seeds the generator when the command line does not.
     uint32_t seed = line.seeded ? line.seed : static_cast<uint32_t>(qv::unixTimeNow());
+    bool seeded = line.seeded;
     if (const char* value = std::getenv("QUILVARINE_SEED"); value != nullptr && !line.seeded) {
         seed = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
+        seeded = true;
+    }
+    // A given seed repeats the whole series: each later game is dealt from it again, whatever
+    // the computer players drew meanwhile.
+    if (seeded) {
         qv::wfSetReplaySeed(seed);
     }
     qv::wfSrand(seed);

@@ -294,14 +294,19 @@ void CMNPlayer::collectCards() {
 }
 
 int32_t CMNPlayer::countFreeSpaces(const CMNPile* target, const CMNPile* stack) const {
+    // A card held off a cell or column (in the hand, flying back from a refused move) still
+    // fills it; the stack being moved has left its pile.
+    auto empty = [stack](const std::unique_ptr<CMNPile>& pile) {
+        return CMNPlayedPile(pile.get(), stack).isEmpty();
+    };
     int32_t spaces = 0;
     for (const auto& f : freeCells) {
-        if (f->isEmpty()) {
+        if (empty(f)) {
             ++spaces;
         }
     }
     for (const auto& c : columns) {
-        if (c->isEmpty() && c.get() != target) {
+        if (c.get() != target && empty(c)) {
             ++spaces;
         }
     }
@@ -381,14 +386,16 @@ float CMNPlayer::getCompletion() const {
     if (game == nullptr) {
         return 0.0f;
     }
-    auto n = [](const CMNPile* p) { return p != nullptr ? p->getNumCards() : 0; };
+    // The cards held off the layout (in the hand, in a flight not yet applied, turning over)
+    // are still to play.
+    auto n = [](const CMNPile* p) { return CMNPlayedPile(p).getNumCards(); };
     int32_t columnCards = 0;
     for (const auto& c : columns) {
-        columnCards += c->getNumCards();
+        columnCards += n(c.get());
     }
     int32_t cellCards = 0;
     for (const auto& f : freeCells) {
-        cellCards += f->getNumCards();
+        cellCards += n(f.get());
     }
     switch (game->options.type) {
         case eGameKlondike:

@@ -62,9 +62,12 @@ public:
     CMNPile* findPileOfCard(int32_t cardId) const;
     CMNCard* findCard(int32_t rank, int32_t suit) const;
     void collectCards();
+    // Freecell: how many cards a stack may hold to move onto `target`. Reads the cells and
+    // columns with the cards the client holds off them (CMNPlayedPile), `stack` not among them.
     int32_t countFreeSpaces(const CMNPile* target, const CMNPile* stack) const;
     bool hasGoneOut() const;
     bool isGoingOutMove(const CMNPile* from, const CMNPile* to, int32_t unused = 0);
+    // The share of the player's 52 cards still to play, held cards included (CMNPlayedPile).
     float getCompletion() const;
     // Klondike: every card that could still have gone to a foundation, as (card id, 500),
     // found by playing the cards and taking them back; the table ends as it began.

@@ -1,6 +1,7 @@
-// Cards the client holds off the piles for a while, in the player's hand or turning over in a
-// flight, still lie on their piles for the game: a move's score, the final phase, going out,
-// a move still possible and a computer's plan check see them there. Each case is played
+// Cards the client holds off the piles for a while, in the player's hand, turning over in a
+// flight or flying back from a refused move, still lie on their piles for the game: a move's
+// score, the final phase, going out, a move still possible, a computer's plan check, a
+// computer's think delay and Freecell's free spaces see them there. Each case is played
 // through the client twice: with the card held as the decision is taken, and as its control
 // with the card where it lies. Both must decide alike.
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "scene/bonus_ball.h"
 #include "support/client_game_fixture.h"
 #include "support/mouse_player.h"
+#include "support/net_game_fixture.h"
 #include "support/table_checks.h"
 
 namespace qvtest {
@@ -28,6 +30,7 @@ namespace held_cards {
 
 constexpr int kLoadTimeoutMs = 20000;
 constexpr double kFrameSeconds = 0.05;
+constexpr int32_t kDiamonds = 1;
 constexpr int32_t kHearts = 2;
 constexpr int32_t kClubs = 3;
 constexpr int32_t kSpades = 4;
@@ -140,6 +143,14 @@ protected:
         EXPECT_FALSE(game->isAutoFinishing()) << "the final phase began";
         EXPECT_GT(clockLeft(), game->getLaterMoveSeconds() + 1) << "the clock was cut";
     }
+    // Computer player 1, far ahead of the person, waits its longest think delay, which shrinks
+    // with the share of the person's 52 cards left to play: at normal difficulty 2 s + 5 s x
+    // left / 52 (the random share counts whole seconds and is 0 this near the end).
+    void expectLongestThinkDelay(int32_t left) {
+        const double delay = game->getComputerThinkDelay(player(1), false);
+        EXPECT_NEAR(delay, 2.0 + 5.0 * left / 52.0, 1e-5)
+            << "the delay counts " << (delay - 2.0) * 52.0 / 5.0 << " cards left";
+    }
     CLIBonusBall* ball() {
         for (CLIObject3D* o : game->renderList()) {
             if (auto* b = dynamic_cast<CLIBonusBall*>(o); b != nullptr && !b->dead) {
@@ -160,6 +171,9 @@ public:
     void turningCardKeepsABonusBallFromEndingTheGame();
     void heldFoundationCardRefusesAComputersPlan();
     void heldPlayableCardKeepsTheClockUncut();
+    void turningCardPacesAComputerAhead();
+    void heldFreeCellCardPacesAComputerAhead();
+    void heldThirteenCardPacesAComputerAhead();
 
 protected:
     CLIPlayer* local = nullptr;
@@ -398,13 +412,64 @@ void HeldCardsTest::heldPlayableCardKeepsTheClockUncut() {
     EXPECT_GT(clockLeft(), CMNGameInstance::kNoMoveShotClockSeconds + 1);
 }
 
+// Klondike: the person's last column [down, ace] sends its ace home, and the card it uncovers
+// turns with the next frame; a computer player far ahead asks its think delay before that.
+// The person has one card left.
+void HeldCardsTest::turningCardPacesAComputerAhead() {
+    begin(eGameKlondike, 2);
+    CMNPile* mine = local->getColumn(1);
+    emptyLayout(local, {mine});
+    ASSERT_EQ(mine->getNumCards(), 2);
+    setTop(mine, kRankAce, kHearts);
+    staged();
+    ASSERT_TRUE(mouse->sendHome(mine));
+    ASSERT_EQ(game->foundations.at(0)->getNumCards(), 1) << "the ace did not go home";
+    if (!held()) {
+        frame();  // the card turns over
+    }
+    ASSERT_EQ(game->hasWaitingFlights(), held());
+    player(1)->points = local->points + 5000;
+    expectLongestThinkDelay(1);
+}
+
+// Freecell: the person's layout is two free cells of a card each, one of them in the hand.
+void HeldCardsTest::heldFreeCellCardPacesAComputerAhead() {
+    begin(eGameFreecell, 2);
+    emptyLayout(local);
+    deal(local, local->getFreeCell(0), 9, kClubs);
+    deal(local, local->getFreeCell(1), 4, kHearts);
+    player(1)->points = 5000;
+    staged();
+    if (held()) {
+        pickUp(local->getFreeCell(1));
+    }
+    expectLongestThinkDelay(2);
+}
+
+// 13 Do Daz Uzavud: the person's layout is a thirteen pile of three, its top card in the hand;
+// the computer player's thirteen pile holds one, which puts it two cards ahead (its standing
+// counts the card in the hand as the pile's label does).
+void HeldCardsTest::heldThirteenCardPacesAComputerAhead() {
+    begin(eGameThirteen, 2);
+    CMNPile* thirteen = local->thirteenPile.get();
+    emptyLayout(local, {thirteen});
+    clearPile(thirteen, 3, local->deck.get());
+    setTop(thirteen, 9, kClubs);
+    clearPile(player(1)->thirteenPile.get(), 1, player(1)->deck.get());
+    staged();
+    if (held()) {
+        pickUp(thirteen);
+    }
+    expectLongestThinkDelay(3);
+}
+
 using CaseRun = void (HeldCardsTest::*)();
 struct HeldCase {
     const char* name;
     CaseRun run;
 };
 // Through the client's roads: a drag, a double click, a computer's move, a card turn or flight,
-// a bonus ball.
+// a bonus ball, a computer's think step.
 const HeldCase kCases[] = {
     {"DraggedThirteenCardScoresAfterItLeft", &HeldCardsTest::draggedThirteenCardScoresAfterItLeft},
     {"DoubleClickedThirteenCardScoresAfterItLeft",
@@ -420,6 +485,9 @@ const HeldCase kCases[] = {
     {"HeldFoundationCardRefusesAComputersPlan",
      &HeldCardsTest::heldFoundationCardRefusesAComputersPlan},
     {"HeldPlayableCardKeepsTheClockUncut", &HeldCardsTest::heldPlayableCardKeepsTheClockUncut},
+    {"TurningCardPacesAComputerAhead", &HeldCardsTest::turningCardPacesAComputerAhead},
+    {"HeldFreeCellCardPacesAComputerAhead", &HeldCardsTest::heldFreeCellCardPacesAComputerAhead},
+    {"HeldThirteenCardPacesAComputerAhead", &HeldCardsTest::heldThirteenCardPacesAComputerAhead},
 };
 
 TEST_P(HeldCardsTest, DecidesAsWithTheCardOnItsPile) {
@@ -437,6 +505,106 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeldCardsTest,
                          [](const testing::TestParamInfo<std::tuple<int, bool>>& info) {
                              return std::string(kCases[std::get<0>(info.param)].name) +
                                     (std::get<1>(info.param) ? "_Held" : "_Control");
+                         });
+
+// Networked Freecell, two seats, every free cell full and no column empty: one free space, so
+// no run of two may move. The player plays a free cell's 5 of clubs onto a 6 of hearts and the
+// server refuses it. While the 5 flies back to its cell (half a second) the player drops a run
+// of two, the 7 of spades and 6 of diamonds, on an 8 of diamonds: for the game the 5 is in its
+// cell, so the run is refused and nothing is sent. The control drops the run once the 5 has
+// landed.
+class HeldCardsNetTest : public NetGameTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override { startNetGame(7, eGameFreecell, 2); }
+    bool held() const { return GetParam(); }
+
+    // Moves the top card of `from` into `to` on both tables.
+    void moveTopOnBoth(CMNPile* from, CMNPile* to) {
+        for (CMNGameInstance* table : bothTables()) {
+            CMNPile* source = table->findPileById(from->id);
+            CMNPile* target = table->findPileById(to->id);
+            std::unique_ptr<CMNPile> card = source->takeCards(source->getNumCards() - 1);
+            target->moveAllFrom(*card);
+            table->deletePile(std::move(card));
+        }
+        stack(from)->layoutCards(false);
+        stack(to)->layoutCards(false);
+    }
+    void stageTop(CMNPile* pile, int32_t below, int32_t rank, int32_t suit) {
+        stageCard(pile->id, pile->getNumCards() - 1 - below, rank, suit);
+    }
+    static qv::Vec3 cardAt(CMNPile* pile, int32_t index) {
+        return static_cast<CLICard*>(pile->getCardAt(index))->getPosition();
+    }
+};
+
+TEST_P(HeldCardsNetTest, ReturningFreeCellCardKeepsARunFromMoving) {
+    ASSERT_EQ(local->columns.size(), 8u);
+    const size_t cells = local->freeCells.size();
+    ASSERT_GE(cells, 1u);
+    for (size_t i = 0; i < cells; ++i) {
+        moveTopOnBoth(local->getColumn(int32_t(local->columns.size() - 1 - i)),
+                      local->getFreeCell(int32_t(i)));
+    }
+    CMNPile* cell = local->getFreeCell(0);
+    CMNPile* six = local->getColumn(0);
+    CMNPile* run = local->getColumn(1);
+    CMNPile* eight = local->getColumn(2);
+    stageTop(cell, 0, 5, kClubs);
+    stageTop(six, 0, 6, kHearts);
+    stageTop(run, 1, 7, kSpades);
+    stageTop(run, 0, 6, kDiamonds);
+    stageTop(eight, 0, 8, kDiamonds);
+    for (const auto& c : local->columns) {
+        ASSERT_GE(c->getNumCards(), 2);
+    }
+    expectSameTable(*game, server);
+    cardsOnTable = countCards();
+    const int32_t points = local->points;
+    const int32_t runCards = run->getNumCards();
+    MousePlayer mouse(*game, [this] { frame(); });
+    mouse.afterInput = [this] { expectCardsKept(); };
+    mouse.exactPicks = true;
+
+    ASSERT_TRUE(mouse.drag(cell, 0, six));
+    auto five = readSent<CMNMoveMsg>(kMsgMove);
+    ASSERT_NE(five, nullptr);
+    ASSERT_EQ(six->topCard()->rank, 5) << "the 5 was not played";
+    refuse(five->sequenceNumber, -1);
+    frame();  // the 5 takes off for its cell
+    ASSERT_EQ(game->flights().size(), 1u) << "the 5 is not flying back as staged";
+    if (!held()) {
+        runFor(1.0);  // and lands
+    }
+
+    qv::Vec3 at;
+    ASSERT_TRUE(mouse.pointOn(run, runCards - 2, at));
+    mouse.press(at);
+    auto* hand = dynamic_cast<CLICardStack*>(game->getDraggedObject());
+    ASSERT_NE(hand, nullptr);
+    ASSERT_EQ(hand->getNumCards(), 2) << "the run was not picked up";
+    frame();
+    const qv::Vec3 to = cardAt(eight, eight->getNumCards() - 1);
+    mouse.move((at + to) * 0.5f);
+    frame();
+    mouse.move(to);
+    frame();
+    mouse.release(to);
+    ASSERT_EQ(cell->isEmpty(), held()) << "the 5 is not in the air as the run drops";
+    runFor(1.0);
+
+    EXPECT_TRUE(readSentNone(kMsgMove)) << "the run was sent";
+    EXPECT_EQ(eight->topCard()->rank, 8) << "the run was played";
+    EXPECT_EQ(run->getNumCards(), runCards);
+    ASSERT_EQ(cell->getNumCards(), 1);
+    EXPECT_EQ(cell->topCard()->rank, 5);
+    EXPECT_EQ(local->points, points);
+    expectCardsKept();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldCardsNetTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Held" : "Control");
                          });
 
 }  // namespace held_cards

@@ -1,8 +1,10 @@
 #!/bin/bash
-# A seed deals the same on every start: the program opened at a table with the same seed twice,
-# the first time on a new home (where it also makes the high-score file and the settings) and
-# then on the home that start left; the table as dealt is dumped each time and compared, pile
-# by pile, for every seat.
+# A seed repeats a whole series: the program opened at a table with the same seed twice, the
+# first time on a new home (where it also makes the high-score file and the settings) and then
+# on the home that start left. Each start dumps its first game as dealt, lets the computer
+# players play it for a while (a different while each start, so that they draw the random
+# generator a different number of times), ends it from the in-game menu, starts the series'
+# next game and dumps that as dealt. Both games are compared, pile by pile, for every seat.
 set -u
 program=$1
 suppressions=$2
@@ -12,34 +14,52 @@ folder=$work/quilvarine
 log=$folder/QuilvarineLog1.txt
 fail() { echo "FAIL: $*"; [ -f "$log" ] && tail -30 "$log"; exit 1; }
 
-cat > "$work/script.txt" <<EOF2
-wait-until game play 120
-dump game
-quit 0
-EOF2
+# script SECONDS: game 1 played that long, then ended (Escape, Down, Enter: "Start New Game");
+# its results come up 1.5 s after the end. Should the high-score name box come up, the n is
+# its name and the first Enter its OK; the next Enter starts the next game.
+script() {
+    printf '%s\n' "wait-until game play 120" "dump game" "playing $1 key Escape" \
+        "after 5 key Down" "after 5 key Enter" "wait-until game over 120" "after 90 text n" \
+        "after 5 key Enter" "after 10 key Enter" "wait-until game play 120" "dump game" \
+        "quit 0" > "$work/script.txt"
+}
 
 export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy QUILVARINE_HEADLESS=1
 # Mesa's shader-cache writer, still busy at exit, can crash the leak checker's tracer.
 export MESA_SHADER_CACHE_DISABLE=true QUILVARINE_FIXED_STEP=0.0333333
 export LSAN_OPTIONS=suppressions=$suppressions
 
-# deal NAME: one start at the table; the dealt piles go to $work/NAME.
+# deal NAME SECONDS: one start at the table, game 1 played for the seconds; the dealt piles of
+# both games go to $work/NAME.1 and $work/NAME.2.
 deal() {
+    script "$2"
     env QUILVARINE_HOME="$work" QUILVARINE_SCRIPT="$work/script.txt" \
         timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
         "$program" --table --variant klondike --players 2 --seed 5 > "$work/out" 2>&1
     local code=$?
     [ "$code" -eq 0 ] || fail "start $1 exit $code: $(tail -5 "$work/out")"
     grep -q "Random seed: 5" "$log" || fail "start $1 was not seeded with 5"
-    grep -o "Script dump: pile .*" "$log" > "$work/$1"
-    # Two seats: each one's stock and seven columns, the shared foundations.
-    [ "$(wc -l < "$work/$1")" -ge 16 ] || fail "start $1 dumped no table"
+    grep -q "CLIGameInstance::onKey--> the next game" "$log" || fail "start $1 played no next game"
+    # Each dump: the game's state, the series (games played), then the piles.
+    grep -o "Script dump: \(game:\|series:\|pile \).*" "$log" |
+        awk -v out="$work/$1" '/dump: game/ { ++game } { print > (out "." game) }'
+    local game
+    for game in 1 2; do
+        # Two seats: each one's stock and seven columns, the shared foundations.
+        [ "$(grep -c "dump: pile" "$work/$1.$game" 2> /dev/null)" -ge 16 ] ||
+            fail "start $1 dumped no table for game $game"
+    done
+    grep -q "1 games played" "$work/$1.2" || fail "start $1's second dump is not the next game"
 }
 
-deal first
+deal first 1
 grep -q "HighScoreFile::open--> creating" "$log" || fail "the first start found a high-score file"
-deal second
+deal second 4
 grep -q "HighScoreFile::open--> creating" "$log" && fail "the second start made the file again"
-diff "$work/first" "$work/second" > "$work/diff" ||
-    fail "the second start dealt differently: $(head -4 "$work/diff")"
-echo "seed run: the same $(wc -l < "$work/first") piles dealt on a new home and on a later start"
+for game in 1 2; do
+    diff "$work/first.$game" "$work/second.$game" > "$work/diff" ||
+        fail "the second start dealt game $game differently: $(head -4 "$work/diff")"
+done
+diff -q "$work/first.1" "$work/first.2" > /dev/null && fail "the next game was dealt as the first"
+echo "seed run: a series of two games dealt alike ($(grep -c "dump: pile" "$work/first.2") piles" \
+    "in the second) on a new home and on a later start"
