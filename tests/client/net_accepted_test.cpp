@@ -70,11 +70,14 @@ protected:
         CMNPlayer* me = server.getPlayerById(ownId);
         CMNPile* source = server.findPileById(sent.sourcePileId);
         CMNPile* target = server.findPileById(sent.targetPileId);
-        if (peerMove(me, source, sent.stackStartIndex, target) == nullptr) {
+        auto played = peerMove(me, source, sent.stackStartIndex, target);
+        if (played == nullptr) {
             return nullptr;
         }
         auto m = copyMove(sent);
         m->value = sent.sequenceNumber;
+        m->movePoints = played->movePoints;
+        m->chainFactor = played->chainFactor;
         m->moverPoints = me->points;
         m->moverProgress = me->progress;
         return m;
