@@ -536,6 +536,9 @@ private:
     std::pair<int64_t, int64_t> ownUncounted(int32_t answered) const;
     // The echo of the own move waits in the network queue or in a walk of it under way.
     bool echoQueued(int32_t sequence) const;
+    // The server's figures in its answer to `answered` count the own move already: an earlier
+    // one whose echo waits here, or one that earlier figures counted.
+    bool coveredByAnswer(int32_t sequence, int32_t answered) const;
     int32_t ownClickEchoesQueued() const;
     // The session handed over a message this game could not apply yet: it waits in the queue.
     bool keepForLater(CMNNetMsg* message);
@@ -589,6 +592,9 @@ private:
     std::deque<OwnStockClick> ownStockClicks_;
     // Of each seat, the server's number of the latest message whose totals it took.
     std::map<int32_t, int32_t> totalsTaken_;
+    // Own moves still sent or kept whose figures the local player's totals took from the
+    // server: a take-back takes nothing off for them, as playing them again adds nothing.
+    std::set<int32_t> countedOwnMoves_;
     // The server's figures of the server move being applied now; sequence -1: none.
     struct ServerTotals {
         int32_t sequence = -1;

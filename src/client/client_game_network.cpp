@@ -130,6 +130,7 @@ void CLIGameInstance::clearNetState() {
     confirmedOwnMoves_.clear();
     ownStockClicks_.clear();
     totalsTaken_.clear();
+    countedOwnMoves_.clear();
     landingTotals_ = {};
     immediateHold_ = false;
     immediateSequence_ = -1;
@@ -309,6 +310,14 @@ bool CLIGameInstance::takeServerTotals(CMNPlayer* player, int32_t serverSequence
         const auto [morePoints, moreProgress] = ownUncounted(answered);
         total += morePoints;
         progressTotal += moreProgress;
+        // The figures count the own moves on the table whose echoes wait here: should such a
+        // move still go back before its echo plays it again, it takes nothing off.
+        for (const auto& r : sentMoves_) {
+            const int32_t sequence = r->message->sequenceNumber;
+            if (sequence != answered && coveredByAnswer(sequence, answered)) {
+                countedOwnMoves_.insert(sequence);
+            }
+        }
     }
     const auto clamp32 = [](int64_t v) {
         return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
@@ -332,8 +341,7 @@ std::pair<int64_t, int64_t> CLIGameInstance::ownUncounted(int32_t answered) cons
     // waits is not, and it takes the move's figures off when it comes.
     for (const auto& r : sentMoves_) {
         const int32_t sequence = r->message->sequenceNumber;
-        if (sequence == answered ||
-            (answered >= 0 && sequence < answered && echoQueued(sequence))) {
+        if (sequence == answered || coveredByAnswer(sequence, answered)) {
             continue;
         }
         points += r->message->movePoints;
@@ -353,6 +361,11 @@ std::pair<int64_t, int64_t> CLIGameInstance::ownUncounted(int32_t answered) cons
         }
     }
     return {points, progress};
+}
+
+bool CLIGameInstance::coveredByAnswer(int32_t sequence, int32_t answered) const {
+    return countedOwnMoves_.count(sequence) != 0 ||
+           (answered >= 0 && sequence < answered && echoQueued(sequence));
 }
 
 bool CLIGameInstance::echoQueued(int32_t sequence) const {
@@ -560,8 +573,10 @@ bool CLIGameInstance::undoSentMove(CLIPendingNetMove& record, bool atOnce, bool 
     target->setMoveLockId(-1);
     if (atOnce) {
         if (localPlayer_ != nullptr) {
-            localPlayer_->setPoints(localPlayer_->points - m.movePoints);
-            localPlayer_->setProgress(localPlayer_->progress - m.chainFactor, 1);
+            if (countedOwnMoves_.count(m.sequenceNumber) == 0) {
+                localPlayer_->setPoints(localPlayer_->points - m.movePoints);
+                localPlayer_->setProgress(localPlayer_->progress - m.chainFactor, 1);
+            }
             if (isType(target, ePileFoundation)) {
                 --localPlayer_->foundationCards;
             }
@@ -585,8 +600,10 @@ bool CLIGameInstance::undoSentMove(CLIPendingNetMove& record, bool atOnce, bool 
     r.source = target;
     r.target = source;
     r.stack = adoptStack(std::move(cards));
-    r.points = m.movePoints;
-    r.progress = m.chainFactor;
+    // Its landing takes the move's figures off, unless the server's counted them already.
+    const bool counted = countedOwnMoves_.count(m.sequenceNumber) != 0;
+    r.points = counted ? 0 : m.movePoints;
+    r.progress = counted ? 0 : m.chainFactor;
     std::unique_ptr<CLIAnimatedMove> made;
     buildAnimatedMove(r, CLIAnimatedMove::kRuleDuration, false, false, true, nullptr, made);
     made->returning = true;
