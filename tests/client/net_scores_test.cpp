@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/net_game_fixture.h"
+#include "support/random_moves.h"
 
 namespace qvtest {
 namespace {
@@ -263,6 +264,78 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + "_" +
                roadName(testing::TestParamInfo<Road>(std::get<1>(info.param), info.index));
     });
+
+// Ruvod Adad: the player plays three frog-column cards onto three middle piles (500 and one
+// square each); the server refuses the first two (other seats came first) and accepts the
+// third. The player's points and progress after its echo are the server's: 500 and one square
+// (the refused moves' figures go once; progress taken below nought would read as the last
+// square).
+class NetRuvodAdadScoresTest : public NetScoresTest, public testing::WithParamInterface<Road> {
+protected:
+    void SetUp() override { startNetGame(13, eGameRuvodAdad, 2); }
+    // The dealer turns a card up onto the middle pile on the server's table.
+    std::unique_ptr<CMNMoveMsg> dealerFeeds(size_t middle) {
+        return dealerFeed(server, onServer(game->middlePiles.at(middle).get()));
+    }
+};
+
+TEST_P(NetRuvodAdadScoresTest, TwoRefusedAndOneAcceptedLeaveTheServersProgress) {
+    const Road road = GetParam();
+    ASSERT_GE(game->middlePiles.size(), 4u);
+    ASSERT_GE(local->columns.size(), 3u);
+    for (size_t i = 0; i < 4; ++i) {
+        auto feed = dealerFeeds(i);
+        ASSERT_NE(feed, nullptr);
+        serve(*feed);
+        runFor(1.0);
+    }
+    std::vector<std::unique_ptr<CMNMoveMsg>> sent;
+    for (size_t i = 0; i < 3; ++i) {
+        CMNPile* middle = game->middlePiles.at(i).get();
+        CMNPile* from = column(0, i);
+        stageTop(middle, 7, kHearts);
+        stageTop(from, 8, kSpades);
+        sent.push_back(localMove(from, from->getNumCards() - 1, middle));
+        ASSERT_NE(sent.back(), nullptr);
+        runFor(1.0);
+        ASSERT_EQ(sent.back()->chainFactor, 1);
+    }
+    ASSERT_EQ(local->progress, 3);
+    CMNPlayer* me = onServer(local);
+    CMNPile* from = onServer(column(0, 2));
+    auto played =
+        peerMove(me, from, from->getNumCards() - 1, onServer(game->middlePiles.at(2).get()));
+    ASSERT_NE(played, nullptr);
+    ASSERT_EQ(me->progress, 1);
+    auto echo = copyMove(*sent[2]);
+    echo->value = sent[2]->sequenceNumber;
+    echo->movePoints = played->movePoints;
+    echo->chainFactor = played->chainFactor;
+    echo->moverPoints = me->points;
+    echo->moverProgress = me->progress;
+    echo->duration = 30;
+    CMNMoveRejectedMsg first;
+    first.first = sent[0]->sequenceNumber;
+    first.second = seat(1)->id;
+    CMNMoveRejectedMsg second;
+    second.first = sent[1]->sequenceNumber;
+    second.second = seat(1)->id;
+    std::unique_ptr<CMNMoveMsg> immediate;
+    if (road == Road::BeforeAnImmediateMove) {
+        immediate = dealerFeeds(3);
+        ASSERT_NE(immediate, nullptr);
+        immediate->immediate = true;
+    }
+    ASSERT_NO_FATAL_FAILURE(serveOnRoad(road, {&first, &second, echo.get()}, immediate.get()));
+    EXPECT_EQ(local->progress, 1);
+    EXPECT_EQ(local->points, me->points);
+    expectServersScores();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NetRuvodAdadScoresTest,
+                         testing::Values(Road::OneByOne, Road::OneReceive,
+                                         Road::BeforeAnImmediateMove),
+                         roadName);
 
 }  // namespace
 }  // namespace qvtest
