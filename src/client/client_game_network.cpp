@@ -910,7 +910,9 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         // it is played again as the server played it, from the message's index, as another
         // player's move is. The cards there need not be the ones moved here: another seat may
         // have taken those off a shared pile since and laid an equal card in their place, and
-        // the server, which knows a move by its index alone, moved that one.
+        // the server, which knows a move by its index alone, moved that one. The server
+        // counted it: its figures stand, and the move played again adds nothing.
+        takeServerTotals(localPlayer_, m.sequence, m.serverPoints, m.serverProgress, m.confirmed);
         if (const CLIPendingNetMove* kept = findPendingMove(m.confirmed)) {
             CLICardStack* from = stackById(kept->message->sourcePileId);
             CLICardStack* to = stackById(kept->message->targetPileId);
@@ -921,9 +923,6 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
             for (CLICardStack* pile : {from, to, source, target}) {
                 releaseNetPile(pile, m.confirmed);
             }
-            // The server counted it: its figures stand, and the move played again adds nothing.
-            takeServerTotals(localPlayer_, m.sequence, m.serverPoints, m.serverProgress,
-                             m.confirmed);
             if (standing) {
                 gLog.log(1,
                          u"CLIGameInstance::applyNetMove--> own move %d still lies on pile %d; "
