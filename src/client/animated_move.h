@@ -31,6 +31,11 @@ struct CLIMoveRequest {
     bool ruledValid = false;
     bool immediate = false;       // the server's immediate move: its landing lifts the hold
     bool serverAccepted = false;  // a move the server accepted: judged as the server judged it
+    // The mover's points and progress after a server move, as the server counted them, and the
+    // server's number of the message that carried them; -1: the move brought none.
+    int32_t serverSequence = -1;
+    int32_t serverTotal = 0;
+    int32_t serverProgressTotal = 0;
 };
 
 // What the flight rules look at, and what they give.

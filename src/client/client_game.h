@@ -23,11 +23,13 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "client/animated_move.h"
@@ -463,12 +465,14 @@ public:
     void clearNetQueue() { netQueue_.clear(); }
     // `count` is remembered for the echo; `moved` cards went from the stock to the waste, or
     // back when `recycle` is set.
-    void queueOwnStockClick(int32_t count, int32_t moved, bool recycle) {
-        ownStockClicks_.push_back({count, lastSentSequence_, moved, recycle});
+    void queueOwnStockClick(int32_t count, int32_t moved, bool recycle, int32_t points = 0) {
+        ownStockClicks_.push_back({count, lastSentSequence_, moved, recycle, points});
     }
     void confirmOwnStockClick();
+    // `serverSequence`: the server's number of the echo that carries the totals.
     void confirmLocalMove(int32_t sequence, int32_t sourceId, int32_t targetId, int32_t points,
-                          int32_t progress, double seconds, int32_t lateMoves);
+                          int32_t progress, double seconds, int32_t lateMoves,
+                          int32_t serverSequence = -1);
     bool takeBackSentMove(int32_t sequence, bool keep, bool atOnce, int32_t beatenBy);
     bool undoSentMove(CLIPendingNetMove& record, bool atOnce, bool keep, int32_t beatenBy);
     std::u16string getBeatenByText(int32_t playerId);
@@ -487,6 +491,7 @@ public:
         int32_t after = 0;
         int32_t cards = 0;
         bool recycle = false;
+        int32_t points = 0;  // what the click scored here (Golf's draw)
     };
     const std::deque<OwnStockClick>& ownStockClicks() const { return ownStockClicks_; }
     bool isImmediateHeld() const { return immediateHold_; }
@@ -506,15 +511,35 @@ private:
     void takeRejectedPoints(CLIAnimatedMove& flight);
     // `count` is remembered for the echo; `moved` cards went from the stock to the waste, or
     // back when `recycle` is set.
-    void sendOwnStockClick(int32_t count, int32_t moved, bool recycle);
+    void sendOwnStockClick(int32_t count, int32_t moved, bool recycle, int32_t points);
     // At the end of a networked game: the own stock clicks never echoed go back, newest first.
     void takeBackOwnStockClicks();
     void keepNetDraft(CMNPlayer* player, CMNPile* from, CMNPile* to, CMNPile* stack);
     void sendNetMove(CMNPlayer* player, CMNPile* from, CMNPile* to, int32_t points,
                      int32_t progress);
+    // A move the server made, applied here: the move's points and progress become the
+    // server's, and the mover's totals the server's figures sent with it (`before`: the mover's
+    // points and progress before the model counted the move).
     void correctToServer(CMNPlayer* player, CMNPile* from, CMNPile* to, double seconds,
-                         int32_t serverPoints, int32_t serverProgress, int32_t& points,
-                         int32_t& progress);
+                         int32_t serverPoints, int32_t serverProgress, int32_t pointsBefore,
+                         int32_t progressBefore, int32_t& points, int32_t& progress);
+    // The player's points and progress become the server's figures after a move, unless a
+    // later message of the server's gave them already; the local player's add what it counts
+    // that the server had not counted then (`answered`: the own move the figures answer).
+    // False when a later message's figures stand.
+    bool takeServerTotals(CMNPlayer* player, int32_t serverSequence, int32_t points,
+                          int32_t progress, int32_t answered);
+    // What the local player's totals count that the server's answer to the own move
+    // `answered` does not: the own moves on the table it has not answered yet, the cards of own
+    // moves still flying home (their landing takes their figures off) and the own stock clicks
+    // not yet echoed.
+    std::pair<int64_t, int64_t> ownUncounted(int32_t answered) const;
+    // The echo of the own move waits in the network queue or in a walk of it under way.
+    bool echoQueued(int32_t sequence) const;
+    // The server's figures in its answer to `answered` count the own move already: an earlier
+    // one whose echo waits here, or one that earlier figures counted.
+    bool coveredByAnswer(int32_t sequence, int32_t answered) const;
+    int32_t ownClickEchoesQueued() const;
     // The session handed over a message this game could not apply yet: it waits in the queue.
     bool keepForLater(CMNNetMsg* message);
     // The other player (or the dealer) a queued move or click is of; kNoPlayer for the local
@@ -577,6 +602,18 @@ private:
     // a click this client never sent deals nothing. The result answers what is left.
     int32_t ownClicksAwaiting_ = 0;
     std::deque<OwnStockClick> ownStockClicks_;
+    // Of each seat, the server's number of the latest message whose totals it took.
+    std::map<int32_t, int32_t> totalsTaken_;
+    // Own moves still sent or kept whose figures the local player's totals took from the
+    // server: a take-back takes nothing off for them, as playing them again adds nothing.
+    std::set<int32_t> countedOwnMoves_;
+    // The server's figures of the server move being applied now; sequence -1: none.
+    struct ServerTotals {
+        int32_t sequence = -1;
+        int32_t points = 0;
+        int32_t progress = 0;
+    };
+    ServerTotals landingTotals_;
     NetMoveDraft netDraft_;
     int32_t netLateMoveCount_ = 0;
     int32_t immediateSequence_ = -1;

@@ -474,8 +474,11 @@ bool CLIGameInstance::applyLocalFlight(CLIAnimatedMove& f) {
             }
             int32_t points = f.move.points;
             int32_t progress = f.move.progress;
+            landingTotals_ = {f.move.serverSequence, f.move.serverTotal,
+                              f.move.serverProgressTotal};
             ok = moveStack(f.move.player, source, target, stack, f.move.serverSeconds, points,
                            progress, text, f.move.turnOver, f.isFirstCard());
+            landingTotals_ = {};
             f.move.points = points;
             f.move.progress = progress;
         }
@@ -512,7 +515,8 @@ bool CLIGameInstance::applyLocalFlight(CLIAnimatedMove& f) {
         // Golf's draw onto the discard pile is its stock click: the server deals it too.
         if (!isSinglePlayer() && (stockClick || draw) && f.move.player != nullptr &&
             f.move.player == localPlayer_) {
-            sendOwnStockClick(stockClick ? count : 1, moved, isType(source, ePileWaste));
+            sendOwnStockClick(stockClick ? count : 1, moved, isType(source, ePileWaste),
+                              f.move.points);
         }
     }
     source->layoutCards(true);

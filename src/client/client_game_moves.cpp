@@ -175,6 +175,8 @@ bool CLIGameInstance::makeMove(CMNPlayer* player, CMNPile* from, CMNPile* to, CM
     const bool networked = !isSinglePlayer();
     const int32_t serverPoints = points;
     const int32_t serverProgress = chain;
+    const int32_t pointsBefore = player != nullptr ? player->points : 0;
+    const int32_t progressBefore = player != nullptr ? player->progress : 0;
     if (networked && local) {
         keepNetDraft(player, from, to, stack);
     }
@@ -271,7 +273,8 @@ bool CLIGameInstance::makeMove(CMNPlayer* player, CMNPile* from, CMNPile* to, CM
         text = givenText;
     }
     if (networked && !send) {
-        correctToServer(player, from, to, duration, serverPoints, serverProgress, points, chain);
+        correctToServer(player, from, to, duration, serverPoints, serverProgress, pointsBefore,
+                        progressBefore, points, chain);
     }
     if (points != 0 || !text.empty()) {
         moveMusic(player, from, to, maxBefore);

@@ -167,6 +167,9 @@ void CLIGameInstance::clearNetState() {
     confirmedOwnMoves_.clear();
     refusedOwnMoves_.clear();
     ownStockClicks_.clear();
+    totalsTaken_.clear();
+    countedOwnMoves_.clear();
+    landingTotals_ = {};
     immediateHold_ = false;
     immediateSequence_ = -1;
     netLateMoveCount_ = 0;
@@ -282,47 +285,167 @@ void CLIGameInstance::sendNetMove(CMNPlayer* player, CMNPile* from, CMNPile* to,
     }
 }
 
-void CLIGameInstance::sendOwnStockClick(int32_t count, int32_t moved, bool recycle) {
+void CLIGameInstance::sendOwnStockClick(int32_t count, int32_t moved, bool recycle,
+                                        int32_t points) {
     if (netSession_ == nullptr || !netSession_->sendStockClick(localPlayer_->id)) {
         gLog.log(1, u"CLIGameInstance::completeAnimatedMove--> the stock click was not sent");
     } else {
         ++ownClicksAwaiting_;
     }
-    queueOwnStockClick(count, moved, recycle);
+    queueOwnStockClick(count, moved, recycle, points);
 }
 
 void CLIGameInstance::correctToServer(CMNPlayer* player, CMNPile* from, CMNPile* to, double seconds,
-                                      int32_t serverPoints, int32_t serverProgress, int32_t& points,
+                                      int32_t serverPoints, int32_t serverProgress,
+                                      int32_t pointsBefore, int32_t progressBefore, int32_t& points,
                                       int32_t& progress) {
     if (player == nullptr) {
         return;
     }
-    const bool draw = isType(from, ePileStock) && isType(to, ePileWaste);
+    // A stock click (Golf's draw onto the discard among them) brings no figures: the server
+    // counts it by the same rules as this table does.
+    const bool draw =
+        isType(from, ePileStock) && (isType(to, ePileWaste) || isType(to, ePileDiscard));
     const bool recycle = isType(from, ePileWaste) && isType(to, ePileStock);
     if (draw || recycle) {
         return;
     }
-    player->setPoints(player->points + serverPoints - points);
-    if (serverProgress != progress) {
-        player->setProgress(player->progress + serverProgress - progress, 1);
-    }
     points = serverPoints;
     progress = serverProgress;
     shotClockDeadline = gCurrentTime.load() + seconds;
+    const ServerTotals totals = landingTotals_;
+    // An own move played again lands on totals its echo has given already; another seat's
+    // move on those of a later message of that seat's, when one came first. Either counts
+    // this move, so it adds nothing here.
+    const bool own = player == localPlayer_;
+    if (own || totals.sequence < 0 ||
+        !takeServerTotals(player, totals.sequence, totals.points, totals.progress, -1)) {
+        if (player->points != pointsBefore) {
+            player->setPoints(pointsBefore);
+        }
+        if (player->progress != progressBefore) {
+            player->setProgress(progressBefore, 1);
+        }
+    }
+}
+
+bool CLIGameInstance::takeServerTotals(CMNPlayer* player, int32_t serverSequence, int32_t points,
+                                       int32_t progress, int32_t answered) {
+    if (player == nullptr) {
+        return false;
+    }
+    // The server's messages come in its order: figures of an earlier one than those taken
+    // (a move whose flight lands late, an echo that waited) are older than the ones shown.
+    auto [taken, first] = totalsTaken_.try_emplace(player->id, serverSequence);
+    if (!first) {
+        if (serverSequence <= taken->second) {
+            return false;
+        }
+        taken->second = serverSequence;
+    }
+    int64_t total = points;
+    int64_t progressTotal = progress;
+    if (player == localPlayer_) {
+        const auto [morePoints, moreProgress] = ownUncounted(answered);
+        total += morePoints;
+        progressTotal += moreProgress;
+        // The figures count the own moves on the table whose echoes wait here: should such a
+        // move still go back before its echo plays it again, it takes nothing off.
+        for (const auto& r : sentMoves_) {
+            const int32_t sequence = r->message->sequenceNumber;
+            if (sequence != answered && coveredByAnswer(sequence, answered)) {
+                countedOwnMoves_.insert(sequence);
+            }
+        }
+    }
+    const auto clamp32 = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    if (player->points != clamp32(total)) {
+        player->setPoints(clamp32(total));
+    }
+    // Never below nought: the progress field takes a negative value for the last square.
+    const int32_t square = clamp32(std::max<int64_t>(progressTotal, 0));
+    if (player->progress != square) {
+        player->setProgress(square, 1);
+    }
+    return true;
+}
+
+std::pair<int64_t, int64_t> CLIGameInstance::ownUncounted(int32_t answered) const {
+    int64_t points = 0;
+    int64_t progress = 0;
+    // The server answers in order: what was sent before the answered move it has answered
+    // too. An echo of such a move that waits here is counted in the figures; a refusal that
+    // waits is not, and it takes the move's figures off when it comes.
+    for (const auto& r : sentMoves_) {
+        const int32_t sequence = r->message->sequenceNumber;
+        if (sequence == answered || coveredByAnswer(sequence, answered)) {
+            continue;
+        }
+        points += r->message->movePoints;
+        progress += r->message->chainFactor;
+    }
+    for (const auto& f : flights_) {
+        if (f->rejected && f->move.player == localPlayer_ && localPlayer_ != nullptr) {
+            points += f->move.points;
+            progress += f->move.progress;
+        }
+    }
+    const int32_t echoed = ownClickEchoesQueued();
+    int32_t i = 0;
+    for (const OwnStockClick& click : ownStockClicks_) {
+        if (i++ >= echoed || click.after >= answered) {
+            points += click.points;
+        }
+    }
+    return {points, progress};
+}
+
+bool CLIGameInstance::coveredByAnswer(int32_t sequence, int32_t answered) const {
+    return countedOwnMoves_.count(sequence) != 0 ||
+           (answered >= 0 && sequence < answered && echoQueued(sequence));
+}
+
+bool CLIGameInstance::echoQueued(int32_t sequence) const {
+    const int32_t own = localPlayer_ != nullptr ? localPlayer_->id : kNoPlayer;
+    auto echoes = [&](const std::unique_ptr<CMNNetMsg>& message) {
+        if (!message || message->type != kMsgMove) {
+            return false;
+        }
+        const auto& m = static_cast<const CMNMoveMsg&>(*message);
+        return m.playerId == own && m.value == sequence;
+    };
+    return std::any_of(netQueue_.begin(), netQueue_.end(), echoes) ||
+           std::any_of(netWalks_.begin(), netWalks_.end(), [&](const auto* list) {
+               return std::any_of(list->begin(), list->end(), echoes);
+           });
+}
+
+int32_t CLIGameInstance::ownClickEchoesQueued() const {
+    const int32_t own = localPlayer_ != nullptr ? localPlayer_->id : kNoPlayer;
+    auto clicks = [&](const std::vector<std::unique_ptr<CMNNetMsg>>& list) {
+        return static_cast<int32_t>(
+            std::count_if(list.begin(), list.end(), [&](const std::unique_ptr<CMNNetMsg>& m) {
+                return m && m->type == kMsgStockClick &&
+                       static_cast<const CMNStockClickMsg&>(*m).value == own;
+            }));
+    };
+    int32_t n = clicks(netQueue_);
+    for (const auto* list : netWalks_) {
+        n += clicks(*list);
+    }
+    return n;
 }
 
 void CLIGameInstance::confirmLocalMove(int32_t sequence, int32_t sourceId, int32_t targetId,
                                        int32_t points, int32_t progress, double seconds,
-                                       int32_t lateMoves) {
+                                       int32_t lateMoves, int32_t serverSequence) {
     CLIPendingNetMove* record = findSentMove(sequence);
     if (record != nullptr && localPlayer_ != nullptr) {
-        const CMNMoveMsg& sent = *record->message;
-        if (points != sent.moverPoints) {
-            localPlayer_->setPoints(localPlayer_->points + points - sent.moverPoints);
-        }
-        if (progress != sent.moverProgress) {
-            localPlayer_->setProgress(localPlayer_->progress + progress - sent.moverProgress, 1);
-        }
+        // The echo's figures are the server's totals after the move; what this table counts of
+        // the own moves sent after it stays on top of them.
+        takeServerTotals(localPlayer_, serverSequence, points, progress, sequence);
     }
     // The piles the move holds are its own, whatever the echo names.
     if (record != nullptr) {
@@ -489,8 +612,10 @@ bool CLIGameInstance::undoSentMove(CLIPendingNetMove& record, bool atOnce, bool 
     target->setMoveLockId(-1);
     if (atOnce) {
         if (localPlayer_ != nullptr) {
-            localPlayer_->setPoints(localPlayer_->points - m.movePoints);
-            localPlayer_->setProgress(localPlayer_->progress - m.chainFactor, 1);
+            if (countedOwnMoves_.count(m.sequenceNumber) == 0) {
+                localPlayer_->setPoints(localPlayer_->points - m.movePoints);
+                localPlayer_->setProgress(localPlayer_->progress - m.chainFactor, 1);
+            }
             if (isType(target, ePileFoundation)) {
                 --localPlayer_->foundationCards;
             }
@@ -514,8 +639,10 @@ bool CLIGameInstance::undoSentMove(CLIPendingNetMove& record, bool atOnce, bool 
     r.source = target;
     r.target = source;
     r.stack = adoptStack(std::move(cards));
-    r.points = m.movePoints;
-    r.progress = m.chainFactor;
+    // Its landing takes the move's figures off, unless the server's counted them already.
+    const bool counted = countedOwnMoves_.count(m.sequenceNumber) != 0;
+    r.points = counted ? 0 : m.movePoints;
+    r.progress = counted ? 0 : m.chainFactor;
     std::unique_ptr<CLIAnimatedMove> made;
     buildAnimatedMove(r, CLIAnimatedMove::kRuleDuration, false, false, true, nullptr, made);
     made->returning = true;
@@ -840,14 +967,16 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         confirmedOwnMoves_.insert(m.confirmed);  // whatever it moves here, the server has it
         if (findSentMove(m.confirmed) != nullptr) {
             confirmLocalMove(m.confirmed, m.sourceId, m.targetId, m.serverPoints, m.serverProgress,
-                             m.secondsLeft, m.lateMoves);
+                             m.secondsLeft, m.lateMoves, m.sequence);
             return true;
         }
         // The server accepted a move taken back here, or one that settling undid and forgot:
         // it is played again as the server played it, from the message's index, as another
         // player's move is. The cards there need not be the ones moved here: another seat may
         // have taken those off a shared pile since and laid an equal card in their place, and
-        // the server, which knows a move by its index alone, moved that one.
+        // the server, which knows a move by its index alone, moved that one. The server
+        // counted it: its figures stand, and the move played again adds nothing.
+        takeServerTotals(localPlayer_, m.sequence, m.serverPoints, m.serverProgress, m.confirmed);
         if (const CLIPendingNetMove* kept = findPendingMove(m.confirmed)) {
             CLICardStack* from = stackById(kept->message->sourcePileId);
             CLICardStack* to = stackById(kept->message->targetPileId);
@@ -919,15 +1048,20 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         r.progress = m.moveProgress;
         r.immediate = immediate;
         r.serverAccepted = true;
+        r.serverSequence = m.sequence;
+        r.serverTotal = m.serverPoints;
+        r.serverProgressTotal = m.serverProgress;
         requestMove(r);
     } else {
         int32_t points = m.movePoints;
         int32_t progress = m.moveProgress;
         std::u16string text;
         const AcceptedMoveScope accepted(*this, true);
+        landingTotals_ = {m.sequence, m.serverPoints, m.serverProgress};
         // Judged above: the model plays it, or puts the cards back should it refuse after all.
         moveStack(mover, source, target, cards.get(), m.secondsLeft, points, progress, text, false,
                   false);
+        landingTotals_ = {};
         source->layoutCards(true);
         target->layoutCards(true);
         deletePile(std::move(cards));

@@ -12,8 +12,8 @@
 // loopback peer. After every input event and every action: every card of the decks once, no card
 // twice, no card both on the table and in the pool, and each card held by the pile that lists
 // it; in a networked game, whenever nothing is pending and once the end of every run has
-// settled, the client's piles equal the server's, and no pile is locked that no unanswered
-// move names.
+// settled, the client's piles equal the server's, every seat's points and progress are the
+// server's, and no pile is locked that no unanswered move names.
 //
 // CI runs a hundred short single-player runs and 24 networked ones (every variant with 1 to
 // 4 players, and 4-player Ruvod Adad, the busiest table, every sixth run);
@@ -515,9 +515,10 @@ INSTANTIATE_TEST_SUITE_P(EveryVariant, RandomSinglePlayTest,
 
 // The server stand-in: its own model decides every move. It answers the client's messages in
 // the order they came, with everything else it sends in between, refuses one move in five, and
-// echoes only what its model did. Now and then it holds the client's messages unread while it
-// sends immediate moves, then answers what it held; at an immediate move it may instead never
-// answer the moves it held, as a server may whose clients undo and forget their unanswered
+// echoes only what its model did, with the points and progress its model counted (every move of
+// a seat carries the seat's totals after it). Now and then it holds the client's messages unread
+// while it sends immediate moves, then answers what it held; at an immediate move it may instead
+// never answer the moves it held, as a server may whose clients undo and forget their unanswered
 // moves when they settle (it still deals their stock clicks: a click has no refusal). In Ruvod
 // Adad it deals the dealer's card onto a middle pile, queued or immediate. Now and then it sends
 // its whole table anew (a game set-up), after everything it sent before, while it holds
@@ -678,9 +679,11 @@ protected:
         bool ok = accept && from != nullptr && to != nullptr && p != nullptr &&
                   m.stackStartIndex < from->getNumCards() &&
                   from->getNumCards() - m.stackStartIndex == m.stackSize;
+        // The echo carries the move's points and progress as the server counted them, and the
+        // mover's totals after it.
+        int32_t points = 0, chain = 0;
         if (ok) {
             std::unique_ptr<CMNPile> stack = from->takeCards(m.stackStartIndex);
-            int32_t points = 0, chain = 0;
             std::u16string text;
             ok = stack &&
                  server.moveStack(p, from, to, stack.get(), 30, points, chain, text, false, false);
@@ -692,6 +695,8 @@ protected:
         note("plays the client's move " + std::to_string(m.sequenceNumber));
         auto echoMsg = copyMove(m);
         echoMsg->value = m.sequenceNumber;
+        echoMsg->movePoints = points;
+        echoMsg->chainFactor = chain;
         echoMsg->moverPoints = p->points;
         echoMsg->moverProgress = p->progress;
         echoMsg->duration = 30;
@@ -850,6 +855,8 @@ protected:
         }
         m->movePoints = points;
         m->chainFactor = chain;
+        m->moverPoints = seat->points;
+        m->moverProgress = seat->progress;
         m->duration = 30;
         return m;
     }
@@ -982,6 +989,7 @@ protected:
             game->update();
         }
         expectSameTable(*game, server);
+        expectSameScores();
         expectTableSound(*game, game->cardPool(), cardsOnTable);
         // The count-off and the results play out from that table.
         for (int f = 0;
@@ -1021,9 +1029,11 @@ protected:
                std::to_string(game->ownStockClicks().size()) + " own clicks, " +
                std::to_string(outbox.size()) + " unsent, " + std::to_string(held.size()) + " held";
     }
-    // Settled: the tables agree, and no pile is locked that no unanswered move names.
+    // Settled: the tables agree, every seat's points and progress with them, and no pile is
+    // locked that no unanswered move names.
     void expectSettledTable() {
         expectSameTable(*game, server);
+        expectSameScores();
         std::set<int32_t> named;
         for (const auto* list : {&game->sentMoves(), &game->takenBackMoves()}) {
             for (const auto& r : *list) {

@@ -217,8 +217,8 @@ protected:
             card->suit = suit;
         }
     }
-    // A move of the peer's seat on its own model, as the message it sends; null when its
-    // model refuses it.
+    // A move of the peer's seat on its own model, as the message it sends, with the move's
+    // points and progress and the seat's totals after it; null when its model refuses it.
     std::unique_ptr<CMNMoveMsg> peerMove(CMNPlayer* p, CMNPile* source, int32_t index,
                                          CMNPile* target) {
         auto m = std::make_unique<CMNMoveMsg>();
@@ -237,6 +237,8 @@ protected:
         }
         m->movePoints = points;
         m->chainFactor = chain;
+        m->moverPoints = p->points;
+        m->moverProgress = p->progress;
         m->duration = 30;
         return m;
     }
@@ -291,11 +293,14 @@ protected:
         CMNPlayer* me = server.getPlayerById(ownId);
         CMNPile* source = server.findPileById(sent.sourcePileId);
         CMNPile* target = server.findPileById(sent.targetPileId);
-        if (peerMove(me, source, sent.stackStartIndex, target) == nullptr) {
+        auto played = peerMove(me, source, sent.stackStartIndex, target);
+        if (played == nullptr) {
             return nullptr;
         }
         auto m = copyMove(sent);
         m->value = sent.sequenceNumber;
+        m->movePoints = played->movePoints;
+        m->chainFactor = played->chainFactor;
         m->moverPoints = me->points;
         m->moverProgress = me->progress;
         return m;
@@ -339,6 +344,7 @@ protected:
     void expectCardsKept() { qvtest::expectCardsKept(*game, cardsOnTable); }
     int32_t countCards() { return countTableCards(*game); }
     void expectNoPileLocked() { qvtest::expectNoPileLocked(*game); }
+    void expectSameScores() { qvtest::expectSameScores(*game, server); }
 
     CMNBasicGameInstance server;
     LoopbackLobbyPeer peer;

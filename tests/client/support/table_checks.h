@@ -1,6 +1,7 @@
 // Checks of a client game's table that whole-game tests make after every frame: every card
 // in exactly one place (a pile, a flight, the drag), no pile left locked once nothing flies
-// or waits for the server, and a networked client's piles equal to the server's.
+// or waits for the server, and a networked client's piles, points and progress equal to the
+// server's.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -150,6 +151,17 @@ inline void expectSameTable(CMNGameInstance& client, CMNGameInstance& server) {
             ASSERT_EQ(mine->getCardAt(i)->faceUp, pile->getCardAt(i)->faceUp)
                 << "pile " << pile->id << " card " << i;
         }
+    }
+}
+
+// Every seat's points and progress on the client as the server counted them (the HUD's score
+// table shows them all).
+inline void expectSameScores(CMNGameInstance& client, CMNGameInstance& server) {
+    for (const auto& p : server.players) {
+        const CMNPlayer* mine = client.getPlayerById(p->id);
+        ASSERT_NE(mine, nullptr) << "player " << p->id;
+        EXPECT_EQ(mine->points, p->points) << "the points of player " << p->id;
+        EXPECT_EQ(mine->progress, p->progress) << "the progress of player " << p->id;
     }
 }
 

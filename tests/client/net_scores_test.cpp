@@ -1,0 +1,341 @@
+// Every seat's points and progress on the client are the server's once its answers are in: the
+// HUD's score table shows them all. The server sends each mover's totals after every move; an
+// own move's echo carries the player's, on top of which the client keeps what it counts of the
+// own moves still unanswered. Stock clicks carry no figures: both tables count them by the same
+// rules (a Golf draw scores 500).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "support/net_game_fixture.h"
+#include "support/random_moves.h"
+
+namespace qvtest {
+namespace {
+
+constexpr int32_t kHearts = 1;
+constexpr int32_t kSpades = 3;
+constexpr int32_t kAce = 1;
+
+// How the server's last messages reach the client: each on its own with frames after it; all
+// in one receive, no frame between them; all in one receive before another seat's immediate
+// move.
+enum class Road { OneByOne, OneReceive, BeforeAnImmediateMove };
+
+std::string roadName(const testing::TestParamInfo<Road>& info) {
+    switch (info.param) {
+        case Road::OneByOne:
+            return "OneByOne";
+        case Road::OneReceive:
+            return "OneReceive";
+        case Road::BeforeAnImmediateMove:
+            return "BeforeAnImmediateMove";
+    }
+    return "Unknown";
+}
+
+class NetScoresTest : public NetGameTest {
+protected:
+    CMNPile* column(int32_t seatIndex, size_t i) { return seat(seatIndex)->columns.at(i).get(); }
+    CMNPlayer* onServer(const CMNPlayer* p) { return server.getPlayerById(p->id); }
+    CMNPile* onServer(const CMNPile* pile) { return server.findPileById(pile->id); }
+    void stageTop(CMNPile* pile, int32_t rank, int32_t suit) {
+        stageCard(pile->id, pile->getNumCards() - 1, rank, suit);
+        for (CMNGameInstance* table : bothTables()) {
+            table->findPileById(pile->id)->topCard()->setFaceUp(true);
+        }
+    }
+    // The top card of `from` goes onto `to` on both tables, face up, scoring nothing.
+    void moveTopOnBoth(CMNPile* from, CMNPile* to) {
+        for (CMNGameInstance* table : bothTables()) {
+            CMNPile* source = table->findPileById(from->id);
+            std::unique_ptr<CMNPile> card = source->takeCards(source->getNumCards() - 1);
+            card->bottomCard()->setFaceUp(true);
+            table->findPileById(to->id)->moveAllFrom(*card);
+            table->deletePile(std::move(card));
+        }
+        stack(from)->layoutCards(false);
+        stack(to)->layoutCards(false);
+    }
+    // The player's points on both tables.
+    void givePoints(CMNPlayer* p, int32_t points) {
+        p->setPoints(points);
+        onServer(p)->setPoints(points);
+    }
+    // Seat 1 moves the top card of one of its columns to another on the server's table, sent
+    // as an immediate move.
+    std::unique_ptr<CMNMoveMsg> immediateMoveOfSeat1(size_t from, size_t to) {
+        stageTop(column(1, from), 7, kSpades);
+        stageTop(column(1, to), 8, kHearts);
+        CMNPile* source = onServer(column(1, from));
+        auto m =
+            peerMove(onServer(seat(1)), source, source->getNumCards() - 1, onServer(column(1, to)));
+        if (m != nullptr) {
+            m->immediate = true;
+        }
+        return m;
+    }
+    // Serves the messages on the road, then frames until their cards have landed; `immediate` comes
+    // last on the road before an immediate move.
+    void serveOnRoad(Road road, const std::vector<CMNNetMsg*>& messages,
+                     CMNNetMsg* immediate = nullptr) {
+        if (road == Road::OneByOne) {
+            for (CMNNetMsg* m : messages) {
+                serve(*m);
+                runFor(1.0);
+            }
+            return;
+        }
+        for (CMNNetMsg* m : messages) {
+            ASSERT_TRUE(peer.send(*m));
+        }
+        if (road == Road::BeforeAnImmediateMove) {
+            ASSERT_NE(immediate, nullptr);
+            ASSERT_TRUE(peer.send(*immediate));
+        }
+        peer.deliver(session);
+        runFor(3.0);  // the cards of each message fly in turn
+    }
+    // Every answer in: the tables agree, and every seat's points and progress.
+    void expectServersScores() {
+        EXPECT_TRUE(game->sentMoves().empty());
+        EXPECT_TRUE(game->takenBackMoves().empty());
+        EXPECT_TRUE(game->netQueue().empty());
+        EXPECT_TRUE(game->flights().empty());
+        expectSameTable(*game, server);
+        expectSameScores();
+        expectCardsKept();
+    }
+};
+
+// Golf: seat 1 draws three cards (500 each on the server's table), then plays a golf column's
+// card onto its discard (on the road before an immediate move, that play is the immediate
+// move). Its total on the client is the server's.
+class NetGolfScoresTest : public NetScoresTest, public testing::WithParamInterface<Road> {
+protected:
+    void SetUp() override { startNetGame(11, eGameGolf, 2); }
+};
+
+TEST_P(NetGolfScoresTest, AnotherSeatsDrawsAndColumnPlayCountAsOnTheServer) {
+    CMNPlayer* theirs = onServer(seat(1));
+    // The third card drawn is a 5 of hearts; a 6 of spades tops the first golf column.
+    CMNPile* stock = seat(1)->stock.get();
+    ASSERT_GE(stock->getNumCards(), 3);
+    stageCard(stock->id, stock->getNumCards() - 3, 5, kHearts);
+    stageTop(column(1, 0), 6, kSpades);
+    std::vector<std::unique_ptr<CMNNetMsg>> clicks;
+    for (int i = 0; i < 3; ++i) {
+        server.dealFromStock(theirs, true);
+        auto click = std::make_unique<CMNStockClickMsg>();
+        click->value = theirs->id;
+        clicks.push_back(std::move(click));
+    }
+    const int32_t drawn = theirs->points;
+    ASSERT_GE(drawn, 1500);  // 500 a card, a king 2000
+    CMNPile* discard = seat(1)->waste.get();
+    ASSERT_EQ(discard->type, ePileDiscard);
+    CMNPile* from = onServer(column(1, 0));
+    auto play = peerMove(theirs, from, from->getNumCards() - 1, onServer(discard));
+    ASSERT_NE(play, nullptr);
+    ASSERT_GT(theirs->points, drawn);
+    std::vector<CMNNetMsg*> messages = {clicks[0].get(), clicks[1].get(), clicks[2].get()};
+    if (GetParam() == Road::BeforeAnImmediateMove) {
+        play->immediate = true;
+        ASSERT_NO_FATAL_FAILURE(serveOnRoad(GetParam(), messages, play.get()));
+    } else {
+        messages.push_back(play.get());
+        ASSERT_NO_FATAL_FAILURE(serveOnRoad(GetParam(), messages));
+    }
+    EXPECT_EQ(seat(1)->points, theirs->points);
+    expectServersScores();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NetGolfScoresTest,
+                         testing::Values(Road::OneByOne, Road::OneReceive,
+                                         Road::BeforeAnImmediateMove),
+                         roadName);
+
+// The player's own draw scores 500 at once, as it will on the server's table, and the echo of
+// the click leaves it so.
+class NetGolfOwnDrawTest : public NetScoresTest {
+protected:
+    void SetUp() override { startNetGame(11, eGameGolf, 2); }
+};
+
+TEST_F(NetGolfOwnDrawTest, AnOwnDrawScoresAsOnTheServer) {
+    const int32_t before = local->points;
+    game->dealFromStock(local, false);
+    runFor(1.0);
+    auto sent = readSent<CMNStockClickMsg>(kMsgStockClick);
+    ASSERT_NE(sent, nullptr);
+    CMNPlayer* me = onServer(local);
+    server.dealFromStock(me, true);
+    ASSERT_EQ(me->points, before + 500);
+    EXPECT_EQ(local->points, me->points) << "the draw before its echo";
+    CMNStockClickMsg echo;
+    echo.value = me->id;
+    serve(echo);
+    runFor(1.0);
+    EXPECT_TRUE(game->ownStockClicks().empty());
+    expectServersScores();
+}
+
+// Klondike: the player makes K, then L (an ace onto an empty foundation, 500); the server
+// refuses K (another seat came first) and accepts L. The refusal takes K's points back, and
+// after L's echo the player's total is the server's: K's points go once.
+struct RefusedFirst {
+    const char* name;
+    bool takeOff;  // K takes a foundation's card onto a column (-700), else a column move (20)
+    int32_t start;
+    int32_t server;  // the server's total after L
+};
+
+class NetRefusedThenAcceptedTest
+    : public NetScoresTest,
+      public testing::WithParamInterface<std::tuple<RefusedFirst, Road>> {
+protected:
+    void SetUp() override { startNetGame(7, eGameKlondike, 2); }
+};
+
+TEST_P(NetRefusedThenAcceptedTest, TheTotalAfterTheEchoIsTheServers) {
+    const RefusedFirst& c = std::get<0>(GetParam());
+    const Road road = std::get<1>(GetParam());
+    givePoints(local, c.start);
+    CMNPile* to = column(0, 3);
+    stageTop(to, 6, kSpades);
+    CMNPile* from = column(0, 2);
+    if (c.takeOff) {
+        from = game->foundations.at(1).get();
+        for (int32_t rank = 1; rank <= 5; ++rank) {
+            moveTopOnBoth(local->stock.get(), from);
+            stageTop(from, rank, kHearts);
+        }
+    } else {
+        stageTop(from, 5, kHearts);
+    }
+    CMNPile* ace = column(0, 4);
+    stageTop(ace, kAce, kSpades);
+    expectSameTable(*game, server);
+
+    auto k = localMove(from, from->getNumCards() - 1, to);
+    ASSERT_NE(k, nullptr);
+    runFor(1.0);
+    ASSERT_EQ(k->movePoints, c.takeOff ? -700 : 20);
+    auto l = localMove(ace, ace->getNumCards() - 1, game->foundations.at(0).get());
+    ASSERT_NE(l, nullptr);
+    runFor(1.0);
+    ASSERT_EQ(local->points, c.start + k->movePoints + 500);
+
+    CMNPlayer* me = onServer(local);
+    CMNPile* aceThere = onServer(ace);
+    auto played = peerMove(me, aceThere, aceThere->getNumCards() - 1,
+                           onServer(game->foundations.at(0).get()));
+    ASSERT_NE(played, nullptr);
+    ASSERT_EQ(me->points, c.server);
+    auto echoL = copyMove(*l);
+    echoL->value = l->sequenceNumber;
+    echoL->movePoints = played->movePoints;
+    echoL->moverPoints = me->points;
+    echoL->moverProgress = me->progress;
+    echoL->duration = 30;
+    CMNMoveRejectedMsg refusal;
+    refusal.first = k->sequenceNumber;
+    refusal.second = seat(1)->id;
+    std::unique_ptr<CMNMoveMsg> immediate;
+    if (road == Road::BeforeAnImmediateMove) {
+        immediate = immediateMoveOfSeat1(5, 6);
+        ASSERT_NE(immediate, nullptr);
+    }
+    ASSERT_NO_FATAL_FAILURE(serveOnRoad(road, {&refusal, echoL.get()}, immediate.get()));
+    EXPECT_EQ(local->points, c.server);
+    expectServersScores();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, NetRefusedThenAcceptedTest,
+    testing::Combine(testing::Values(RefusedFirst{"AColumnMove", false, 0, 500},
+                                     RefusedFirst{"AFoundationTakeOff", true, 500, 1000}),
+                     testing::Values(Road::OneByOne, Road::OneReceive,
+                                     Road::BeforeAnImmediateMove)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" +
+               roadName(testing::TestParamInfo<Road>(std::get<1>(info.param), info.index));
+    });
+
+// Ruvod Adad: the player plays three frog-column cards onto three middle piles (500 and one
+// square each); the server refuses the first two (other seats came first) and accepts the
+// third. The player's points and progress after its echo are the server's: 500 and one square
+// (the refused moves' figures go once; progress taken below nought would read as the last
+// square).
+class NetRuvodAdadScoresTest : public NetScoresTest, public testing::WithParamInterface<Road> {
+protected:
+    void SetUp() override { startNetGame(13, eGameRuvodAdad, 2); }
+    // The dealer turns a card up onto the middle pile on the server's table.
+    std::unique_ptr<CMNMoveMsg> dealerFeeds(size_t middle) {
+        return dealerFeed(server, onServer(game->middlePiles.at(middle).get()));
+    }
+};
+
+TEST_P(NetRuvodAdadScoresTest, TwoRefusedAndOneAcceptedLeaveTheServersProgress) {
+    const Road road = GetParam();
+    ASSERT_GE(game->middlePiles.size(), 4u);
+    ASSERT_GE(local->columns.size(), 3u);
+    for (size_t i = 0; i < 4; ++i) {
+        auto feed = dealerFeeds(i);
+        ASSERT_NE(feed, nullptr);
+        serve(*feed);
+        runFor(1.0);
+    }
+    std::vector<std::unique_ptr<CMNMoveMsg>> sent;
+    for (size_t i = 0; i < 3; ++i) {
+        CMNPile* middle = game->middlePiles.at(i).get();
+        CMNPile* from = column(0, i);
+        stageTop(middle, 7, kHearts);
+        stageTop(from, 8, kSpades);
+        sent.push_back(localMove(from, from->getNumCards() - 1, middle));
+        ASSERT_NE(sent.back(), nullptr);
+        runFor(1.0);
+        ASSERT_EQ(sent.back()->chainFactor, 1);
+    }
+    ASSERT_EQ(local->progress, 3);
+    CMNPlayer* me = onServer(local);
+    CMNPile* from = onServer(column(0, 2));
+    auto played =
+        peerMove(me, from, from->getNumCards() - 1, onServer(game->middlePiles.at(2).get()));
+    ASSERT_NE(played, nullptr);
+    ASSERT_EQ(me->progress, 1);
+    auto echo = copyMove(*sent[2]);
+    echo->value = sent[2]->sequenceNumber;
+    echo->movePoints = played->movePoints;
+    echo->chainFactor = played->chainFactor;
+    echo->moverPoints = me->points;
+    echo->moverProgress = me->progress;
+    echo->duration = 30;
+    CMNMoveRejectedMsg first;
+    first.first = sent[0]->sequenceNumber;
+    first.second = seat(1)->id;
+    CMNMoveRejectedMsg second;
+    second.first = sent[1]->sequenceNumber;
+    second.second = seat(1)->id;
+    std::unique_ptr<CMNMoveMsg> immediate;
+    if (road == Road::BeforeAnImmediateMove) {
+        immediate = dealerFeeds(3);
+        ASSERT_NE(immediate, nullptr);
+        immediate->immediate = true;
+    }
+    ASSERT_NO_FATAL_FAILURE(serveOnRoad(road, {&first, &second, echo.get()}, immediate.get()));
+    EXPECT_EQ(local->progress, 1);
+    EXPECT_EQ(local->points, me->points);
+    expectServersScores();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NetRuvodAdadScoresTest,
+                         testing::Values(Road::OneByOne, Road::OneReceive,
+                                         Road::BeforeAnImmediateMove),
+                         roadName);
+
+}  // namespace
+}  // namespace qvtest
