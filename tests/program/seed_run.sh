@@ -1,7 +1,7 @@
 #!/bin/bash
-# A seed repeats a whole series: the program opened at a table with the same seed twice, the
-# first time on a new home (where it also makes the high-score file and the settings) and then
-# on the home that start left. Each start dumps its first game as dealt, lets the computer
+# A seed repeats a whole series: the program opened at a table with the same seed three times,
+# the first time on a new home (where it also makes the high-score file and the settings), then
+# on the home that start left, then on another new home. Each start dumps its first game as dealt, lets the computer
 # players play it for a while (a different while each start, so that they draw the random
 # generator a different number of times), ends it from the in-game menu, starts the series'
 # next game and dumps that as dealt. Both games are compared, pile by pile, for every seat.
@@ -10,8 +10,8 @@ program=$1
 suppressions=$2
 work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
-folder=$work/quilvarine
-log=$folder/QuilvarineLog1.txt
+home=$work
+log=$home/quilvarine/QuilvarineLog1.txt
 fail() { echo "FAIL: $*"; [ -f "$log" ] && tail -30 "$log"; exit 1; }
 
 # script SECONDS: game 1 played that long, then ended (Escape, Down, Enter: "Start New Game");
@@ -29,11 +29,13 @@ export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy QUILVARINE
 export MESA_SHADER_CACHE_DISABLE=true QUILVARINE_FIXED_STEP=0.0333333
 export LSAN_OPTIONS=suppressions=$suppressions
 
-# deal NAME SECONDS: one start at the table, game 1 played for the seconds; the dealt piles of
-# both games go to $work/NAME.1 and $work/NAME.2.
+# deal NAME SECONDS [HOME]: one start at the table on HOME ($work unless given), game 1 played
+# for the seconds; the dealt piles of both games go to $work/NAME.1 and $work/NAME.2.
 deal() {
     script "$2"
-    env QUILVARINE_HOME="$work" QUILVARINE_SCRIPT="$work/script.txt" \
+    home=${3:-$work}
+    log=$home/quilvarine/QuilvarineLog1.txt
+    env QUILVARINE_HOME="$home" QUILVARINE_SCRIPT="$work/script.txt" \
         timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
         "$program" --table --variant klondike --players 2 --seed 5 > "$work/out" 2>&1
     local code=$?
@@ -56,10 +58,15 @@ deal first 1
 grep -q "HighScoreFile::open--> creating" "$log" || fail "the first start found a high-score file"
 deal second 4
 grep -q "HighScoreFile::open--> creating" "$log" && fail "the second start made the file again"
-for game in 1 2; do
-    diff "$work/first.$game" "$work/second.$game" > "$work/diff" ||
-        fail "the second start dealt game $game differently: $(head -4 "$work/diff")"
+mkdir "$work/other"
+deal third 2.5 "$work/other"
+grep -q "HighScoreFile::open--> creating" "$log" || fail "the third start found a high-score file"
+for start in second third; do
+    for game in 1 2; do
+        diff "$work/first.$game" "$work/$start.$game" > "$work/diff" ||
+            fail "the $start start dealt game $game differently: $(head -4 "$work/diff")"
+    done
 done
 diff -q "$work/first.1" "$work/first.2" > /dev/null && fail "the next game was dealt as the first"
 echo "seed run: a series of two games dealt alike ($(grep -c "dump: pile" "$work/first.2") piles" \
-    "in the second) on a new home and on a later start"
+    "in the second) on two new homes and on a later start"
