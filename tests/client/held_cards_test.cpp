@@ -518,21 +518,6 @@ protected:
     void SetUp() override { startNetGame(7, eGameFreecell, 2); }
     bool held() const { return GetParam(); }
 
-    // Moves the top card of `from` into `to` on both tables.
-    void moveTopOnBoth(CMNPile* from, CMNPile* to) {
-        for (CMNGameInstance* table : bothTables()) {
-            CMNPile* source = table->findPileById(from->id);
-            CMNPile* target = table->findPileById(to->id);
-            std::unique_ptr<CMNPile> card = source->takeCards(source->getNumCards() - 1);
-            target->moveAllFrom(*card);
-            table->deletePile(std::move(card));
-        }
-        stack(from)->layoutCards(false);
-        stack(to)->layoutCards(false);
-    }
-    void stageTop(CMNPile* pile, int32_t below, int32_t rank, int32_t suit) {
-        stageCard(pile->id, pile->getNumCards() - 1 - below, rank, suit);
-    }
     static qv::Vec3 cardAt(CMNPile* pile, int32_t index) {
         return static_cast<CLICard*>(pile->getCardAt(index))->getPosition();
     }
