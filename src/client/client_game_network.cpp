@@ -1115,7 +1115,11 @@ bool CLIGameInstance::applyNetStockClick(CMNStockClickMsg* click, bool atOnce) {
                  click->sequenceNumber);
         return true;
     }
-    if (own && !ownStockClicks_.empty()) {
+    // The server answers in order: while clicks sent before this table was set up await their
+    // echoes, an own echo is one of theirs, which answers none of the moves sent since.
+    const bool earlierTable =
+        own && ownClicksAwaiting_ > static_cast<int32_t>(ownStockClicks_.size());
+    if (own && !earlierTable && !ownStockClicks_.empty()) {
         finishUnansweredBefore(ownStockClicks_.front().after + 1);
     }
     if (!own && !firstOnBoth(stock, waste, click->sequenceNumber)) {
@@ -1124,7 +1128,7 @@ bool CLIGameInstance::applyNetStockClick(CMNStockClickMsg* click, bool atOnce) {
     if (gameState != eGameStatePlay || stock->busy || waste->busy) {
         return keepForLater(click);
     }
-    const bool unknownOwn = own && ownStockClicks_.empty();
+    const bool unknownOwn = own && (earlierTable || ownStockClicks_.empty());
     // A click dealt here lays cards on the waste: a stack the local player drags from either
     // pile goes home first, at once, as for a move on its pile.
     if (auto* dragged = dynamic_cast<CLICardStack*>(dragged_);

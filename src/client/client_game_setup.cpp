@@ -210,6 +210,9 @@ void CLIGameInstance::clear() {
         solver_->stopGame();
     }
     dragged_ = nullptr;
+    // The own clicks whose echoes wait in the queue were dealt before the server sent the table
+    // that comes now, which holds their cards: they await nothing more.
+    ownClicksAwaiting_ = std::max(0, ownClicksAwaiting_ - ownClickEchoesQueued());
     localPlayer_ = nullptr;
     // Flights hold cards of the model's piles: they go before the piles do.
     clearAnimatedMoves();

@@ -573,6 +573,9 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
+        stage();
+    }
+    void stage() {
         other = server.getPlayerById(seat(1)->id);
         foundation = game->foundations.at(0).get();
         buildFoundation(foundation, 5, kHearts);
@@ -798,6 +801,65 @@ INSTANTIATE_TEST_SUITE_P(Roads, NetKeptMoveTest,
                          testing::Values(Road::EchoByEcho, Road::BeforeAnImmediateMove,
                                          Road::WithTheResult),
                          [](const auto& info) { return roadName(info.param); });
+
+// Own stock clicks across a table the server sends anew (here a new deal, staged as above).
+class NetClickAcrossSetUpTest : public NetKeptMoveTest {
+protected:
+    void newTable() {
+        server.clear();
+        ASSERT_TRUE(server.setupLocalGame(eGameKlondike, 2, 2));
+        server.setGameState(eGameStateCountDown);
+        server.setGameState(eGameStatePlay);
+        ASSERT_EQ(server.getPlayer(0)->id, ownId);
+        ASSERT_NO_FATAL_FAILURE(resendSetup());
+        stage();
+    }
+    std::unique_ptr<CMNStockClickMsg> ownClick() {
+        game->dealFromStock(local, false);
+        runFor(0.5);
+        return readSent<CMNStockClickMsg>(kMsgStockClick);
+    }
+    // The server deals a click of the player's and echoes it.
+    void echoClick() {
+        server.dealFromStock(server.getPlayerById(ownId), true);
+        CMNStockClickMsg echo;
+        echo.value = ownId;
+        serve(echo);
+    }
+};
+
+// A click sent before the server sent its table anew is echoed after that table and ahead of
+// everything sent since (the server answers in order): it is dealt here from its echo, and it
+// answers none of the moves sent on the new table, so K stays kept until its own answer.
+TEST_F(NetClickAcrossSetUpTest, AnEarlierTablesClickAnswersNoMoveSentSince) {
+    ASSERT_NE(ownClick(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(newTable());
+    auto k = keptMove();
+    ASSERT_NE(k, nullptr);
+    ASSERT_NE(ownClick(), nullptr);
+    echoClick();
+    runFor(0.7);
+    expectKeptClosed(*k);
+    expectNoneFinishedUnanswered();
+    refuse(k->sequenceNumber, other->id);
+    echoClick();
+    runFor(0.7);
+    expectServersTable();
+}
+
+// A click whose echo waits (here for the game to be in play) when the server sends its table
+// anew is in that table: the next click's echo is that click's, and it deals nothing more.
+TEST_F(NetClickAcrossSetUpTest, AClickEchoWaitingAtANewTableAwaitsNothingMore) {
+    ASSERT_NE(ownClick(), nullptr);
+    game->setGameState(eGameStateCountDown);
+    echoClick();
+    ASSERT_EQ(game->netQueue().size(), 1u) << "the echo did not wait";
+    ASSERT_NO_FATAL_FAILURE(newTable());
+    ASSERT_NE(ownClick(), nullptr);
+    echoClick();
+    runFor(0.7);
+    expectServersTable();
+}
 
 }  // namespace
 }  // namespace qvtest
