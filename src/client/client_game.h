@@ -466,7 +466,7 @@ public:
     // `count` is remembered for the echo; `moved` cards went from the stock to the waste, or
     // back when `recycle` is set.
     void queueOwnStockClick(int32_t count, int32_t moved, bool recycle, int32_t points = 0) {
-        ownStockClicks_.push_back({count, lastSentSequence_, moved, recycle, points});
+        ownStockClicks_.push_back({count, lastSentSequence_, moved, recycle, points, true});
     }
     void confirmOwnStockClick();
     // `serverSequence`: the server's number of the echo that carries the totals.
@@ -492,6 +492,9 @@ public:
         int32_t cards = 0;
         bool recycle = false;
         int32_t points = 0;  // what the click scored here (Golf's draw)
+        // False while the click is off the table: taken back so that an earlier click the
+        // server dealt first could go under it, it is dealt again from its echo.
+        bool onTable = true;
     };
     const std::deque<OwnStockClick>& ownStockClicks() const { return ownStockClicks_; }
     bool isImmediateHeld() const { return immediateHold_; }
@@ -514,6 +517,21 @@ private:
     void sendOwnStockClick(int32_t count, int32_t moved, bool recycle, int32_t points);
     // At the end of a networked game: the own stock clicks never echoed go back, newest first.
     void takeBackOwnStockClicks();
+    // Takes the click's cards back off the table at once: those it dealt onto the waste go back
+    // onto the stock turned, or those of a recycle back onto the waste; its points go too.
+    void undoOwnClickOnTable(OwnStockClick& click);
+    // The local player's click dealt here at once as the server deals it; `click` records what
+    // it moved and scored.
+    void dealOwnClickNow(OwnStockClick& click);
+    // The echo of a click sent before the server sent its table anew: the server dealt it
+    // before everything done on the new table since, so what was done since on the stock and
+    // the waste goes back (moves kept for their echoes, clicks off the table), the click is
+    // dealt, and the clicks before the first move kept are dealt again. False when a flight
+    // touches one of those piles: the echo waits.
+    bool dealEarlierTablesClick(CLICardStack* stock, CLICardStack* waste);
+    // A click off the table closes the local player's stock and waste until its echo deals it.
+    bool ownClickOffTable() const;
+    bool heldByOffTableClick(const CMNPile* pile) const;
     void keepNetDraft(CMNPlayer* player, CMNPile* from, CMNPile* to, CMNPile* stack);
     void sendNetMove(CMNPlayer* player, CMNPile* from, CMNPile* to, int32_t points,
                      int32_t progress);
@@ -602,6 +620,20 @@ private:
     // a click this client never sent deals nothing. The result answers what is left.
     int32_t ownClicksAwaiting_ = 0;
     std::deque<OwnStockClick> ownStockClicks_;
+    // The game the awaited clicks were sent in: they await their echoes through a table the
+    // server sends anew for that game, and no longer once the table is cleared for anything
+    // else (the game left, the link lost, another game's set-up).
+    int32_t ownClicksGameId_ = -1;
+    bool readingSetUpOf_ = false;  // a clear under way reads a set-up of ownClicksGameId_
+    // Bonus balls hit in a networked game: no message carries their points and progress, so
+    // they stay on top of the server's totals until the echo of an own move sent after the
+    // hit (`after`: the newest own move sent before it).
+    struct BonusHit {
+        int32_t after = 0;
+        int32_t points = 0;
+        int32_t progress = 0;
+    };
+    std::vector<BonusHit> bonusHits_;
     // Of each seat, the server's number of the latest message whose totals it took.
     std::map<int32_t, int32_t> totalsTaken_;
     // Own moves still sent or kept whose figures the local player's totals took from the

@@ -169,6 +169,7 @@ void CLIGameInstance::clearNetState() {
     ownStockClicks_.clear();
     totalsTaken_.clear();
     countedOwnMoves_.clear();
+    bonusHits_.clear();
     landingTotals_ = {};
     immediateHold_ = false;
     immediateSequence_ = -1;
@@ -291,6 +292,7 @@ void CLIGameInstance::sendOwnStockClick(int32_t count, int32_t moved, bool recyc
         gLog.log(1, u"CLIGameInstance::completeAnimatedMove--> the stock click was not sent");
     } else {
         ++ownClicksAwaiting_;
+        ownClicksGameId_ = gameId;
     }
     queueOwnStockClick(count, moved, recycle, points);
 }
@@ -357,6 +359,12 @@ bool CLIGameInstance::takeServerTotals(CMNPlayer* player, int32_t serverSequence
                 countedOwnMoves_.insert(sequence);
             }
         }
+        // A move sent after a hit carried the total with the hit in it: from its echo on, the
+        // server's figures have the hit, or never will.
+        if (answered >= 0) {
+            std::erase_if(bonusHits_,
+                          [answered](const BonusHit& hit) { return hit.after < answered; });
+        }
     }
     const auto clamp32 = [](int64_t v) {
         return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
@@ -397,6 +405,12 @@ std::pair<int64_t, int64_t> CLIGameInstance::ownUncounted(int32_t answered) cons
     for (const OwnStockClick& click : ownStockClicks_) {
         if (i++ >= echoed || click.after >= answered) {
             points += click.points;
+        }
+    }
+    for (const BonusHit& hit : bonusHits_) {
+        if (answered < 0 || hit.after >= answered) {
+            points += hit.points;
+            progress += hit.progress;
         }
     }
     return {points, progress};
@@ -488,7 +502,7 @@ void CLIGameInstance::releaseNetPile(CLICardStack* pile, int32_t sequence) {
     if (pile->busy) {
         return;  // the flight that uses it gives it back when it is done
     }
-    if (namedByNetRecord(pile, sequence)) {
+    if (namedByNetRecord(pile, sequence) || heldByOffTableClick(pile)) {
         // Another own move still awaits the server's answer on it: one lock per record.
         pile->CLIObject3D::setVisible(false);
         pile->netLocked = true;
@@ -1128,50 +1142,170 @@ bool CLIGameInstance::applyNetStockClick(CMNStockClickMsg* click, bool atOnce) {
     if (gameState != eGameStatePlay || stock->busy || waste->busy) {
         return keepForLater(click);
     }
-    const bool unknownOwn = own && (earlierTable || ownStockClicks_.empty());
+    // An own click taken off the table is dealt from its echo, as an earlier table's is.
+    const bool offTable =
+        own && !earlierTable && !ownStockClicks_.empty() && !ownStockClicks_.front().onTable;
+    const bool dealtHere = !own || earlierTable || offTable;
     // A click dealt here lays cards on the waste: a stack the local player drags from either
     // pile goes home first, at once, as for a move on its pile.
     if (auto* dragged = dynamic_cast<CLICardStack*>(dragged_);
-        (!own || unknownOwn) && dragged != nullptr &&
+        dealtHere && dragged != nullptr &&
         (dragged->sourcePile == stock || dragged->sourcePile == waste)) {
         cancelDrag(true);
         if (stock->busy || waste->busy) {
             return keepForLater(click);
         }
     }
-    if (unknownOwn) {
-        // A click this table never dealt (sent before a set-up emptied the remembered ones):
-        // the server dealt it before any own move sent since, so such a move on these piles
-        // goes back first (its echo plays it again).
-        for (CLICardStack* pile : {stock, waste}) {
-            const int32_t lock = pile->getMoveLockId();
-            if (lock != -1 && !takeBackSentMove(lock, true, true, kSomeone) &&
-                findSentMove(lock) == nullptr) {
-                pile->setMoveLockId(-1);  // held by a move this game no longer knows
-            }
-        }
-        if (stock->getMoveLockId() != -1 || waste->getMoveLockId() != -1) {
-            return keepForLater(click);
-        }
+    if (earlierTable && !dealEarlierTablesClick(stock, waste)) {
+        return keepForLater(click);
     }
     dropNetId(stock, click->sequenceNumber);
     dropNetId(waste, click->sequenceNumber);
     if (own) {
         --ownClicksAwaiting_;
     }
-    if (own && !unknownOwn) {
+    if (offTable) {
+        dealOwnClickNow(ownStockClicks_.front());
         confirmOwnStockClick();
-    } else if (own) {
-        // It is dealt here, at once, as the server's and unsent.
-        gLog.log(1, u"CLIGameInstance::applyNetStockClick--> own click %d dealt from the echo",
-                 click->sequenceNumber);
-        dealFromStock(player, true);
-        stock->layoutCards(true);
-        waste->layoutCards(true);
-    } else {
+        if (!ownClickOffTable()) {
+            releaseNetPile(stock, -1);
+            releaseNetPile(waste, -1);
+        }
+    } else if (own && !earlierTable) {
+        confirmOwnStockClick();
+    } else if (!own) {
         dealFromStock(player, atOnce);
     }
     return true;
+}
+
+bool CLIGameInstance::dealEarlierTablesClick(CLICardStack* stock, CLICardStack* waste) {
+    auto onThesePiles = [&](const CLIPendingNetMove& r) {
+        for (int32_t id : {r.message->sourcePileId, r.message->targetPileId}) {
+            if (id == stock->id || id == waste->id) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // The own moves sent since on these piles go back now and play again from their echoes;
+    // those kept already play from theirs. Each comes after the clicks sent before it.
+    std::vector<int32_t> moves;
+    int32_t firstKept = INT32_MAX;
+    for (const auto& r : sentMoves_) {
+        if (!onThesePiles(*r)) {
+            continue;
+        }
+        const CLICardStack* from = stackById(r->message->sourcePileId);
+        const CLICardStack* to = stackById(r->message->targetPileId);
+        if ((from != nullptr && from->busy) || (to != nullptr && to->busy)) {
+            return false;  // a flight touches its piles: later
+        }
+        moves.push_back(r->message->sequenceNumber);
+        firstKept = std::min(firstKept, r->message->sequenceNumber);
+    }
+    for (const auto& r : takenBackMoves_) {
+        if (onThesePiles(*r)) {
+            firstKept = std::min(firstKept, r->message->sequenceNumber);
+        }
+    }
+    gLog.log(1,
+             u"CLIGameInstance::applyNetStockClick--> an earlier table's own click goes under %d "
+             u"own moves and %d own clicks",
+             static_cast<int32_t>(moves.size()), static_cast<int32_t>(ownStockClicks_.size()));
+    // Newest first: a click is newer than every move sent up to its `after`.
+    auto click = ownStockClicks_.rbegin();
+    while (!moves.empty() || click != ownStockClicks_.rend()) {
+        const bool clickNewer =
+            click != ownStockClicks_.rend() && (moves.empty() || click->after >= moves.back());
+        if (clickNewer) {
+            if (click->onTable) {
+                undoOwnClickOnTable(*click);
+            }
+            ++click;
+            continue;
+        }
+        if (!takeBackSentMove(moves.back(), true, true, kSomeone)) {
+            gLog.log(1, u"CLIGameInstance::applyNetStockClick--> own move %d could not go back",
+                     moves.back());
+        }
+        moves.pop_back();
+    }
+    OwnStockClick earlier;
+    dealOwnClickNow(earlier);
+    // The clicks sent before the first move kept go on the table again in their order, dealt
+    // as the server deals them; the others wait for their echoes, behind those moves.
+    bool deferring = false;
+    for (OwnStockClick& c : ownStockClicks_) {
+        deferring = deferring || !c.onTable || c.after >= firstKept;
+        if (deferring) {
+            c.onTable = false;
+        } else {
+            dealOwnClickNow(c);
+        }
+    }
+    if (ownClickOffTable()) {
+        for (CLICardStack* pile : {stock, waste}) {
+            pile->CLIObject3D::setVisible(false);
+            pile->netLocked = true;
+        }
+    }
+    return true;
+}
+
+void CLIGameInstance::undoOwnClickOnTable(OwnStockClick& click) {
+    CLICardStack* stock = localPlayer_ != nullptr ? stackOf(localPlayer_->stock.get()) : nullptr;
+    CLICardStack* waste = localPlayer_ != nullptr ? stackOf(localPlayer_->waste.get()) : nullptr;
+    click.onTable = false;
+    if (stock == nullptr || waste == nullptr) {
+        return;
+    }
+    // Each card goes back one by one, turned, in the order it lay.
+    CLICardStack* from = click.recycle ? stock : waste;
+    CLICardStack* to = click.recycle ? waste : stock;
+    for (int32_t i = 0; i < click.cards && !from->isEmpty(); ++i) {
+        CMNCard* card = from->popCard();
+        card->setFaceUp(!card->faceUp);
+        to->pushCard(card);
+    }
+    if (click.points != 0) {
+        localPlayer_->setPoints(localPlayer_->points - click.points);
+    }
+    click.cards = 0;
+    click.points = 0;
+    stock->layoutCards(true);
+    waste->layoutCards(true);
+}
+
+void CLIGameInstance::dealOwnClickNow(OwnStockClick& click) {
+    CLICardStack* stock = localPlayer_ != nullptr ? stackOf(localPlayer_->stock.get()) : nullptr;
+    CLICardStack* waste = localPlayer_ != nullptr ? stackOf(localPlayer_->waste.get()) : nullptr;
+    if (stock == nullptr || waste == nullptr) {
+        return;
+    }
+    const int32_t stockBefore = stock->getNumCards();
+    const int32_t wasteBefore = waste->getNumCards();
+    const int32_t pointsBefore = localPlayer_->points;
+    // At once, through the model: the server's deal, sent to no one.
+    dealFromStock(localPlayer_, true);
+    stock->layoutCards(true);
+    waste->layoutCards(true);
+    click.recycle = stock->getNumCards() > stockBefore;
+    click.cards =
+        click.recycle ? stock->getNumCards() - stockBefore : waste->getNumCards() - wasteBefore;
+    click.points = localPlayer_->points - pointsBefore;
+    click.onTable = true;
+}
+
+bool CLIGameInstance::ownClickOffTable() const {
+    return std::any_of(ownStockClicks_.begin(), ownStockClicks_.end(),
+                       [](const OwnStockClick& c) { return !c.onTable; });
+}
+
+bool CLIGameInstance::heldByOffTableClick(const CMNPile* pile) const {
+    return pile != nullptr && localPlayer_ != nullptr &&
+           (pile == localPlayer_->stock.get() || pile == localPlayer_->waste.get()) &&
+           ownClickOffTable();
 }
 
 void CLIGameInstance::confirmOwnStockClick() {
@@ -1181,23 +1315,11 @@ void CLIGameInstance::confirmOwnStockClick() {
 }
 
 void CLIGameInstance::takeBackOwnStockClicks() {
-    CLICardStack* stock = localPlayer_ != nullptr ? stackOf(localPlayer_->stock.get()) : nullptr;
-    CLICardStack* waste = localPlayer_ != nullptr ? stackOf(localPlayer_->waste.get()) : nullptr;
-    // The newest first: each click's cards go back one by one, turned, in the order they lay.
+    // The newest first; a click off the table has nothing there to take back.
     for (; !ownStockClicks_.empty(); ownStockClicks_.pop_back()) {
-        const OwnStockClick click = ownStockClicks_.back();
-        if (stock == nullptr || waste == nullptr) {
-            continue;
+        if (ownStockClicks_.back().onTable) {
+            undoOwnClickOnTable(ownStockClicks_.back());
         }
-        CLICardStack* from = click.recycle ? stock : waste;
-        CLICardStack* to = click.recycle ? waste : stock;
-        for (int32_t i = 0; i < click.cards && !from->isEmpty(); ++i) {
-            CMNCard* card = from->popCard();
-            card->setFaceUp(!card->faceUp);
-            to->pushCard(card);
-        }
-        stock->layoutCards(true);
-        waste->layoutCards(true);
     }
 }
 

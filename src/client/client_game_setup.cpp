@@ -211,8 +211,11 @@ void CLIGameInstance::clear() {
     }
     dragged_ = nullptr;
     // The own clicks whose echoes wait in the queue were dealt before the server sent the table
-    // that comes now, which holds their cards: they await nothing more.
-    ownClicksAwaiting_ = std::max(0, ownClicksAwaiting_ - ownClickEchoesQueued());
+    // that comes now, which holds their cards: they await nothing more. A table cleared for
+    // anything but that game's set-up takes the game's clicks with it: an echo that comes
+    // later is no click of the next game's.
+    ownClicksAwaiting_ =
+        readingSetUpOf_ ? std::max(0, ownClicksAwaiting_ - ownClickEchoesQueued()) : 0;
     localPlayer_ = nullptr;
     // Flights hold cards of the model's piles: they go before the piles do.
     clearAnimatedMoves();

@@ -235,7 +235,11 @@ void CLIGameInstance::writeFlights(CMNGameSnapshot& snapshot, const CMNPile* mov
 }
 
 bool CLIGameInstance::readSnapshot(const CMNGameSnapshot& snapshot) {
-    if (!CMNGameInstance::readSnapshot(snapshot)) {
+    // A table sent anew for the game the own clicks were sent in keeps them awaited.
+    readingSetUpOf_ = snapshot.gameId == ownClicksGameId_;
+    const bool read = CMNGameInstance::readSnapshot(snapshot);
+    readingSetUpOf_ = false;
+    if (!read) {
         return false;
     }
     hintsUsed = snapshot.hintsUsed;

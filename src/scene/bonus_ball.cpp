@@ -191,8 +191,8 @@ void CLIBonusBall::onLeftButtonDown(qv::Vec3, qv::Vec3, qv::Vec3) {
     const int32_t points = bonusBallPoints(n, extraBall);
     const std::u16string label = bonusBallLabel(n);
     if (player != nullptr) {
-        player->bonusCount += extraBall ? 3 : 1;
-        player->setProgress(player->progress + (extraBall ? 2 : 1), 0);
+        player->bonusCount += extraBall ? kExtraCounterStep : 1;
+        player->setProgress(player->progress + (extraBall ? kExtraProgress : 1), 0);
         player->setPoints(player->points + points);
     }
     gAudioManager.playSound(kHitSound);

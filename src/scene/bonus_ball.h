@@ -19,6 +19,9 @@ class CLIBonusBall : public CLIObject3D {
 public:
     static constexpr int kHitSound = 6;
     static constexpr int kBounceSound = 12;
+    // What a hit adds to the bonus counter and to the progress: 1 each for a normal ball.
+    static constexpr int32_t kExtraCounterStep = 3;
+    static constexpr int32_t kExtraProgress = 2;
 
     CLIBonusBall();
     ~CLIBonusBall() override;

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "scene/bonus_ball.h"
 #include "support/net_game_fixture.h"
 #include "support/random_moves.h"
 
@@ -336,6 +337,83 @@ INSTANTIATE_TEST_SUITE_P(Roads, NetRuvodAdadScoresTest,
                          testing::Values(Road::OneByOne, Road::OneReceive,
                                          Road::BeforeAnImmediateMove),
                          roadName);
+
+// A bonus ball hit counts on the client alone: no message carries it. It stays on top of the
+// server's totals until the echo of an own move sent after it, whose total the client sent
+// with the hit in it: from then on a server that takes the totals sent has it, and one that
+// counts by its own table never will.
+enum class ServerKind { CountsItsOwn, TakesTheSentTotal };
+
+std::string serverKindName(const testing::TestParamInfo<ServerKind>& info) {
+    return info.param == ServerKind::CountsItsOwn ? "CountsItsOwn" : "TakesTheSentTotal";
+}
+
+// Golf: the player plays a golf column's 6 of spades onto the discard's 5 of hearts (M), hits a
+// ball while M awaits its echo, and then plays a 7 of hearts onto the 6 (N).
+class NetBonusHitTest : public NetScoresTest, public testing::WithParamInterface<ServerKind> {
+protected:
+    void SetUp() override { startNetGame(13, eGameGolf, 2); }
+    // The server's echo of the own move: its totals by its own table, or the ones sent.
+    std::unique_ptr<CMNMoveMsg> echoOf(const CMNMoveMsg& sent) {
+        auto m = acceptOnServer(sent);
+        if (m != nullptr && GetParam() == ServerKind::TakesTheSentTotal) {
+            m->moverPoints = sent.moverPoints;
+            m->moverProgress = sent.moverProgress;
+            onServer(local)->setPoints(sent.moverPoints);
+            onServer(local)->setProgress(sent.moverProgress);
+        }
+        return m;
+    }
+    void hitABall() {
+        game->spawnBonusBalls(1);
+        for (CLIObject3D* o : game->renderList()) {
+            if (auto* ball = dynamic_cast<CLIBonusBall*>(o); ball != nullptr && !ball->dead) {
+                ball->onLeftButtonDown({}, {}, {});
+                return;
+            }
+        }
+        ADD_FAILURE() << "no ball to hit";
+    }
+};
+
+TEST_P(NetBonusHitTest, AHitOutlivesTheEchoOfAMoveSentBeforeIt) {
+    CMNPile* discard = local->waste.get();
+    CMNPile* first = column(0, 0);
+    CMNPile* second = column(0, 1);
+    stageTop(discard, 5, kHearts);
+    stageTop(first, 6, kSpades);
+    stageTop(second, 7, kHearts);
+    givePoints(local, 199);
+    auto m = localMove(first, first->getNumCards() - 1, discard);
+    ASSERT_NE(m, nullptr);
+    const int32_t sent = local->points;
+    ASSERT_EQ(m->moverPoints, sent);
+    local->bonusCount = 0;
+    hitABall();
+    const int32_t hit = bonusBallPoints(0, false);
+    ASSERT_EQ(local->points, sent + hit);
+    auto echoM = echoOf(*m);
+    ASSERT_NE(echoM, nullptr);
+    serve(*echoM);
+    runFor(1.0);
+    EXPECT_EQ(local->points, echoM->moverPoints + hit) << "the hit went at the echo of M";
+    auto n = localMove(second, second->getNumCards() - 1, discard);
+    ASSERT_NE(n, nullptr);
+    auto echoN = echoOf(*n);
+    ASSERT_NE(echoN, nullptr);
+    if (GetParam() == ServerKind::TakesTheSentTotal) {
+        EXPECT_EQ(echoN->moverPoints, n->moverPoints);
+    }
+    serve(*echoN);
+    runFor(1.0);
+    // N's total had the hit in it: counted once, by the server's figure alone.
+    EXPECT_EQ(local->points, echoN->moverPoints);
+    expectServersScores();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, NetBonusHitTest,
+                         testing::Values(ServerKind::CountsItsOwn, ServerKind::TakesTheSentTotal),
+                         serverKindName);
 
 }  // namespace
 }  // namespace qvtest

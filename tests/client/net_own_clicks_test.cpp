@@ -1,0 +1,300 @@
+// The local player's stock clicks whose echoes come after the table they were dealt on has
+// gone: the player leaves the game, or loses the link, before the echo comes, and the next
+// game's clicks deal once; or the server sends its table anew before it reads a click, and the
+// click's echo, which comes before everything done on the new table since, leaves the stock and
+// the waste (Golf's discard) in the server's order, through the result too.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/net_game_fixture.h"
+
+namespace qvtest::own_clicks {
+namespace {
+
+constexpr int32_t kHearts = 1;
+constexpr int32_t kSpades = 3;
+constexpr int32_t kClubs = 4;
+
+class NetOwnClicksTest : public NetGameTest {
+protected:
+    CMNPlayer* mine() { return server.getPlayerById(ownId); }
+    // The player presses the stock: the cards fly, and the click is sent when they land.
+    std::unique_ptr<CMNStockClickMsg> ownClick() {
+        game->dealFromStock(local, false);
+        runFor(0.5);
+        return readSent<CMNStockClickMsg>(kMsgStockClick);
+    }
+    // The server reads an own click: it deals it on its table; the echo to send.
+    std::unique_ptr<CMNStockClickMsg> serverDeals() {
+        server.dealFromStock(mine(), true);
+        auto echo = std::make_unique<CMNStockClickMsg>();
+        echo->value = ownId;
+        return echo;
+    }
+    void echoClick() {
+        auto echo = serverDeals();
+        serve(*echo);
+        runFor(0.5);
+    }
+    // The server's game `id` starts afresh (a new deal) and its table is sent.
+    void nextGameOnServer(int32_t type, int32_t id) {
+        server.clear();
+        ASSERT_TRUE(server.setupLocalGame(type, 2, 2));
+        server.setGameState(eGameStateCountDown);
+        server.setGameState(eGameStatePlay);
+        server.setGameId(id);
+        ASSERT_EQ(server.getPlayer(0)->id, ownId);
+        ASSERT_NO_FATAL_FAILURE(loadServerTable());
+    }
+    // The result, in one receive with what was sent before it and no frame between them.
+    void resultNow() {
+        const CMNGameResultMsg* before = game->resultMessage.get();
+        sendServerResult(eEndShotClock);
+        deliverWithoutFrames(8, [&] { return game->resultMessage.get() != before; });
+        ASSERT_NE(game->resultMessage.get(), before);
+        runFor(0.5);
+    }
+    void expectOwnPilesAsTheServers() {
+        for (CMNPile* pile : {local->stock.get(), local->waste.get()}) {
+            const CMNPile* theirs = server.findPileById(pile->id);
+            ASSERT_NE(theirs, nullptr);
+            EXPECT_EQ(pile->getNumCards(), theirs->getNumCards()) << "pile " << pile->id;
+        }
+        expectSameTable(*game, server);
+        expectCardsKept();
+    }
+};
+
+// How the player's first game goes: the click's echo comes before the leave (the control),
+// never comes, or comes after the table was cleared; the game screen is left the way the
+// player leaves it, or because the link dropped; or the next game's set-up comes with no leave.
+enum class Leave { EchoBeforeTheLeave, EchoLost, EchoAfterTheLeave, LinkLost, NextGamesSetUp };
+
+struct LeaveCase {
+    int32_t type;
+    Leave leave;
+};
+
+std::string leaveCaseName(const testing::TestParamInfo<LeaveCase>& info) {
+    static const char* const kVariants[] = {"Klondike", "Freecell", "Thirteen", "Golf", "Ruvod"};
+    static const char* const kLeaves[] = {"EchoBeforeTheLeave", "EchoLost", "EchoAfterTheLeave",
+                                          "LinkLost", "NextGamesSetUp"};
+    return std::string(kVariants[info.param.type]) + kLeaves[static_cast<int>(info.param.leave)];
+}
+
+class NetClicksAcrossALeftGameTest : public NetOwnClicksTest,
+                                     public testing::WithParamInterface<LeaveCase> {
+protected:
+    void SetUp() override {
+        startNetGame(23, GetParam().type, 2);
+        if (HasFatalFailure()) {
+            return;
+        }
+        server.setGameId(kFirstGame);
+        resendSetup();
+    }
+    static constexpr int32_t kFirstGame = 41;
+    static constexpr int32_t kSecondGame = 42;
+};
+
+TEST_P(NetClicksAcrossALeftGameTest, TheNextGamesOwnClicksDealOnce) {
+    const LeaveCase c = GetParam();
+    ASSERT_NE(ownClick(), nullptr);
+    if (c.leave == Leave::EchoBeforeTheLeave) {
+        echoClick();
+    }
+    int32_t nextGame = kSecondGame;
+    switch (c.leave) {
+        case Leave::EchoBeforeTheLeave:
+        case Leave::EchoLost:
+        case Leave::EchoAfterTheLeave:
+            // Quit to the lobby: the screen forgets the game, then the table goes.
+            game->lobbyGame().clearMembers();
+            game->setGameId(-1);
+            game->setGameState(eGameStateNone);
+            game->clear();
+            game->clearRoster();
+            if (c.leave == Leave::EchoAfterTheLeave) {
+                echoClick();
+            }
+            game->setGameId(nextGame);  // the next game joined in the lobby
+            break;
+        case Leave::LinkLost:
+            // The game screen goes with the link: the table is cleared as it is. Logged in
+            // again, the player joins the same game.
+            game->clear();
+            nextGame = kFirstGame;
+            break;
+        case Leave::NextGamesSetUp:
+            break;
+    }
+    ASSERT_NO_FATAL_FAILURE(nextGameOnServer(c.type, nextGame));
+    ASSERT_NE(ownClick(), nullptr);
+    echoClick();
+    expectServersTable();
+    ASSERT_NE(ownClick(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(resultNow());
+    // The result came before the server read the last click: it goes back.
+    expectOwnPilesAsTheServers();
+}
+
+std::vector<LeaveCase> leaveCases() {
+    std::vector<LeaveCase> cases;
+    for (int32_t type : {eGameKlondike, eGameThirteen, eGameGolf, eGameRuvodAdad}) {
+        for (Leave leave : {Leave::EchoBeforeTheLeave, Leave::EchoLost, Leave::EchoAfterTheLeave,
+                            Leave::LinkLost, Leave::NextGamesSetUp}) {
+            cases.push_back({type, leave});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaves, NetClicksAcrossALeftGameTest, testing::ValuesIn(leaveCases()),
+                         leaveCaseName);
+
+// How the server goes on after the echo of the click it read on its old table: it reads
+// everything sent since and echoes it, or its result comes in the same receive as the echo.
+enum class After { EverythingAnswered, ResultWithTheEcho };
+
+std::string afterName(const testing::TestParamInfo<After>& info) {
+    return info.param == After::EverythingAnswered ? "EverythingAnswered" : "ResultWithTheEcho";
+}
+
+// Klondike, two seats, three cards dealt a click: three cards are left on the stock and the
+// player clicks it (E); the server sends its table anew before it reads E. On the new table
+// the player deals (D: the stock empties) and recycles (R). The server deals E first: at its
+// D the stock is empty and it recycles, at its R it deals.
+class NetClickBeforeATableSentAnewTest : public NetOwnClicksTest,
+                                         public testing::WithParamInterface<After> {
+protected:
+    void SetUp() override { startNetGame(31, eGameKlondike, 2); }
+};
+
+TEST_P(NetClickBeforeATableSentAnewTest, ClicksSinceGoUnderTheEarlierClick) {
+    const int32_t deal = game->options.drawCount;
+    ASSERT_GT(deal, 1);
+    for (CMNGameInstance* table : bothTables()) {
+        CMNPlayer* p = table->getPlayerById(ownId);
+        while (p->stock->getNumCards() > deal) {
+            table->dealFromStock(p, true);
+        }
+    }
+    stack(local->stock.get())->layoutCards(false);
+    stack(local->waste.get())->layoutCards(false);
+    ASSERT_NO_FATAL_FAILURE(expectSameTable(*game, server));
+    ASSERT_NE(ownClick(), nullptr);  // E
+    ASSERT_NO_FATAL_FAILURE(resendSetup());
+    ASSERT_EQ(local->stock->getNumCards(), deal);
+    ASSERT_NE(ownClick(), nullptr);  // D
+    ASSERT_TRUE(local->stock->isEmpty());
+    ASSERT_NE(ownClick(), nullptr);  // R
+    ASSERT_TRUE(local->waste->isEmpty());
+    auto echo = serverDeals();
+    if (GetParam() == After::ResultWithTheEcho) {
+        ASSERT_TRUE(peer.send(*echo));
+        ASSERT_NO_FATAL_FAILURE(resultNow());
+        expectOwnPilesAsTheServers();
+        return;
+    }
+    serve(*echo);
+    runFor(0.5);
+    expectOwnPilesAsTheServers();
+    echoClick();  // D: a recycle on the server's table
+    echoClick();  // R: a deal
+    expectServersTable();
+    EXPECT_EQ(local->stock->getNumCards(), server.getPlayerById(ownId)->stock->getNumCards());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NetClickBeforeATableSentAnewTest,
+                         testing::Values(After::EverythingAnswered, After::ResultWithTheEcho),
+                         afterName);
+
+// Golf, two seats: the player draws (E) and the server sends its table anew before it reads E.
+// On the new table the player plays a golf column's 6 of spades onto the discard's 5 of hearts
+// (M) and draws the 7 of hearts (D) while M awaits the server. The server draws E's 7 of hearts
+// first; the 6 goes on it, and D draws the 9 of clubs.
+class NetGolfClickBeforeATableSentAnewTest : public NetOwnClicksTest,
+                                             public testing::WithParamInterface<After> {
+protected:
+    void SetUp() override { startNetGame(37, eGameGolf, 2); }
+    // The card of that rank and suit in the player's deck changes places with the one at
+    // `below` under the pile's top, on both tables, so that the set-up sent anew holds every
+    // card once.
+    void stageTop(CMNPile* pile, int32_t below, int32_t rank, int32_t suit) {
+        for (CMNGameInstance* table : bothTables()) {
+            CMNPlayer* p = table->getPlayerById(ownId);
+            CMNCard* at = table->findPileById(pile->id)->getCardAt(pile->getNumCards() - 1 - below);
+            ASSERT_NE(at, nullptr);
+            std::vector<CMNPile*> piles = {p->stock.get(), p->waste.get()};
+            for (const auto& column : p->columns) {
+                piles.push_back(column.get());
+            }
+            CMNCard* other = nullptr;
+            for (CMNPile* q : piles) {
+                for (int32_t i = 0; i < q->getNumCards(); ++i) {
+                    CMNCard* card = q->getCardAt(i);
+                    if (card->rank == rank && card->suit == suit) {
+                        other = card;
+                    }
+                }
+            }
+            ASSERT_NE(other, nullptr);
+            std::swap(other->rank, at->rank);
+            std::swap(other->suit, at->suit);
+        }
+    }
+};
+
+TEST_P(NetGolfClickBeforeATableSentAnewTest, ThePlayAndTheDrawSinceGoOnTheEarlierDraw) {
+    CMNPile* discard = local->waste.get();
+    CMNPile* column = local->columns.at(0).get();
+    CMNPile* stock = local->stock.get();
+    ASSERT_EQ(discard->type, ePileDiscard);
+    ASSERT_GE(stock->getNumCards(), 2);
+    stageTop(discard, 0, 5, kHearts);
+    stageTop(column, 0, 6, kSpades);
+    stageTop(stock, 0, 7, kHearts);
+    stageTop(stock, 1, 9, kClubs);
+    ASSERT_NE(ownClick(), nullptr);  // E
+    ASSERT_NO_FATAL_FAILURE(resendSetup());
+    discard = local->waste.get();  // the table sent anew has piles of its own
+    column = local->columns.at(0).get();
+    auto m = localMove(column, column->getNumCards() - 1, discard);  // M
+    ASSERT_NE(m, nullptr);
+    // The discard waits for M's answer; the stock's press is a click all the same.
+    game->dealFromStock(local, false);  // D
+    runFor(0.5);
+    ASSERT_NE(readSent<CMNStockClickMsg>(kMsgStockClick), nullptr);
+    ASSERT_EQ(discard->topCard()->rank, 7);
+    auto echo = serverDeals();
+    if (GetParam() == After::ResultWithTheEcho) {
+        ASSERT_TRUE(peer.send(*echo));
+        ASSERT_NO_FATAL_FAILURE(resultNow());
+        expectOwnPilesAsTheServers();
+        return;
+    }
+    serve(*echo);
+    runFor(0.5);
+    auto played = acceptOnServer(*m);
+    ASSERT_NE(played, nullptr);
+    serve(*played);
+    runFor(1.0);
+    echoClick();
+    expectServersTable();
+    ASSERT_GE(discard->getNumCards(), 4);
+    const int32_t n = discard->getNumCards();
+    EXPECT_EQ(discard->getCardAt(n - 3)->rank, 7);
+    EXPECT_EQ(discard->getCardAt(n - 2)->rank, 6);
+    EXPECT_EQ(discard->getCardAt(n - 1)->rank, 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NetGolfClickBeforeATableSentAnewTest,
+                         testing::Values(After::EverythingAnswered, After::ResultWithTheEcho),
+                         afterName);
+
+}  // namespace
+}  // namespace qvtest::own_clicks
