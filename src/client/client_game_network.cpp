@@ -1213,6 +1213,10 @@ bool CLIGameInstance::dealEarlierTablesClick(CLICardStack* stock, CLICardStack* 
              u"CLIGameInstance::applyNetStockClick--> an earlier table's own click goes under %d "
              u"own moves and %d own clicks",
              static_cast<int32_t>(moves.size()), static_cast<int32_t>(ownStockClicks_.size()));
+    // A click already off the table waits for its echo, and every later one with it.
+    const auto firstOff = std::find_if(ownStockClicks_.begin(), ownStockClicks_.end(),
+                                       [](const OwnStockClick& c) { return !c.onTable; }) -
+                          ownStockClicks_.begin();
     // Newest first: a click is newer than every move sent up to its `after`.
     auto click = ownStockClicks_.rbegin();
     while (!moves.empty() || click != ownStockClicks_.rend()) {
@@ -1236,12 +1240,12 @@ bool CLIGameInstance::dealEarlierTablesClick(CLICardStack* stock, CLICardStack* 
     // The clicks sent before the first move kept go on the table again in their order, dealt
     // as the server deals them; the others wait for their echoes, behind those moves.
     bool deferring = false;
-    for (OwnStockClick& c : ownStockClicks_) {
-        deferring = deferring || !c.onTable || c.after >= firstKept;
+    for (auto c = ownStockClicks_.begin(); c != ownStockClicks_.end(); ++c) {
+        deferring = deferring || c - ownStockClicks_.begin() >= firstOff || c->after >= firstKept;
         if (deferring) {
-            c.onTable = false;
+            c->onTable = false;
         } else {
-            dealOwnClickNow(c);
+            dealOwnClickNow(*c);
         }
     }
     if (ownClickOffTable()) {
@@ -1315,11 +1319,16 @@ void CLIGameInstance::confirmOwnStockClick() {
 }
 
 void CLIGameInstance::takeBackOwnStockClicks() {
+    const bool closed = ownClickOffTable();
     // The newest first; a click off the table has nothing there to take back.
     for (; !ownStockClicks_.empty(); ownStockClicks_.pop_back()) {
         if (ownStockClicks_.back().onTable) {
             undoOwnClickOnTable(ownStockClicks_.back());
         }
+    }
+    if (closed && localPlayer_ != nullptr) {
+        releaseNetPile(stackOf(localPlayer_->stock.get()), -1);
+        releaseNetPile(stackOf(localPlayer_->waste.get()), -1);
     }
 }
 

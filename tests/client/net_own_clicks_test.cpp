@@ -66,6 +66,7 @@ protected:
         }
         expectSameTable(*game, server);
         expectCardsKept();
+        expectNoPileLocked();
     }
 };
 
@@ -202,7 +203,8 @@ TEST_P(NetClickBeforeATableSentAnewTest, ClicksSinceGoUnderTheEarlierClick) {
     }
     serve(*echo);
     runFor(0.5);
-    expectOwnPilesAsTheServers();
+    // D and R lie on the table again, as the server will deal them: D recycles, R deals.
+    EXPECT_EQ(local->waste->getNumCards(), deal);
     echoClick();  // D: a recycle on the server's table
     echoClick();  // R: a deal
     expectServersTable();
