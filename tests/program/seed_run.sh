@@ -7,7 +7,7 @@
 # another while, leaves it for the main menu (Quit to Main Menu) and starts a game there (Play
 # Quilvarine, Play Now), dumped as dealt too. The whiles differ from start to start, so that
 # the computer players draw the random generator a different number of times. The three games
-# are compared, pile by pile, for every seat.
+# are compared, pile by pile, for every seat, with the players' names.
 set -u
 program=$1
 suppressions=$2
@@ -55,8 +55,8 @@ deal() {
     grep -q "CLIGameInstance::onKey--> the next game" "$log" || fail "start $1 played no next game"
     grep -q "WFScreenMainMenu--> new game of type 0: 3 players, difficulty 1" "$log" ||
         fail "start $1 started no game from the main menu"
-    # Each dump: the game's state, the series (games played), then the piles.
-    grep -o "Script dump: \(game:\|series:\|pile \).*" "$log" |
+    # Each dump: the game's state, the series (games played), the players' names, then the piles.
+    grep -o "Script dump: \(game:.*\|series:.*\|player [0-9]* \[[^]]*\]\|pile .*\)" "$log" |
         awk -v out="$work/$1" '/dump: game/ { ++game } { print > (out "." game) }'
     local game
     for game in 1 2 3; do
