@@ -117,6 +117,11 @@ std::string commandLineHelp() {
            " ruvod or random\n"
            "  --players N       the players at the table, 1 to 4 (4 when left out)\n"
            "  --difficulty N    1 Easy, 2 Medium (the default) or 3 Hard\n"
-           "  --seed N          seed the random generator (0 to 4294967295): deals and computer"
-           " players repeat\n";
+           "  --seed N          seed the random generator (0 to 4294967295): every game the run"
+           " deals, at the\n"
+           "                    table, as a series' next game or from the main menu, is dealt"
+           " from N and the\n"
+           "                    games dealt before it, its computer players' names too; --match"
+           " plays the same\n"
+           "                    match every time\n";
 }

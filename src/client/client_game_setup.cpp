@@ -182,10 +182,8 @@ void CLIGameInstance::restartGame(bool replay) {
     }
     if (isSinglePlayer()) {
         const CMNGameOptions kept = options;
-        if (uint32_t seed = 0; qv::wfReplaySeed(seed)) {
-            qv::wfSrand(seed + static_cast<uint32_t>(series.gamesPlayed));
-        }
         clear();
+        qv::wfReseedForDeal();
         newGame(kept.players, kept.requestedType, kept.difficulty, kept.seriesMode, replay);
     } else {
         restartNetworkGame();

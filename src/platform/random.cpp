@@ -10,6 +10,8 @@ std::mutex gRandomLock;
 uint32_t gRandomState = 1;
 bool gReplaySeedSet = false;
 uint32_t gReplaySeed = 0;
+// Games dealt so far in a seeded run.
+uint32_t gSeededDeals = 0;
 }  // namespace
 
 int wfRand() {
@@ -29,10 +31,15 @@ void wfSetReplaySeed(uint32_t seed) {
     gReplaySeedSet = true;
 }
 
-bool wfReplaySeed(uint32_t& seed) {
+void wfReseedForDeal() {
     std::lock_guard lock(gRandomLock);
-    seed = gReplaySeed;
-    return gReplaySeedSet;
+    if (!gReplaySeedSet) {
+        return;
+    }
+    if (gSeededDeals > 0) {
+        gRandomState = gReplaySeed + gSeededDeals;
+    }
+    ++gSeededDeals;
 }
 
 }  // namespace qv

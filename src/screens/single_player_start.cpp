@@ -4,6 +4,7 @@
 
 #include "client/client_game.h"
 #include "foundation/log.h"
+#include "platform/replay_seed.h"
 
 namespace {
 // Far longer than a table takes to lay out; the wait only runs when Play comes twice.
@@ -27,6 +28,7 @@ bool startSinglePlayerGame(CLIGameInstance* game, const SinglePlayerGame& setup,
         }
         game->clear();
     }
+    qv::wfReseedForDeal();
     game->newGame(setup.players, setup.gameType, setup.difficulty, setup.seriesMode, false);
     return true;
 }

@@ -15,7 +15,7 @@ struct SinglePlayerGame {
     int32_t seriesMode;
 };
 
-// Logs the game ("new game of type ..."), then sets it up with new computer players. False
-// (logged) without a client game.
+// Logs the game ("new game of type ..."), then sets it up with new computer players; a seeded
+// run deals it as its next game (qv::wfReseedForDeal). False (logged) without a client game.
 bool startSinglePlayerGame(CLIGameInstance* game, const SinglePlayerGame& setup,
                            const char16_t* caller);
