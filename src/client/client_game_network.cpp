@@ -169,6 +169,8 @@ void CLIGameInstance::clearNetState() {
     ownStockClicks_.clear();
     totalsTaken_.clear();
     countedOwnMoves_.clear();
+    ownServerChain_.reset();
+    ownChainAhead_.clear();
     landingTotals_ = {};
     immediateHold_ = false;
     immediateSequence_ = -1;
@@ -402,6 +404,127 @@ std::pair<int64_t, int64_t> CLIGameInstance::ownUncounted(int32_t answered) cons
     return {points, progress};
 }
 
+CLIGameInstance::ChainState CLIGameInstance::chainOf(const CMNPlayer& player) {
+    return {player.getChainPileId(), player.chainCount};
+}
+
+void CLIGameInstance::setChain(CMNPlayer& player, ChainState chain) {
+    player.setChainPileId(chain.pileId);
+    player.chainCount = chain.count;
+}
+
+void CLIGameInstance::stepChain(CMNPlayer& player, const CMNPile* from, CMNPile* to,
+                                bool toOwned) const {
+    if (from == nullptr || to == nullptr) {
+        return;
+    }
+    if (from->player == &player) {
+        countChain(player, *from, *to, toOwned);
+    }
+    player.setChainPile(to);
+}
+
+CLIGameInstance::ChainState CLIGameInstance::countServerChain(CMNPlayer& mover, const CMNPile* from,
+                                                              CMNPile* to, bool toOwned,
+                                                              int64_t ownOrder) {
+    if (&mover != localPlayer_) {
+        const ChainState before = chainOf(mover);
+        stepChain(mover, from, to, toOwned);
+        return before;
+    }
+    // The server counts an own move after the own ones sent before it, whose answers may
+    // still wait in the queue, and before those sent after it, which stand on the table here.
+    const ChainState base = ownServerChain();
+    ownChainAhead_[ownOrder] = {from != nullptr ? from->id : -1, to != nullptr ? to->id : -1,
+                                toOwned};
+    setChain(mover, base);
+    for (const auto& [order, step] : ownChainAhead_) {
+        if (order >= ownOrder) {
+            break;
+        }
+        stepChain(mover, stackById(step.fromId), stackById(step.toId), step.toOwned);
+    }
+    const ChainState before = chainOf(mover);
+    recountOwnChain();
+    return before;
+}
+
+CLIGameInstance::ChainState CLIGameInstance::ownServerChain() {
+    // Until the first own move or click of a table, the local player's chain is the one the
+    // set-up brought.
+    if (!ownServerChain_ && localPlayer_ != nullptr) {
+        ownServerChain_ = chainOf(*localPlayer_);
+    }
+    return ownServerChain_.value_or(ChainState{});
+}
+
+bool CLIGameInstance::earlierOwnAnswerQueued(int64_t ownOrder) const {
+    const int32_t own = localPlayer_ != nullptr ? localPlayer_->id : kNoPlayer;
+    // Own clicks are echoed in the order they were sent: the first echo waiting answers the
+    // oldest click awaiting one, which may be one sent before this table.
+    const int64_t firstClick =
+        ownClicksAwaiting_ > static_cast<int32_t>(ownStockClicks_.size()) ? -1
+        : ownStockClicks_.empty()                                         ? INT64_MAX
+                                  : ownClickOrder(ownStockClicks_.front().after);
+    auto earlier = [&](const std::unique_ptr<CMNNetMsg>& message) {
+        if (!message) {
+            return false;
+        }
+        switch (message->type) {
+            case kMsgMove: {
+                const auto& m = static_cast<const CMNMoveMsg&>(*message);
+                return m.playerId == own && ownMoveOrder(m.value) < ownOrder;
+            }
+            case kMsgMoveRejected:
+                return ownMoveOrder(static_cast<const CMNMoveRejectedMsg&>(*message).first) <
+                       ownOrder;
+            case kMsgStockClick:
+                return static_cast<const CMNStockClickMsg&>(*message).value == own &&
+                       firstClick < ownOrder;
+            default:
+                return false;
+        }
+    };
+    return std::any_of(netQueue_.begin(), netQueue_.end(), earlier) ||
+           std::any_of(netWalks_.begin(), netWalks_.end(), [&](const auto* list) {
+               return std::any_of(list->begin(), list->end(), earlier);
+           });
+}
+
+void CLIGameInstance::recountOwnChain() {
+    if (localPlayer_ == nullptr) {
+        return;
+    }
+    CMNPlayer& me = *localPlayer_;
+    setChain(me, ownServerChain());
+    // The counted steps no earlier answer holds back any more join the server's chain.
+    auto step = ownChainAhead_.begin();
+    for (; step != ownChainAhead_.end() && !earlierOwnAnswerQueued(step->first); ++step) {
+        stepChain(me, stackById(step->second.fromId), stackById(step->second.toId),
+                  step->second.toOwned);
+    }
+    ownServerChain_ = chainOf(me);
+    ownChainAhead_.erase(ownChainAhead_.begin(), step);
+    for (const auto& [order, ahead] : ownChainAhead_) {
+        stepChain(me, stackById(ahead.fromId), stackById(ahead.toId), ahead.toOwned);
+    }
+    // A click came after the moves sent before it, and before every later one.
+    auto click = ownStockClicks_.begin();
+    auto clicksUpTo = [&](int32_t sequence) {
+        for (; click != ownStockClicks_.end() && click->after < sequence; ++click) {
+            CMNPile* stock = me.stock.get();
+            CMNPile* waste = me.waste.get();
+            stepChain(me, click->recycle ? waste : stock, click->recycle ? stock : waste, false);
+        }
+    };
+    for (const auto& r : sentMoves_) {
+        clicksUpTo(r->message->sequenceNumber);
+        stepChain(me, stackById(r->message->sourcePileId), stackById(r->message->targetPileId),
+                  r->player == &me);
+    }
+    clicksUpTo(INT32_MAX);
+}
+
 bool CLIGameInstance::coveredByAnswer(int32_t sequence, int32_t answered) const {
     return countedOwnMoves_.count(sequence) != 0 ||
            (answered >= 0 && sequence < answered && echoQueued(sequence));
@@ -454,7 +577,14 @@ void CLIGameInstance::confirmLocalMove(int32_t sequence, int32_t sourceId, int32
     }
     CLICardStack* source = stackById(sourceId);
     CLICardStack* target = stackById(targetId);
+    if (record != nullptr && localPlayer_ != nullptr) {
+        // Its target's owner then is the one it had when the move was made here: a move of
+        // another seat's there since would have taken it back.
+        countServerChain(*localPlayer_, source, target, record->player == localPlayer_,
+                         ownMoveOrder(sequence));
+    }
     removeSentMove(sequence);
+    recountOwnChain();
     for (CLICardStack* pile : {source, target}) {
         releaseNetPile(pile, sequence);
     }
@@ -547,6 +677,7 @@ bool CLIGameInstance::takeBackSentMove(int32_t sequence, bool keep, bool atOnce,
     } else {
         removeSentMove(sequence);
     }
+    recountOwnChain();
     return true;
 }
 
@@ -604,10 +735,8 @@ bool CLIGameInstance::undoSentMove(CLIPendingNetMove& record, bool atOnce, bool 
         below->uncoveredScored = record.bytes[2] != 0;
     }
     target->setOwner(record.player);
-    if (localPlayer_ != nullptr) {
-        localPlayer_->setChainPile(record.pile);
-        localPlayer_->chainCount = record.value;
-    }
+    // The local player's chain is counted again without the move by the caller, once the move
+    // has left the sent list: later own moves that stand count on top of the ones before it.
     source->setMoveLockId(-1);
     target->setMoveLockId(-1);
     if (atOnce) {
@@ -983,6 +1112,7 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
             // A take-back that found the cards covered left them on the target: the move
             // stands on the table as the server has it.
             const bool standing = to != nullptr && findMovedCards(*kept, to) >= 0;
+            const bool targetWasOwn = kept->player == localPlayer_;
             removeTakenBackMove(m.confirmed);
             for (CLICardStack* pile : {from, to, source, target}) {
                 releaseNetPile(pile, m.confirmed);
@@ -992,6 +1122,7 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
                          u"CLIGameInstance::applyNetMove--> own move %d still lies on pile %d; "
                          u"nothing moves",
                          m.confirmed, m.targetId);
+                countServerChain(*localPlayer_, from, to, targetWasOwn, ownMoveOrder(m.confirmed));
                 return true;
             }
         }
@@ -1032,10 +1163,12 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
             card->setFaceUp(true);  // the dealer's card lands face up, as every feed does
         }
     }
-    if (options.type == eGameRuvodAdad && !own && !sentMoves_.empty() &&
-        sentMoves_.front()->pile == target) {
-        sentMoves_.front()->pile = nullptr;  // another player's card broke the local chain
-        sentMoves_.front()->value = 0;
+    // The mover's chain counts the move now, in the server's order; another seat's card on
+    // the local chain pile breaks the local chain through the pile's owner.
+    std::optional<ChainState> chainBefore;
+    if (mover != nullptr) {
+        chainBefore = countServerChain(*mover, source, target, target->getOwner() == mover,
+                                       ownMoveOrder(m.confirmed));
     }
     if (!atOnce) {
         CLIMoveRequest r;
@@ -1051,13 +1184,18 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         r.serverSequence = m.sequence;
         r.serverTotal = m.serverPoints;
         r.serverProgressTotal = m.serverProgress;
+        r.chainCounted = chainBefore.has_value();
+        if (chainBefore) {
+            r.chainPileBefore = chainBefore->pileId;
+            r.chainCountBefore = chainBefore->count;
+        }
         requestMove(r);
     } else {
         int32_t points = m.movePoints;
         int32_t progress = m.moveProgress;
         std::u16string text;
         const AcceptedMoveScope accepted(*this, true);
-        landingTotals_ = {m.sequence, m.serverPoints, m.serverProgress};
+        landingTotals_ = {m.sequence, m.serverPoints, m.serverProgress, chainBefore};
         // Judged above: the model plays it, or puts the cards back should it refuse after all.
         moveStack(mover, source, target, cards.get(), m.secondsLeft, points, progress, text, false,
                   false);
@@ -1161,11 +1299,23 @@ bool CLIGameInstance::applyNetStockClick(CMNStockClickMsg* click, bool atOnce) {
     }
     if (own && !unknownOwn) {
         confirmOwnStockClick();
-    } else if (own) {
+        return true;
+    }
+    // The clicker's chain counts the click now, in the server's order.
+    const StockClick dealt = stockClickOf(*player);
+    const std::optional<ChainState> chainBefore =
+        dealt.count > 0 ? std::optional(countServerChain(*player, dealt.from, dealt.to, false,
+                                                         ownClickOrder(-1)))
+                        : std::nullopt;
+    if (own) {
         // It is dealt here, at once, as the server's and unsent.
         gLog.log(1, u"CLIGameInstance::applyNetStockClick--> own click %d dealt from the echo",
                  click->sequenceNumber);
+        const ServerTotals outer = landingTotals_;
+        landingTotals_ = {};
+        landingTotals_.chainBefore = chainBefore;
         dealFromStock(player, true);
+        landingTotals_ = outer;
         stock->layoutCards(true);
         waste->layoutCards(true);
     } else {
@@ -1175,9 +1325,19 @@ bool CLIGameInstance::applyNetStockClick(CMNStockClickMsg* click, bool atOnce) {
 }
 
 void CLIGameInstance::confirmOwnStockClick() {
-    if (!ownStockClicks_.empty()) {
-        ownStockClicks_.pop_front();
+    if (ownStockClicks_.empty()) {
+        return;
     }
+    // The server has dealt the oldest click: its chain counts it, after the moves sent before.
+    if (localPlayer_ != nullptr) {
+        const OwnStockClick& click = ownStockClicks_.front();
+        CMNPile* stock = localPlayer_->stock.get();
+        CMNPile* waste = localPlayer_->waste.get();
+        countServerChain(*localPlayer_, click.recycle ? waste : stock,
+                         click.recycle ? stock : waste, false, ownClickOrder(click.after));
+    }
+    ownStockClicks_.pop_front();
+    recountOwnChain();
 }
 
 void CLIGameInstance::takeBackOwnStockClicks() {
@@ -1199,6 +1359,7 @@ void CLIGameInstance::takeBackOwnStockClicks() {
         stock->layoutCards(true);
         waste->layoutCards(true);
     }
+    recountOwnChain();
 }
 
 void CLIGameInstance::finishTakenBackMove(int32_t sequence) {
@@ -1217,6 +1378,7 @@ void CLIGameInstance::finishTakenBackMove(int32_t sequence) {
     removeTakenBackMove(sequence);
     releaseNetPile(source, sequence);
     releaseNetPile(target, sequence);
+    recountOwnChain();
 }
 
 bool CLIGameInstance::answerQueued(int32_t sequence) const {
@@ -1346,6 +1508,7 @@ void CLIGameInstance::takeBackAllSentMoves() {
         }
         takenBackMoves_.push_back(std::move(records[i]));
     }
+    recountOwnChain();
 }
 
 bool CLIGameInstance::onGameResult(CMNGameResultMsg* result) {
