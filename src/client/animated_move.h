@@ -36,6 +36,11 @@ struct CLIMoveRequest {
     int32_t serverSequence = -1;
     int32_t serverTotal = 0;
     int32_t serverProgressTotal = 0;
+    // A server move whose chain was counted as it came: the mover's chain pile and count
+    // before it, which its landing counts the move's bonus from.
+    bool chainCounted = false;
+    int32_t chainPileBefore = -1;
+    int32_t chainCountBefore = 0;
 };
 
 // What the flight rules look at, and what they give.

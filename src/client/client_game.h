@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -552,6 +553,36 @@ private:
     // moves still flying home (their landing takes their figures off) and the own stock clicks
     // not yet echoed.
     std::pair<int64_t, int64_t> ownUncounted(int32_t answered) const;
+    // A player's chain (Golf and Ruvod Adad) as the model keeps it.
+    struct ChainState {
+        int32_t pileId = -1;
+        int32_t count = 0;
+    };
+    static ChainState chainOf(const CMNPlayer& player);
+    static void setChain(CMNPlayer& player, ChainState chain);
+    // The chain after one move of the player's as the model counts it: the counter, then the
+    // chain pile (`toOwned`: the target's owner before the move was the player).
+    void stepChain(CMNPlayer& player, const CMNPile* from, CMNPile* to, bool toOwned) const;
+    // Each seat's chain is counted in the server's order, when its move or stock click is
+    // applied here, not when its cards land: flights on other piles may land in another order.
+    // Returns the mover's chain before it, as the server had it; the landing counts the move's
+    // bonus from there and leaves every chain as counted. An own move or click is counted at
+    // `ownOrder`, its place among the local player's messages (`ownMoveOrder`,
+    // `ownClickOrder`): the server counts them in the order they were sent.
+    ChainState countServerChain(CMNPlayer& mover, const CMNPile* from, CMNPile* to, bool toOwned,
+                                int64_t ownOrder = -1);
+    static int64_t ownMoveOrder(int32_t sequence) { return int64_t{sequence} * 2; }
+    // A click comes after the own moves sent before it (`after`: the last of them).
+    static int64_t ownClickOrder(int32_t after) { return int64_t{after} * 2 + 1; }
+    // The local player's chain as the server counted it, the steps it has counted that wait for
+    // an earlier answer still in the queue left out (the table's own until the first).
+    ChainState ownServerChain();
+    // An answer to an own message sent before `ownOrder` waits in the network queue or in a
+    // walk of it under way.
+    bool earlierOwnAnswerQueued(int64_t ownOrder) const;
+    // The local player's chain: the server's, its counted steps that wait for earlier answers,
+    // then the own moves and clicks on the table it has not answered yet, in sending order.
+    void recountOwnChain();
     // The echo of the own move waits in the network queue or in a walk of it under way.
     bool echoQueued(int32_t sequence) const;
     // The server's figures in its answer to `answered` count the own move already: an earlier
@@ -639,11 +670,24 @@ private:
     // Own moves still sent or kept whose figures the local player's totals took from the
     // server: a take-back takes nothing off for them, as playing them again adds nothing.
     std::set<int32_t> countedOwnMoves_;
+    // The local player's chain as the server counted it (`ownServerChain`); none until asked.
+    std::optional<ChainState> ownServerChain_;
+    // Own moves and clicks the server counted, answered here before an earlier one whose
+    // answer still waits in the queue, by their place in the own order: the target's owner
+    // before the move was the local player (`toOwned`).
+    struct OwnChainStep {
+        int32_t fromId = -1;
+        int32_t toId = -1;
+        bool toOwned = false;
+    };
+    std::map<int64_t, OwnChainStep> ownChainAhead_;
     // The server's figures of the server move being applied now; sequence -1: none.
     struct ServerTotals {
         int32_t sequence = -1;
         int32_t points = 0;
         int32_t progress = 0;
+        // The mover's chain before the move, when it was counted as the move came.
+        std::optional<ChainState> chainBefore;
     };
     ServerTotals landingTotals_;
     NetMoveDraft netDraft_;

@@ -474,8 +474,12 @@ bool CLIGameInstance::applyLocalFlight(CLIAnimatedMove& f) {
             }
             int32_t points = f.move.points;
             int32_t progress = f.move.progress;
-            landingTotals_ = {f.move.serverSequence, f.move.serverTotal,
-                              f.move.serverProgressTotal};
+            landingTotals_ = {f.move.serverSequence, f.move.serverTotal, f.move.serverProgressTotal,
+                              std::nullopt};
+            if (f.move.chainCounted) {
+                landingTotals_.chainBefore =
+                    ChainState{f.move.chainPileBefore, f.move.chainCountBefore};
+            }
             ok = moveStack(f.move.player, source, target, stack, f.move.serverSeconds, points,
                            progress, text, f.move.turnOver, f.isFirstCard());
             landingTotals_ = {};

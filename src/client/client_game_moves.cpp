@@ -2,6 +2,7 @@
 // the model's move operations turned into flights, and the client's side of an applied move:
 // bonus combinations and balls, music steps, pop-ups, sounds and effects. Window thread.
 #include <algorithm>
+#include <optional>
 
 #include "client/animated_move.h"
 #include "client/card.h"
@@ -34,6 +35,24 @@ constexpr int32_t kAvatarJoy = 6;
 bool isType(const CMNPile* pile, CMNPileType type) {
     return pile != nullptr && pile->type == type;
 }
+
+// Puts a player's chain back as it was, whatever a move did to it meanwhile.
+class KeptChain {
+public:
+    explicit KeptChain(CMNPlayer& player)
+        : player_(player), pileId_(player.getChainPileId()), count_(player.chainCount) {}
+    ~KeptChain() {
+        player_.setChainPileId(pileId_);
+        player_.chainCount = count_;
+    }
+    KeptChain(const KeptChain&) = delete;
+    KeptChain& operator=(const KeptChain&) = delete;
+
+private:
+    CMNPlayer& player_;
+    int32_t pileId_;
+    int32_t count_;
+};
 
 // The next music level from the level and a count, by the three thresholds of the variant.
 int32_t nextLevel(int32_t level, bool up2, bool up3, bool up4) {
@@ -170,9 +189,21 @@ bool CLIGameInstance::makeMove(CMNPlayer* player, CMNPile* from, CMNPile* to, CM
     const bool local = player != nullptr && player == localPlayer_;
     const int32_t maxBefore = getMaxFoundationCards();
     const std::u16string givenText = text;
-    const int32_t chainBefore = player != nullptr ? player->chainCount : 0;
     // A server move brings the server's points and progress in.
     const bool networked = !isSinglePlayer();
+    // The chains of a networked game's server moves were counted as they came, in the
+    // server's order (another seat's moves and clicks all are): the move counts its bonus
+    // from the mover's chain before it, and its landing leaves the chain as counted.
+    std::optional<KeptChain> keptChain;
+    if (networked && player != nullptr && (!local || landingTotals_.chainBefore)) {
+        keptChain.emplace(*player);
+        if (landingTotals_.chainBefore) {
+            setChain(*player, *landingTotals_.chainBefore);
+        }
+    } else if (networked && local) {
+        ownServerChain();  // the table's chain, before the first own move counts on it
+    }
+    const int32_t chainBefore = player != nullptr ? player->chainCount : 0;
     const int32_t serverPoints = points;
     const int32_t serverProgress = chain;
     const int32_t pointsBefore = player != nullptr ? player->points : 0;

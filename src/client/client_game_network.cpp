@@ -170,6 +170,8 @@ void CLIGameInstance::clearNetState() {
     totalsTaken_.clear();
     countedOwnMoves_.clear();
     bonusHits_.clear();
+    ownServerChain_.reset();
+    ownChainAhead_.clear();
     landingTotals_ = {};
     immediateHold_ = false;
     immediateSequence_ = -1;
@@ -468,7 +470,14 @@ void CLIGameInstance::confirmLocalMove(int32_t sequence, int32_t sourceId, int32
     }
     CLICardStack* source = stackById(sourceId);
     CLICardStack* target = stackById(targetId);
+    if (record != nullptr && localPlayer_ != nullptr) {
+        // Its target's owner then is the one it had when the move was made here: a move of
+        // another seat's there since would have taken it back.
+        countServerChain(*localPlayer_, source, target, record->player == localPlayer_,
+                         ownMoveOrder(sequence));
+    }
     removeSentMove(sequence);
+    recountOwnChain();
     for (CLICardStack* pile : {source, target}) {
         releaseNetPile(pile, sequence);
     }
@@ -561,6 +570,7 @@ bool CLIGameInstance::takeBackSentMove(int32_t sequence, bool keep, bool atOnce,
     } else {
         removeSentMove(sequence);
     }
+    recountOwnChain();
     return true;
 }
 
@@ -618,10 +628,8 @@ bool CLIGameInstance::undoSentMove(CLIPendingNetMove& record, bool atOnce, bool 
         below->uncoveredScored = record.bytes[2] != 0;
     }
     target->setOwner(record.player);
-    if (localPlayer_ != nullptr) {
-        localPlayer_->setChainPile(record.pile);
-        localPlayer_->chainCount = record.value;
-    }
+    // The local player's chain is counted again without the move by the caller, once the move
+    // has left the sent list: later own moves that stand count on top of the ones before it.
     source->setMoveLockId(-1);
     target->setMoveLockId(-1);
     if (atOnce) {
@@ -997,6 +1005,7 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
             // A take-back that found the cards covered left them on the target: the move
             // stands on the table as the server has it.
             const bool standing = to != nullptr && findMovedCards(*kept, to) >= 0;
+            const bool targetWasOwn = kept->player == localPlayer_;
             removeTakenBackMove(m.confirmed);
             for (CLICardStack* pile : {from, to, source, target}) {
                 releaseNetPile(pile, m.confirmed);
@@ -1006,6 +1015,7 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
                          u"CLIGameInstance::applyNetMove--> own move %d still lies on pile %d; "
                          u"nothing moves",
                          m.confirmed, m.targetId);
+                countServerChain(*localPlayer_, from, to, targetWasOwn, ownMoveOrder(m.confirmed));
                 return true;
             }
         }
@@ -1046,10 +1056,12 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
             card->setFaceUp(true);  // the dealer's card lands face up, as every feed does
         }
     }
-    if (options.type == eGameRuvodAdad && !own && !sentMoves_.empty() &&
-        sentMoves_.front()->pile == target) {
-        sentMoves_.front()->pile = nullptr;  // another player's card broke the local chain
-        sentMoves_.front()->value = 0;
+    // The mover's chain counts the move now, in the server's order; another seat's card on
+    // the local chain pile breaks the local chain through the pile's owner.
+    std::optional<ChainState> chainBefore;
+    if (mover != nullptr) {
+        chainBefore = countServerChain(*mover, source, target, target->getOwner() == mover,
+                                       ownMoveOrder(m.confirmed));
     }
     if (!atOnce) {
         CLIMoveRequest r;
@@ -1065,13 +1077,18 @@ bool CLIGameInstance::applyNetMove(CMNMoveMsg* message, bool atOnce, bool immedi
         r.serverSequence = m.sequence;
         r.serverTotal = m.serverPoints;
         r.serverProgressTotal = m.serverProgress;
+        r.chainCounted = chainBefore.has_value();
+        if (chainBefore) {
+            r.chainPileBefore = chainBefore->pileId;
+            r.chainCountBefore = chainBefore->count;
+        }
         requestMove(r);
     } else {
         int32_t points = m.movePoints;
         int32_t progress = m.moveProgress;
         std::u16string text;
         const AcceptedMoveScope accepted(*this, true);
-        landingTotals_ = {m.sequence, m.serverPoints, m.serverProgress};
+        landingTotals_ = {m.sequence, m.serverPoints, m.serverProgress, chainBefore};
         // Judged above: the model plays it, or puts the cards back should it refuse after all.
         moveStack(mover, source, target, cards.get(), m.secondsLeft, points, progress, text, false,
                   false);
@@ -1171,11 +1188,20 @@ bool CLIGameInstance::applyNetStockClick(CMNStockClickMsg* click, bool atOnce) {
             releaseNetPile(stock, -1);
             releaseNetPile(waste, -1);
         }
-    } else if (own && !earlierTable) {
-        confirmOwnStockClick();
-    } else if (!own) {
-        dealFromStock(player, atOnce);
+        return true;
     }
+    if (own && !earlierTable) {
+        confirmOwnStockClick();
+        return true;
+    }
+    if (own) {
+        return true;  // dealt under what was done since
+    }
+    // The clicker's chain counts the click now, in the server's order.
+    if (const StockClick dealt = stockClickOf(*player); dealt.count > 0) {
+        countServerChain(*player, dealt.from, dealt.to, false);
+    }
+    dealFromStock(player, atOnce);
     return true;
 }
 
@@ -1235,6 +1261,10 @@ bool CLIGameInstance::dealEarlierTablesClick(CLICardStack* stock, CLICardStack* 
         }
         moves.pop_back();
     }
+    // The server counted the click's chain before everything sent on this table.
+    if (const StockClick dealt = stockClickOf(*localPlayer_); dealt.count > 0) {
+        countServerChain(*localPlayer_, dealt.from, dealt.to, false, ownClickOrder(-1));
+    }
     OwnStockClick earlier;
     dealOwnClickNow(earlier);
     // The clicks sent before the first move kept go on the table again in their order, dealt
@@ -1254,6 +1284,8 @@ bool CLIGameInstance::dealEarlierTablesClick(CLICardStack* stock, CLICardStack* 
             pile->netLocked = true;
         }
     }
+    // The deals here ran the model's chain on the table: it goes back to the server's order.
+    recountOwnChain();
     return true;
 }
 
@@ -1313,9 +1345,19 @@ bool CLIGameInstance::heldByOffTableClick(const CMNPile* pile) const {
 }
 
 void CLIGameInstance::confirmOwnStockClick() {
-    if (!ownStockClicks_.empty()) {
-        ownStockClicks_.pop_front();
+    if (ownStockClicks_.empty()) {
+        return;
     }
+    // The server has dealt the oldest click: its chain counts it, after the moves sent before.
+    if (localPlayer_ != nullptr) {
+        const OwnStockClick& click = ownStockClicks_.front();
+        CMNPile* stock = localPlayer_->stock.get();
+        CMNPile* waste = localPlayer_->waste.get();
+        countServerChain(*localPlayer_, click.recycle ? waste : stock,
+                         click.recycle ? stock : waste, false, ownClickOrder(click.after));
+    }
+    ownStockClicks_.pop_front();
+    recountOwnChain();
 }
 
 void CLIGameInstance::takeBackOwnStockClicks() {
@@ -1330,6 +1372,7 @@ void CLIGameInstance::takeBackOwnStockClicks() {
         releaseNetPile(stackOf(localPlayer_->stock.get()), -1);
         releaseNetPile(stackOf(localPlayer_->waste.get()), -1);
     }
+    recountOwnChain();
 }
 
 void CLIGameInstance::finishTakenBackMove(int32_t sequence) {
@@ -1348,6 +1391,7 @@ void CLIGameInstance::finishTakenBackMove(int32_t sequence) {
     removeTakenBackMove(sequence);
     releaseNetPile(source, sequence);
     releaseNetPile(target, sequence);
+    recountOwnChain();
 }
 
 bool CLIGameInstance::answerQueued(int32_t sequence) const {
@@ -1477,6 +1521,7 @@ void CLIGameInstance::takeBackAllSentMoves() {
         }
         takenBackMoves_.push_back(std::move(records[i]));
     }
+    recountOwnChain();
 }
 
 bool CLIGameInstance::onGameResult(CMNGameResultMsg* result) {

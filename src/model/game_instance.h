@@ -169,9 +169,23 @@ public:
 
     // Moves and scoring.
     void dealFromStock(CMNPlayer* player, bool immediate);
+    // What the player's stock click moves now: `count` cards from `from` onto `to` (the stock's
+    // top cards onto the waste or discard, or the whole waste back); a count of 0: nothing.
+    struct StockClick {
+        CMNPile* from = nullptr;
+        CMNPile* to = nullptr;
+        int32_t count = 0;
+    };
+    StockClick stockClickOf(const CMNPlayer& player) const;
     void settlePiles(CMNPile* from, CMNPile* to);
     int32_t moveScore(const CMNPile* from, const CMNPile* to, const CMNPile* stack,
                       CMNPlayer* player, std::u16string& text) const;
+    // Golf's and Ruvod Adad's chain counter of `mover` after its move from `from` onto `to`
+    // (`toOwnedByMover`: `to`'s owner before the move is the mover); the chain pile is the
+    // caller's. Returns the move's chain factor: in Ruvod Adad onto a middle pile the count
+    // plus one, capped by the difficulty; 0 for every other move.
+    int32_t countChain(CMNPlayer& mover, const CMNPile& from, const CMNPile& to,
+                       bool toOwnedByMover) const;
     bool anyMovePossible() const;
     CMNPile* findAcceptingPile(const CMNPile* stack, CMNPile* pile) const;
 

@@ -42,29 +42,54 @@ void CMNGameInstance::clickStock(CMNPlayer* player) {
     dealFromStock(player, false);
 }
 
+int32_t CMNGameInstance::countChain(CMNPlayer& mover, const CMNPile& from, const CMNPile& to,
+                                    bool toOwnedByMover) const {
+    if (options.type == eGameGolf) {
+        mover.chainCount = from.type == ePileGolfColumn ? addClamped(mover.chainCount, 1) : 0;
+        return 0;
+    }
+    if (options.type != eGameRuvodAdad || to.type != ePileFrogMiddle) {
+        return 0;
+    }
+    if (from.type == ePileFrogColumn && to.id == mover.getChainPileId() && toOwnedByMover) {
+        mover.chainCount = addClamped(mover.chainCount, 1);
+    } else if (mover.chainCount > 0) {
+        mover.chainCount = 0;
+    }
+    const int32_t cap = options.difficulty == eDifficultyHard ? 3 : 2;
+    return std::min(addClamped(mover.chainCount, 1), cap);
+}
+
+CMNGameInstance::StockClick CMNGameInstance::stockClickOf(const CMNPlayer& player) const {
+    CMNPile* stock = player.stock.get();
+    CMNPile* waste = player.waste.get();
+    if (stock == nullptr || waste == nullptr) {
+        return {};
+    }
+    if (options.type == eGameGolf) {
+        return stock->isEmpty() ? StockClick{} : StockClick{stock, waste, 1};
+    }
+    const int32_t n = std::min(options.drawCount, stock->getNumCards());
+    if (n > 0) {
+        return {stock, waste, n};
+    }
+    return waste->isEmpty() ? StockClick{} : StockClick{waste, stock, waste->getNumCards()};
+}
+
 void CMNGameInstance::dealFromStock(CMNPlayer* player, bool immediate) {
-    if (player == nullptr || !player->stock || !player->waste) {
+    if (player == nullptr) {
         return;
     }
-    CMNPile* stock = player->stock.get();
-    CMNPile* waste = player->waste.get();
+    const StockClick click = stockClickOf(*player);
+    if (click.count < 1) {
+        return;
+    }
     int32_t points = 0;
     int32_t chain = 0;
     std::u16string text;
     stockClickRunning_ = true;
-    if (options.type == eGameGolf) {
-        if (!stock->isEmpty()) {
-            moveTopCards(player, stock, waste, 1, -1.0, points, chain, text, true, immediate);
-        }
-    } else {
-        const int32_t n = std::min(options.drawCount, stock->getNumCards());
-        if (n > 0) {
-            moveTopCards(player, stock, waste, n, -1.0, points, chain, text, true, immediate);
-        } else if (!waste->isEmpty()) {
-            moveTopCards(player, waste, stock, waste->getNumCards(), -1.0, points, chain, text,
-                         true, immediate);
-        }
-    }
+    moveTopCards(player, click.from, click.to, click.count, -1.0, points, chain, text, true,
+                 immediate);
     stockClickRunning_ = false;
 }
 
@@ -129,18 +154,9 @@ bool CMNGameInstance::makeMove(CMNPlayer* player, CMNPile* from, CMNPile* to, CM
 
     // The chain is kept by the player whose layout holds the source: the moving player.
     if (CMNPlayer* mover = from->player) {
-        if (options.type == eGameGolf) {
-            mover->chainCount =
-                from->type == ePileGolfColumn ? addClamped(mover->chainCount, 1) : 0;
-        } else if (options.type == eGameRuvodAdad && to->type == ePileFrogMiddle) {
-            if (from->type == ePileFrogColumn && to == mover->getChainPile() &&
-                to->getOwner() == mover) {
-                mover->chainCount = addClamped(mover->chainCount, 1);
-            } else if (mover->chainCount > 0) {
-                mover->chainCount = 0;
-            }
-            const int32_t cap = options.difficulty == eDifficultyHard ? 3 : 2;
-            chain = std::min(addClamped(mover->chainCount, 1), cap);
+        const int32_t factor = countChain(*mover, *from, *to, to->getOwner() == mover);
+        if (factor > 0) {
+            chain = factor;
             mover->setProgress(addClamped(mover->progress, chain));
         }
     }

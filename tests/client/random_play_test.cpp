@@ -12,15 +12,17 @@
 // loopback peer. After every input event and every action: every card of the decks once, no card
 // twice, no card both on the table and in the pool, and each card held by the pile that lists
 // it; in a networked game, whenever nothing is pending and once the end of every run has
-// settled, the client's piles equal the server's, every seat's points and progress are the
-// server's, and no pile is locked that no unanswered move names.
+// settled, the client's piles equal the server's, every seat's points and progress (and in Golf
+// and Ruvod Adad its chain) are the server's, and no pile is locked that no unanswered move
+// names.
 //
 // CI runs a hundred short single-player runs and 24 networked ones (every variant with 1 to
 // 4 players, and 4-player Ruvod Adad, the busiest table, every sixth run);
 // QV_RANDOM_PLAY_RUNS, QV_RANDOM_PLAY_NET_RUNS and QV_RANDOM_PLAY_ACTIONS raise the numbers of
 // runs and the actions of each (a failure names its seed: QV_RANDOM_PLAY_SEED runs that one
 // alone); QV_RANDOM_PLAY_NET_VARIANT (a variant's name) and QV_RANDOM_PLAY_NET_PLAYERS keep the
-// networked runs to the seeds of that variant or number of players.
+// networked runs to the seeds of that variant or number of players, and
+// QV_RANDOM_PLAY_NET_FIRST_SEED starts them at a seed of its own (seeds no run has used yet).
 #include <gtest/gtest.h>
 
 #include <strings.h>
@@ -343,7 +345,8 @@ private:
 };
 
 // The seeds of the runs: the variant's share of `QV_RANDOM_PLAY_RUNS` single-player runs, or
-// `QV_RANDOM_PLAY_NET_RUNS` networked ones; `QV_RANDOM_PLAY_SEED` runs that seed alone.
+// `QV_RANDOM_PLAY_NET_RUNS` networked ones from `QV_RANDOM_PLAY_NET_FIRST_SEED` (1000 unless
+// set higher); `QV_RANDOM_PLAY_SEED` runs that seed alone.
 std::vector<uint32_t> seedsToRun(bool networked, int32_t type) {
     std::vector<uint32_t> seeds;
     if (const int one = envInt("QV_RANDOM_PLAY_SEED", -1); one >= 0) {
@@ -365,7 +368,9 @@ std::vector<uint32_t> seedsToRun(bool networked, int32_t type) {
             return seeds;
         }
         const int runs = envInt("QV_RANDOM_PLAY_NET_RUNS", kDefaultNetRuns);
-        for (uint32_t seed = kFirstNetSeed; int(seeds.size()) < runs; ++seed) {
+        const uint32_t first =
+            uint32_t(std::max(envInt("QV_RANDOM_PLAY_NET_FIRST_SEED", 0), int(kFirstNetSeed)));
+        for (uint32_t seed = first; int(seeds.size()) < runs; ++seed) {
             const RunSetup r = setupOf(seed);
             if ((anyVariant || type == r.type) && (players == 0 || players == r.players)) {
                 seeds.push_back(seed);
@@ -1029,8 +1034,8 @@ protected:
                std::to_string(game->ownStockClicks().size()) + " own clicks, " +
                std::to_string(outbox.size()) + " unsent, " + std::to_string(held.size()) + " held";
     }
-    // Settled: the tables agree, every seat's points and progress with them, and no pile is
-    // locked that no unanswered move names.
+    // Settled: the tables agree, every seat's points, progress and chain with them (the chain
+    // where it counts), and no pile is locked that no unanswered move names.
     void expectSettledTable() {
         expectSameTable(*game, server);
         expectSameScores();
