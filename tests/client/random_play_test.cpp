@@ -12,9 +12,8 @@
 // loopback peer. After every input event and every action: every card of the decks once, no card
 // twice, no card both on the table and in the pool, and each card held by the pile that lists
 // it; in a networked game, whenever nothing is pending and once the end of every run has
-// settled, the client's piles equal the server's, every seat's points and progress (and in Golf
-// and Ruvod Adad its chain) are the server's, and no pile is locked that no unanswered move
-// names.
+// settled, the client's piles equal the server's, every seat's points, progress and chain are
+// the server's, and no pile is locked that no unanswered move names.
 //
 // CI runs a hundred short single-player runs and 24 networked ones (every variant with 1 to
 // 4 players, and 4-player Ruvod Adad, the busiest table, every sixth run);
@@ -1034,8 +1033,8 @@ protected:
                std::to_string(game->ownStockClicks().size()) + " own clicks, " +
                std::to_string(outbox.size()) + " unsent, " + std::to_string(held.size()) + " held";
     }
-    // Settled: the tables agree, every seat's points, progress and chain with them (the chain
-    // where it counts), and no pile is locked that no unanswered move names.
+    // Settled: the tables agree, every seat's points, progress and chain with them, and no pile
+    // is locked that no unanswered move names.
     void expectSettledTable() {
         expectSameTable(*game, server);
         expectSameScores();

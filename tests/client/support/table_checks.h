@@ -155,19 +155,17 @@ inline void expectSameTable(CMNGameInstance& client, CMNGameInstance& server) {
 }
 
 // Every seat's points and progress on the client as the server counted them (the HUD's score
-// table shows them all), and in Golf and Ruvod Adad its chain (pile and count), which the
-// chain bonus and Ruvod Adad's squares follow.
+// table shows them all), and its chain (pile and count; Golf's and Ruvod Adad's bonus and Ruvod
+// Adad's squares follow it).
 inline void expectSameScores(CMNGameInstance& client, CMNGameInstance& server) {
     for (const auto& p : server.players) {
         const CMNPlayer* mine = client.getPlayerById(p->id);
         ASSERT_NE(mine, nullptr) << "player " << p->id;
         EXPECT_EQ(mine->points, p->points) << "the points of player " << p->id;
         EXPECT_EQ(mine->progress, p->progress) << "the progress of player " << p->id;
-        if (server.options.type == eGameGolf || server.options.type == eGameRuvodAdad) {
-            EXPECT_EQ(mine->getChainPileId(), p->getChainPileId())
-                << "the chain pile of player " << p->id;
-            EXPECT_EQ(mine->chainCount, p->chainCount) << "the chain count of player " << p->id;
-        }
+        EXPECT_EQ(mine->getChainPileId(), p->getChainPileId())
+            << "the chain pile of player " << p->id;
+        EXPECT_EQ(mine->chainCount, p->chainCount) << "the chain count of player " << p->id;
     }
 }
 
