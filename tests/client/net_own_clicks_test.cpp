@@ -19,6 +19,14 @@ constexpr int32_t kHearts = 1;
 constexpr int32_t kSpades = 3;
 constexpr int32_t kClubs = 4;
 
+// How the server goes on after the echo of the click it read on its old table: it reads
+// everything sent since and echoes it, or its result comes in the same receive as the echo.
+enum class After { EverythingAnswered, ResultWithTheEcho };
+
+std::string afterName(const testing::TestParamInfo<After>& info) {
+    return info.param == After::EverythingAnswered ? "EverythingAnswered" : "ResultWithTheEcho";
+}
+
 class NetOwnClicksTest : public NetGameTest {
 protected:
     CMNPlayer* mine() { return server.getPlayerById(ownId); }
@@ -57,6 +65,21 @@ protected:
         deliverWithoutFrames(8, [&] { return game->resultMessage.get() != before; });
         ASSERT_NE(game->resultMessage.get(), before);
         runFor(0.5);
+    }
+    // The server reads the click it missed on its old table and echoes it: with its result in
+    // the same receive (the player's piles are the server's then), or on its own. True when
+    // the result came.
+    bool serveEarlierEcho(After after) {
+        auto echo = serverDeals();
+        if (after == After::ResultWithTheEcho) {
+            EXPECT_TRUE(peer.send(*echo));
+            resultNow();
+            expectOwnPilesAsTheServers();
+            return true;
+        }
+        serve(*echo);
+        runFor(0.5);
+        return false;
     }
     void expectOwnPilesAsTheServers() {
         for (CMNPile* pile : {local->stock.get(), local->waste.get()}) {
@@ -157,14 +180,6 @@ std::vector<LeaveCase> leaveCases() {
 INSTANTIATE_TEST_SUITE_P(Leaves, NetClicksAcrossALeftGameTest, testing::ValuesIn(leaveCases()),
                          leaveCaseName);
 
-// How the server goes on after the echo of the click it read on its old table: it reads
-// everything sent since and echoes it, or its result comes in the same receive as the echo.
-enum class After { EverythingAnswered, ResultWithTheEcho };
-
-std::string afterName(const testing::TestParamInfo<After>& info) {
-    return info.param == After::EverythingAnswered ? "EverythingAnswered" : "ResultWithTheEcho";
-}
-
 // Klondike, two seats, three cards dealt a click: three cards are left on the stock and the
 // player clicks it (E); the server sends its table anew before it reads E. On the new table
 // the player deals (D: the stock empties) and recycles (R). The server deals E first: at its
@@ -194,15 +209,9 @@ TEST_P(NetClickBeforeATableSentAnewTest, ClicksSinceGoUnderTheEarlierClick) {
     ASSERT_TRUE(local->stock->isEmpty());
     ASSERT_NE(ownClick(), nullptr);  // R
     ASSERT_TRUE(local->waste->isEmpty());
-    auto echo = serverDeals();
-    if (GetParam() == After::ResultWithTheEcho) {
-        ASSERT_TRUE(peer.send(*echo));
-        ASSERT_NO_FATAL_FAILURE(resultNow());
-        expectOwnPilesAsTheServers();
+    if (serveEarlierEcho(GetParam())) {
         return;
     }
-    serve(*echo);
-    runFor(0.5);
     // D and R lie on the table again, as the server will deal them: D recycles, R deals.
     EXPECT_EQ(local->waste->getNumCards(), deal);
     echoClick();  // D: a recycle on the server's table
@@ -272,15 +281,9 @@ TEST_P(NetGolfClickBeforeATableSentAnewTest, ThePlayAndTheDrawSinceGoOnTheEarlie
     runFor(0.5);
     ASSERT_NE(readSent<CMNStockClickMsg>(kMsgStockClick), nullptr);
     ASSERT_EQ(discard->topCard()->rank, 7);
-    auto echo = serverDeals();
-    if (GetParam() == After::ResultWithTheEcho) {
-        ASSERT_TRUE(peer.send(*echo));
-        ASSERT_NO_FATAL_FAILURE(resultNow());
-        expectOwnPilesAsTheServers();
+    if (serveEarlierEcho(GetParam())) {
         return;
     }
-    serve(*echo);
-    runFor(0.5);
     auto played = acceptOnServer(*m);
     ASSERT_NE(played, nullptr);
     serve(*played);
