@@ -553,6 +553,10 @@ private:
     // moves still flying home (their landing takes their figures off) and the own stock clicks
     // not yet echoed.
     std::pair<int64_t, int64_t> ownUncounted(int32_t answered) const;
+    // After a take-back: the local player's progress is again the server's last figure and what
+    // it had not counted then, rather than the shown progress less the move's, which the last
+    // square's cap may have cut short.
+    void recountOwnProgress();
     // A player's chain (Golf and Ruvod Adad) as the model keeps it.
     struct ChainState {
         int32_t pileId = -1;
@@ -665,6 +669,14 @@ private:
         int32_t progress = 0;
     };
     std::vector<BonusHit> bonusHits_;
+    // The local player's progress in the server's last totals taken, and the own move they
+    // answered; `known` is false until the table's first.
+    struct OwnServerProgress {
+        bool known = false;
+        int32_t answered = -1;
+        int32_t progress = 0;
+    };
+    OwnServerProgress ownServerProgress_;
     // Of each seat, the server's number of the latest message whose totals it took.
     std::map<int32_t, int32_t> totalsTaken_;
     // Own moves still sent or kept whose figures the local player's totals took from the

@@ -170,6 +170,7 @@ void CLIGameInstance::clearNetState() {
     totalsTaken_.clear();
     countedOwnMoves_.clear();
     bonusHits_.clear();
+    ownServerProgress_ = {};
     ownServerChain_.reset();
     ownChainAhead_.clear();
     landingTotals_ = {};
@@ -350,6 +351,7 @@ bool CLIGameInstance::takeServerTotals(CMNPlayer* player, int32_t serverSequence
     int64_t total = points;
     int64_t progressTotal = progress;
     if (player == localPlayer_) {
+        ownServerProgress_ = {true, answered, progress};
         const auto [morePoints, moreProgress] = ownUncounted(answered);
         total += morePoints;
         progressTotal += moreProgress;
@@ -416,6 +418,18 @@ std::pair<int64_t, int64_t> CLIGameInstance::ownUncounted(int32_t answered) cons
         }
     }
     return {points, progress};
+}
+
+void CLIGameInstance::recountOwnProgress() {
+    if (!ownServerProgress_.known || localPlayer_ == nullptr) {
+        return;
+    }
+    const int64_t more = ownUncounted(ownServerProgress_.answered).second;
+    const int32_t square = static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t{ownServerProgress_.progress} + more, 0, INT32_MAX));
+    if (localPlayer_->progress != square) {
+        localPlayer_->setProgress(square, 1);
+    }
 }
 
 bool CLIGameInstance::coveredByAnswer(int32_t sequence, int32_t answered) const {
@@ -571,6 +585,7 @@ bool CLIGameInstance::takeBackSentMove(int32_t sequence, bool keep, bool atOnce,
         removeSentMove(sequence);
     }
     recountOwnChain();
+    recountOwnProgress();
     return true;
 }
 
@@ -687,6 +702,7 @@ void CLIGameInstance::takeRejectedPoints(CLIAnimatedMove& f) {
     f.move.points = 0;
     f.move.progress = 0;
     f.rejected = false;  // taken once, whichever road lands it
+    recountOwnProgress();
     const qv::Vec3 at = f.move.target->position;
     showTextPopup(at.x, at.y + kBeatenTextLift, at.z, getBeatenByText(f.rejectionReason), true);
 }
@@ -1522,6 +1538,7 @@ void CLIGameInstance::takeBackAllSentMoves() {
         takenBackMoves_.push_back(std::move(records[i]));
     }
     recountOwnChain();
+    recountOwnProgress();
 }
 
 bool CLIGameInstance::onGameResult(CMNGameResultMsg* result) {

@@ -333,6 +333,50 @@ TEST_P(NetRuvodAdadScoresTest, TwoRefusedAndOneAcceptedLeaveTheServersProgress) 
     expectServersScores();
 }
 
+// The player stands on the square before the last: P takes it to the last square, and Q, sent
+// before P's echo, would go past it, so the table shows the last square for both. The server
+// plays P and refuses Q: the player stays on the last square, as on the server.
+TEST_P(NetRuvodAdadScoresTest, AMoveTakenBackPastTheLastSquareLeavesTheServersProgress) {
+    const Road road = GetParam();
+    constexpr int32_t kLastSquare = 45;
+    ASSERT_GE(game->middlePiles.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        auto feed = dealerFeeds(i);
+        ASSERT_NE(feed, nullptr);
+        serve(*feed);
+        runFor(1.0);
+    }
+    CMNPlayer* me = onServer(local);
+    local->setProgress(kLastSquare - 1, 1);
+    me->setProgress(kLastSquare - 1);
+    std::vector<std::unique_ptr<CMNMoveMsg>> sent;
+    for (size_t i = 0; i < 2; ++i) {
+        CMNPile* middle = game->middlePiles.at(i).get();
+        CMNPile* from = column(0, i);
+        stageTop(middle, 7, kHearts);
+        stageTop(from, 8, kSpades);
+        sent.push_back(localMove(from, from->getNumCards() - 1, middle));
+        ASSERT_NE(sent.back(), nullptr);
+        runFor(1.0);
+    }
+    ASSERT_EQ(local->progress, kLastSquare);
+    auto echoP = acceptOnServer(*sent[0]);
+    ASSERT_NE(echoP, nullptr);
+    ASSERT_EQ(me->progress, kLastSquare);
+    CMNMoveRejectedMsg refuseQ;
+    refuseQ.first = sent[1]->sequenceNumber;
+    refuseQ.second = seat(1)->id;
+    std::unique_ptr<CMNMoveMsg> immediate;
+    if (road == Road::BeforeAnImmediateMove) {
+        immediate = dealerFeeds(2);
+        ASSERT_NE(immediate, nullptr);
+        immediate->immediate = true;
+    }
+    ASSERT_NO_FATAL_FAILURE(serveOnRoad(road, {echoP.get(), &refuseQ}, immediate.get()));
+    EXPECT_EQ(local->progress, kLastSquare);
+    expectServersScores();
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, NetRuvodAdadScoresTest,
                          testing::Values(Road::OneByOne, Road::OneReceive,
                                          Road::BeforeAnImmediateMove),
