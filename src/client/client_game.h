@@ -498,6 +498,9 @@ public:
         bool onTable = true;
     };
     const std::deque<OwnStockClick>& ownStockClicks() const { return ownStockClicks_; }
+    // The points and progress of the bonus balls hit that the local player's totals still
+    // count on top of the server's (no own move sent after them has been echoed yet).
+    std::pair<int32_t, int32_t> bonusHitsOnTop() const;
     bool isImmediateHeld() const { return immediateHold_; }
 
 private:

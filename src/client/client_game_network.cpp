@@ -420,6 +420,15 @@ std::pair<int64_t, int64_t> CLIGameInstance::ownUncounted(int32_t answered) cons
     return {points, progress};
 }
 
+std::pair<int32_t, int32_t> CLIGameInstance::bonusHitsOnTop() const {
+    std::pair<int32_t, int32_t> sum{0, 0};
+    for (const BonusHit& hit : bonusHits_) {
+        sum.first += hit.points;
+        sum.second += hit.progress;
+    }
+    return sum;
+}
+
 void CLIGameInstance::recountOwnProgress() {
     if (!ownServerProgress_.known || localPlayer_ == nullptr) {
         return;

@@ -13,7 +13,8 @@
 // twice, no card both on the table and in the pool, and each card held by the pile that lists
 // it; in a networked game, whenever nothing is pending and once the end of every run has
 // settled, the client's piles equal the server's, every seat's points, progress and chain are
-// the server's, and no pile is locked that no unanswered move names.
+// the server's (the player's with the bonus balls it hit on top, until the echo of an own move
+// sent after them), and no pile is locked that no unanswered move names.
 //
 // CI runs a hundred short single-player runs and 24 networked ones (every variant with 1 to
 // 4 players, and 4-player Ruvod Adad, the busiest table, every sixth run);

@@ -344,7 +344,9 @@ protected:
     void expectCardsKept() { qvtest::expectCardsKept(*game, cardsOnTable); }
     int32_t countCards() { return countTableCards(*game); }
     void expectNoPileLocked() { qvtest::expectNoPileLocked(*game); }
-    void expectSameScores() { qvtest::expectSameScores(*game, server); }
+    void expectSameScores() {
+        qvtest::expectSameScores(*game, server, ownId, game->bonusHitsOnTop());
+    }
 
     CMNBasicGameInstance server;
     LoopbackLobbyPeer peer;

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "client/card_stack.h"
@@ -157,12 +159,19 @@ inline void expectSameTable(CMNGameInstance& client, CMNGameInstance& server) {
 // Every seat's points and progress on the client as the server counted them (the HUD's score
 // table shows them all), and its chain (pile and count; Golf's and Ruvod Adad's bonus and Ruvod
 // Adad's squares follow it).
-inline void expectSameScores(CMNGameInstance& client, CMNGameInstance& server) {
+// `onTop`: the points and progress the local player (`ownId`) counts beyond the server's, for
+// the bonus balls it hit that no message has told the server of yet.
+inline void expectSameScores(CMNGameInstance& client, CMNGameInstance& server, int32_t ownId = -1,
+                             std::pair<int32_t, int32_t> onTop = {0, 0}) {
     for (const auto& p : server.players) {
         const CMNPlayer* mine = client.getPlayerById(p->id);
         ASSERT_NE(mine, nullptr) << "player " << p->id;
-        EXPECT_EQ(mine->points, p->points) << "the points of player " << p->id;
-        EXPECT_EQ(mine->progress, p->progress) << "the progress of player " << p->id;
+        const bool own = p->id == ownId;
+        EXPECT_EQ(mine->points - (own ? onTop.first : 0), p->points)
+            << "the points of player " << p->id;
+        EXPECT_EQ(mine->progress,
+                  std::min(p->progress + (own ? onTop.second : 0), CMNPlayer::kMaxProgress))
+            << "the progress of player " << p->id;
         EXPECT_EQ(mine->getChainPileId(), p->getChainPileId())
             << "the chain pile of player " << p->id;
         EXPECT_EQ(mine->chainCount, p->chainCount) << "the chain count of player " << p->id;
