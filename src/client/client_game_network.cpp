@@ -1303,12 +1303,9 @@ bool CLIGameInstance::dealEarlierTablesClick(CLICardStack* stock, CLICardStack* 
             dealOwnClickNow(*c);
         }
     }
-    if (ownClickOffTable()) {
-        for (CLICardStack* pile : {stock, waste}) {
-            pile->CLIObject3D::setVisible(false);
-            pile->netLocked = true;
-        }
-    }
+    // A click off the table keeps both piles closed until its echo deals it.
+    releaseNetPile(stock, -1);
+    releaseNetPile(waste, -1);
     // The deals here ran the model's chain on the table: it goes back to the server's order.
     recountOwnChain();
     return true;
@@ -1344,16 +1341,14 @@ void CLIGameInstance::dealOwnClickNow(OwnStockClick& click) {
     if (stock == nullptr || waste == nullptr) {
         return;
     }
-    const int32_t stockBefore = stock->getNumCards();
-    const int32_t wasteBefore = waste->getNumCards();
+    const StockClick dealt = stockClickOf(*localPlayer_);
     const int32_t pointsBefore = localPlayer_->points;
     // At once, through the model: the server's deal, sent to no one.
     dealFromStock(localPlayer_, true);
     stock->layoutCards(true);
     waste->layoutCards(true);
-    click.recycle = stock->getNumCards() > stockBefore;
-    click.cards =
-        click.recycle ? stock->getNumCards() - stockBefore : waste->getNumCards() - wasteBefore;
+    click.recycle = dealt.count > 0 && dealt.from == waste;
+    click.cards = dealt.count;
     click.points = localPlayer_->points - pointsBefore;
     click.onTable = true;
 }

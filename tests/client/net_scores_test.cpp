@@ -278,28 +278,39 @@ protected:
     std::unique_ptr<CMNMoveMsg> dealerFeeds(size_t middle) {
         return dealerFeed(server, onServer(game->middlePiles.at(middle).get()));
     }
+    // The dealer's first card on each of the first `count` middle piles, landed here.
+    void feedMiddlePiles(size_t count) {
+        ASSERT_GE(game->middlePiles.size(), count);
+        for (size_t i = 0; i < count; ++i) {
+            auto feed = dealerFeeds(i);
+            ASSERT_NE(feed, nullptr);
+            serve(*feed);
+            runFor(1.0);
+        }
+    }
+    // The player's first `count` frog columns each lay an 8 of spades on a 7 of hearts on the
+    // middle pile of the same number, sent.
+    void playOntoMiddlePiles(size_t count, std::vector<std::unique_ptr<CMNMoveMsg>>& sent) {
+        ASSERT_GE(local->columns.size(), count);
+        for (size_t i = 0; i < count; ++i) {
+            CMNPile* middle = game->middlePiles.at(i).get();
+            CMNPile* from = column(0, i);
+            stageTop(middle, 7, kHearts);
+            stageTop(from, 8, kSpades);
+            sent.push_back(localMove(from, from->getNumCards() - 1, middle));
+            ASSERT_NE(sent.back(), nullptr);
+            runFor(1.0);
+        }
+    }
 };
 
 TEST_P(NetRuvodAdadScoresTest, TwoRefusedAndOneAcceptedLeaveTheServersProgress) {
     const Road road = GetParam();
-    ASSERT_GE(game->middlePiles.size(), 4u);
-    ASSERT_GE(local->columns.size(), 3u);
-    for (size_t i = 0; i < 4; ++i) {
-        auto feed = dealerFeeds(i);
-        ASSERT_NE(feed, nullptr);
-        serve(*feed);
-        runFor(1.0);
-    }
+    ASSERT_NO_FATAL_FAILURE(feedMiddlePiles(4));
     std::vector<std::unique_ptr<CMNMoveMsg>> sent;
-    for (size_t i = 0; i < 3; ++i) {
-        CMNPile* middle = game->middlePiles.at(i).get();
-        CMNPile* from = column(0, i);
-        stageTop(middle, 7, kHearts);
-        stageTop(from, 8, kSpades);
-        sent.push_back(localMove(from, from->getNumCards() - 1, middle));
-        ASSERT_NE(sent.back(), nullptr);
-        runFor(1.0);
-        ASSERT_EQ(sent.back()->chainFactor, 1);
+    ASSERT_NO_FATAL_FAILURE(playOntoMiddlePiles(3, sent));
+    for (const auto& m : sent) {
+        ASSERT_EQ(m->chainFactor, 1);
     }
     ASSERT_EQ(local->progress, 3);
     CMNPlayer* me = onServer(local);
@@ -338,27 +349,13 @@ TEST_P(NetRuvodAdadScoresTest, TwoRefusedAndOneAcceptedLeaveTheServersProgress) 
 // plays P and refuses Q: the player stays on the last square, as on the server.
 TEST_P(NetRuvodAdadScoresTest, AMoveTakenBackPastTheLastSquareLeavesTheServersProgress) {
     const Road road = GetParam();
-    constexpr int32_t kLastSquare = 45;
-    ASSERT_GE(game->middlePiles.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) {
-        auto feed = dealerFeeds(i);
-        ASSERT_NE(feed, nullptr);
-        serve(*feed);
-        runFor(1.0);
-    }
+    constexpr int32_t kLastSquare = CMNPlayer::kMaxProgress;
+    ASSERT_NO_FATAL_FAILURE(feedMiddlePiles(3));
     CMNPlayer* me = onServer(local);
     local->setProgress(kLastSquare - 1, 1);
     me->setProgress(kLastSquare - 1);
     std::vector<std::unique_ptr<CMNMoveMsg>> sent;
-    for (size_t i = 0; i < 2; ++i) {
-        CMNPile* middle = game->middlePiles.at(i).get();
-        CMNPile* from = column(0, i);
-        stageTop(middle, 7, kHearts);
-        stageTop(from, 8, kSpades);
-        sent.push_back(localMove(from, from->getNumCards() - 1, middle));
-        ASSERT_NE(sent.back(), nullptr);
-        runFor(1.0);
-    }
+    ASSERT_NO_FATAL_FAILURE(playOntoMiddlePiles(2, sent));
     ASSERT_EQ(local->progress, kLastSquare);
     auto echoP = acceptOnServer(*sent[0]);
     ASSERT_NE(echoP, nullptr);
