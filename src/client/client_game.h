@@ -560,6 +560,13 @@ private:
     // it had not counted then, rather than the shown progress less the move's, which the last
     // square's cap may have cut short.
     void recountOwnProgress();
+    // The result is the server's last word: the bonus hits kept on top of its totals go, and the
+    // local player's progress is the server's last figure.
+    void dropBonusHits();
+    // A table the server sent (a set-up, or the same game's table anew) holds the server's
+    // totals: the local player's progress there is the figure a take-back recounts from, and
+    // the bonus hits kept through it count on top.
+    void takeTableTotals();
     // A player's chain (Golf and Ruvod Adad) as the model keeps it.
     struct ChainState {
         int32_t pileId = -1;
@@ -658,14 +665,16 @@ private:
     // a click this client never sent deals nothing. The result answers what is left.
     int32_t ownClicksAwaiting_ = 0;
     std::deque<OwnStockClick> ownStockClicks_;
-    // The game the awaited clicks were sent in: they await their echoes through a table the
-    // server sends anew for that game, and no longer once the table is cleared for anything
-    // else (the game left, the link lost, another game's set-up).
-    int32_t ownClicksGameId_ = -1;
-    bool readingSetUpOf_ = false;  // a clear under way reads a set-up of ownClicksGameId_
+    // The game the awaited clicks were sent in and the bonus balls on top were hit in: they
+    // live through a table the server sends anew for that game, and no longer once the table is
+    // cleared for anything else (the game left, the link lost, another game's set-up).
+    int32_t ownGameId_ = -1;
+    bool readingSetUpOf_ = false;  // a clear under way reads a set-up of ownGameId_
     // Bonus balls hit in a networked game: no message carries their points and progress, so
     // they stay on top of the server's totals until the echo of an own move sent after the
-    // hit (`after`: the newest own move sent before it).
+    // hit (`after`: the newest own move sent before it), through a table the server sends anew
+    // for the game too. The game's result, a leave, a lost link or another game's set-up ends
+    // them.
     struct BonusHit {
         int32_t after = 0;
         int32_t points = 0;

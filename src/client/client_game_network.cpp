@@ -169,7 +169,6 @@ void CLIGameInstance::clearNetState() {
     ownStockClicks_.clear();
     totalsTaken_.clear();
     countedOwnMoves_.clear();
-    bonusHits_.clear();
     ownServerProgress_ = {};
     ownServerChain_.reset();
     ownChainAhead_.clear();
@@ -295,7 +294,7 @@ void CLIGameInstance::sendOwnStockClick(int32_t count, int32_t moved, bool recyc
         gLog.log(1, u"CLIGameInstance::completeAnimatedMove--> the stock click was not sent");
     } else {
         ++ownClicksAwaiting_;
-        ownClicksGameId_ = gameId;
+        ownGameId_ = gameId;
     }
     queueOwnStockClick(count, moved, recycle, points);
 }
@@ -418,6 +417,28 @@ std::pair<int64_t, int64_t> CLIGameInstance::ownUncounted(int32_t answered) cons
         }
     }
     return {points, progress};
+}
+
+void CLIGameInstance::dropBonusHits() {
+    if (localPlayer_ != nullptr) {
+        const int32_t points = bonusHitsOnTop().first;
+        if (points != 0) {
+            localPlayer_->setPoints(localPlayer_->points - points);
+        }
+    }
+    bonusHits_.clear();
+    recountOwnProgress();
+}
+
+void CLIGameInstance::takeTableTotals() {
+    if (localPlayer_ == nullptr) {
+        return;
+    }
+    ownServerProgress_ = {true, -1, localPlayer_->progress};
+    if (const int32_t points = bonusHitsOnTop().first; points != 0) {
+        localPlayer_->setPoints(localPlayer_->points + points);
+    }
+    recountOwnProgress();
 }
 
 std::pair<int32_t, int32_t> CLIGameInstance::bonusHitsOnTop() const {
@@ -1565,6 +1586,7 @@ void CLIGameInstance::runEndOfGame() {
     flushAnimatedMoves(false, false, false);
     takeBackOwnStockClicks();
     ownClicksAwaiting_ = 0;
+    dropBonusHits();
     if (host_ != nullptr) {
         host_->setMusicTempo(1.0f);
     }

@@ -214,6 +214,9 @@ void CLIGameInstance::clear() {
     // later is no click of the next game's.
     ownClicksAwaiting_ =
         readingSetUpOf_ ? std::max(0, ownClicksAwaiting_ - ownClickEchoesQueued()) : 0;
+    if (!readingSetUpOf_) {
+        bonusHits_.clear();
+    }
     localPlayer_ = nullptr;
     // Flights hold cards of the model's piles: they go before the piles do.
     clearAnimatedMoves();

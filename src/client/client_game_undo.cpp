@@ -235,8 +235,9 @@ void CLIGameInstance::writeFlights(CMNGameSnapshot& snapshot, const CMNPile* mov
 }
 
 bool CLIGameInstance::readSnapshot(const CMNGameSnapshot& snapshot) {
-    // A table sent anew for the game the own clicks were sent in keeps them awaited.
-    readingSetUpOf_ = snapshot.gameId == ownClicksGameId_;
+    // A table sent anew for the game the own clicks were sent in and the bonus balls hit in
+    // keeps the clicks awaited and the hits on top.
+    readingSetUpOf_ = snapshot.gameId == ownGameId_;
     const bool read = CMNGameInstance::readSnapshot(snapshot);
     readingSetUpOf_ = false;
     if (!read) {
@@ -246,6 +247,8 @@ bool CLIGameInstance::readSnapshot(const CMNGameSnapshot& snapshot) {
     undosUsed = snapshot.undosUsed;
     if (isSinglePlayer()) {
         timersAnchored = false;
+    } else {
+        takeTableTotals();
     }
     refreshButtons();
     return true;

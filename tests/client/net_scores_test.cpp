@@ -44,7 +44,11 @@ protected:
     CMNPlayer* onServer(const CMNPlayer* p) { return server.getPlayerById(p->id); }
     CMNPile* onServer(const CMNPile* pile) { return server.findPileById(pile->id); }
     void stageTop(CMNPile* pile, int32_t rank, int32_t suit) {
-        stageCard(pile->id, pile->getNumCards() - 1, rank, suit);
+        if (keepDecksWhole) {
+            stageCardSwapped(pile->id, pile->getNumCards() - 1, rank, suit);
+        } else {
+            stageCard(pile->id, pile->getNumCards() - 1, rank, suit);
+        }
         for (CMNGameInstance* table : bothTables()) {
             table->findPileById(pile->id)->topCard()->setFaceUp(true);
         }
@@ -61,6 +65,8 @@ protected:
         stack(from)->layoutCards(false);
         stack(to)->layoutCards(false);
     }
+    // Staging swaps faces, for a test whose tables are sent whole afterwards.
+    bool keepDecksWhole = false;
     // The player's points on both tables.
     void givePoints(CMNPlayer* p, int32_t points) {
         p->setPoints(points);
@@ -271,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
 // third. The player's points and progress after its echo are the server's: 500 and one square
 // (the refused moves' figures go once; progress taken below nought would read as the last
 // square).
-class NetRuvodAdadScoresTest : public NetScoresTest, public testing::WithParamInterface<Road> {
+class RuvodAdadScoresTest : public NetScoresTest {
 protected:
     void SetUp() override { startNetGame(13, eGameRuvodAdad, 2); }
     // The dealer turns a card up onto the middle pile on the server's table.
@@ -303,6 +309,9 @@ protected:
         }
     }
 };
+
+class NetRuvodAdadScoresTest : public RuvodAdadScoresTest,
+                               public testing::WithParamInterface<Road> {};
 
 TEST_P(NetRuvodAdadScoresTest, TwoRefusedAndOneAcceptedLeaveTheServersProgress) {
     const Road road = GetParam();
@@ -379,6 +388,95 @@ INSTANTIATE_TEST_SUITE_P(Roads, NetRuvodAdadScoresTest,
                                          Road::BeforeAnImmediateMove),
                          roadName);
 
+// How the server's table comes again in the middle of a game: sent anew, or after the link was
+// lost and the player joined the same game again.
+enum class TableAgain { SentAnew, LinkLostAndRejoined };
+
+class NetProgressAfterATableTest : public RuvodAdadScoresTest {
+protected:
+    void SetUp() override {
+        keepDecksWhole = true;
+        RuvodAdadScoresTest::SetUp();
+        if (!HasFatalFailure()) {
+            server.setGameId(kGame);
+            resendSetup();
+        }
+    }
+    void tableAgain(TableAgain how) {
+        if (how == TableAgain::LinkLostAndRejoined) {
+            game->clear();  // the game screen goes with the link, the table as it is
+        }
+        resendSetup();
+    }
+    static constexpr int32_t kGame = 57;
+};
+
+// The player stands one square before the last and plays onto middle pile 0, which the server
+// echoes: the chain pile is that pile, and the server's progress the square before the last.
+// The table comes again; the player plays onto the chain pile once more (factor 2: past the last
+// square, which the table shows), and the server refuses it. The frog stands where the server's
+// does, whether the refusal's cards fly home or go back at once before another seat's
+// immediate move.
+class NetRefusalAfterATableTest : public NetProgressAfterATableTest,
+                                  public testing::WithParamInterface<std::tuple<TableAgain, bool>> {
+};
+
+TEST_P(NetRefusalAfterATableTest, LeavesTheServersProgress) {
+    const auto [how, atOnce] = GetParam();
+    constexpr int32_t kBeforeLast = CMNPlayer::kMaxProgress - 1;
+    ASSERT_NO_FATAL_FAILURE(feedMiddlePiles(1));
+    CMNPlayer* me = onServer(local);
+    local->setProgress(kBeforeLast - 1, 1);
+    me->setProgress(kBeforeLast - 1);
+    std::vector<std::unique_ptr<CMNMoveMsg>> sent;
+    ASSERT_NO_FATAL_FAILURE(playOntoMiddlePiles(1, sent));
+    ASSERT_EQ(sent[0]->chainFactor, 1);
+    auto echo = acceptOnServer(*sent[0]);
+    ASSERT_NE(echo, nullptr);
+    serve(*echo);
+    runFor(1.0);
+    ASSERT_EQ(me->progress, kBeforeLast);
+    ASSERT_EQ(local->progress, kBeforeLast);
+    ASSERT_NO_FATAL_FAILURE(tableAgain(how));
+    ASSERT_EQ(local->progress, kBeforeLast);
+    // The middle pile's top is the player's 8 of spades.
+    CMNPile* middle = game->middlePiles.at(0).get();
+    CMNPile* from = column(0, 1);
+    stageTop(from, 9, kHearts);
+    auto m = localMove(from, from->getNumCards() - 1, middle);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->chainFactor, 2);
+    runFor(1.0);
+    ASSERT_EQ(local->progress, CMNPlayer::kMaxProgress);
+    CMNMoveRejectedMsg refusal;
+    refusal.first = m->sequenceNumber;
+    refusal.second = seat(1)->id;
+    if (atOnce) {
+        // Read with another seat's immediate move: the table settles at once.
+        auto immediate = dealerFeeds(1);
+        ASSERT_NE(immediate, nullptr);
+        immediate->immediate = true;
+        ASSERT_TRUE(peer.send(refusal));
+        ASSERT_TRUE(peer.send(*immediate));
+        peer.deliver(session);
+    } else {
+        serve(refusal);
+    }
+    runFor(2.0);
+    EXPECT_EQ(local->progress, kBeforeLast);
+    expectServersScores();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, NetRefusalAfterATableTest,
+    testing::Combine(testing::Values(TableAgain::SentAnew, TableAgain::LinkLostAndRejoined),
+                     testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<TableAgain, bool>>& info) {
+        return std::string(std::get<0>(info.param) == TableAgain::SentAnew ? "SentAnew"
+                                                                           : "LinkLost") +
+               (std::get<1>(info.param) ? "BeforeAnImmediateMove" : "OnItsOwn");
+    });
+
 // A bonus ball hit counts on the client alone: no message carries it. It stays on top of the
 // server's totals until the echo of an own move sent after it, whose total the client sent
 // with the hit in it: from then on a server that takes the totals sent has it, and one that
@@ -452,9 +550,118 @@ TEST_P(NetBonusHitTest, AHitOutlivesTheEchoOfAMoveSentBeforeIt) {
     expectServersScores();
 }
 
+// The hit stays on top through the same game's table sent anew, which holds the server's
+// totals without it, until the echo of a move sent after it; a refusal of a move sent after it
+// takes the move's points and leaves the hit.
+TEST_P(NetBonusHitTest, AHitOutlivesTheSameGamesTableSentAnew) {
+    givePoints(local, 199);
+    local->bonusCount = 0;
+    hitABall();
+    const int32_t hit = bonusBallPoints(0, false);
+    ASSERT_EQ(local->points, 199 + hit);
+    const int32_t progress = local->progress;
+    ASSERT_NO_FATAL_FAILURE(resendSetup());
+    EXPECT_EQ(local->points, 199 + hit) << "the table sent anew took the hit";
+    EXPECT_EQ(local->progress, progress);
+    CMNPile* discard = local->waste.get();
+    CMNPile* first = column(0, 0);
+    CMNPile* second = column(0, 1);
+    stageTop(discard, 5, kHearts);
+    stageTop(first, 6, kSpades);
+    auto refused = localMove(first, first->getNumCards() - 1, discard);
+    ASSERT_NE(refused, nullptr);
+    refuse(refused->sequenceNumber, seat(1)->id);
+    runFor(1.0);
+    EXPECT_EQ(local->points, 199 + hit) << "the refusal took the hit";
+    stageTop(second, 6, kSpades);
+    auto n = localMove(second, second->getNumCards() - 1, discard);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->moverPoints, local->points);
+    auto echoN = echoOf(*n);
+    ASSERT_NE(echoN, nullptr);
+    serve(*echoN);
+    runFor(1.0);
+    EXPECT_EQ(local->points, echoN->moverPoints);
+    expectServersScores();
+}
+
+// Another game's set-up, or the link lost, ends the hits kept on top.
+TEST_P(NetBonusHitTest, AnotherGamesSetUpEndsTheHits) {
+    server.setGameId(61);
+    ASSERT_NO_FATAL_FAILURE(resendSetup());
+    local->bonusCount = 0;
+    hitABall();
+    ASSERT_NE(game->bonusHitsOnTop().first, 0);
+    server.setGameId(62);
+    ASSERT_NO_FATAL_FAILURE(resendSetup());
+    EXPECT_EQ(game->bonusHitsOnTop(), std::make_pair(0, 0));
+    expectSameScores();
+    // The link lost, then the same game joined again.
+    hitABall();
+    ASSERT_NE(game->bonusHitsOnTop().first, 0);
+    game->clear();
+    ASSERT_NO_FATAL_FAILURE(resendSetup());
+    EXPECT_EQ(game->bonusHitsOnTop(), std::make_pair(0, 0));
+    expectSameScores();
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, NetBonusHitTest,
                          testing::Values(ServerKind::CountsItsOwn, ServerKind::TakesTheSentTotal),
                          serverKindName);
+
+}  // namespace
+}  // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// The result is the server's last word: a hit still on top (no own move sent after it was
+// echoed) goes, from the points and from the progress, in every variant; through the
+// count-off too.
+class NetHitAtTheResultTest : public NetScoresTest, public testing::WithParamInterface<int32_t> {
+protected:
+    void SetUp() override { startNetGame(17, GetParam(), 2); }
+};
+
+TEST_P(NetHitAtTheResultTest, LeavesTheServersPointsAndProgress) {
+    CMNPlayer* me = server.getPlayerById(ownId);
+    me->setPoints(199);
+    me->setProgress(10);
+    ASSERT_NO_FATAL_FAILURE(resendSetup());
+    local->bonusCount = 0;
+    game->spawnBonusBalls(1);
+    bool hit = false;
+    for (CLIObject3D* o : game->renderList()) {
+        if (auto* ball = dynamic_cast<CLIBonusBall*>(o); ball != nullptr && !ball->dead) {
+            ball->onLeftButtonDown({}, {}, {});
+            hit = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(hit);
+    ASSERT_EQ(local->points, 199 + bonusBallPoints(0, false));
+    ASSERT_EQ(local->progress, 11);
+    sendServerResult(eEndShotClock);
+    peer.deliver(session);
+    runFor(0.2);
+    ASSERT_EQ(game->getGameState(), eGameStateOver);
+    EXPECT_EQ(game->bonusHitsOnTop(), std::make_pair(0, 0));
+    EXPECT_EQ(local->points, 199);
+    EXPECT_EQ(local->progress, 10);
+    expectSameScores();
+    runFor(3.0);  // the count-off
+    EXPECT_EQ(local->progress, 10);
+}
+
+std::string variantName(const testing::TestParamInfo<int32_t>& info) {
+    static const char* const kNames[] = {"Klondike", "Freecell", "Thirteen", "Golf", "RuvodAdad"};
+    return kNames[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, NetHitAtTheResultTest,
+                         testing::Values(eGameKlondike, eGameFreecell, eGameThirteen, eGameGolf,
+                                         eGameRuvodAdad),
+                         variantName);
 
 }  // namespace
 }  // namespace qvtest

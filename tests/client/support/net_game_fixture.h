@@ -205,6 +205,26 @@ protected:
     }
     // The peer's table and the client's, to stage both alike.
     std::array<CMNGameInstance*, 2> bothTables() { return {&server, game.get()}; }
+    // As stageCard, and a card that had that rank and suit elsewhere on the tables takes the
+    // staged card's old ones: every card stays as often on the table as the decks hold it, so
+    // that the table can still be sent whole.
+    void stageCardSwapped(int32_t pileId, int32_t index, int32_t rank, int32_t suit) {
+        const CMNCard* staged = server.findPileById(pileId)->getCardAt(index);
+        ASSERT_NE(staged, nullptr);
+        const int32_t oldRank = staged->rank;
+        const int32_t oldSuit = staged->suit;
+        for (CMNPile* pile : tablePiles(server)) {
+            for (int32_t i = 0; i < pile->getNumCards(); ++i) {
+                const CMNCard* card = pile->getCardAt(i);
+                if (card != staged && card->rank == rank && card->suit == suit) {
+                    stageCard(pile->id, i, oldRank, oldSuit);
+                    stageCard(pileId, index, rank, suit);
+                    return;
+                }
+            }
+        }
+        stageCard(pileId, index, rank, suit);
+    }
     // Gives the card at `index` of the pile with that id the same rank and suit on the
     // peer's table and on the client's; its face stays as it lies.
     void stageCard(int32_t pileId, int32_t index, int32_t rank, int32_t suit) {
