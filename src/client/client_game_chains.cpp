@@ -115,10 +115,14 @@ void CLIGameInstance::recountOwnChain() {
     for (const auto& [order, ahead] : ownChainAhead_) {
         stepChain(me, stackById(ahead.fromId), stackById(ahead.toId), ahead.toOwned);
     }
-    // A click came after the moves sent before it, and before every later one.
+    // A click came after the moves sent before it, and before every later one; one dealt here
+    // that moved nothing counts nothing.
     auto click = ownStockClicks_.begin();
     auto clicksUpTo = [&](int32_t sequence) {
         for (; click != ownStockClicks_.end() && click->after < sequence; ++click) {
+            if (click->onTable && click->cards == 0) {
+                continue;
+            }
             CMNPile* stock = me.stock.get();
             CMNPile* waste = me.waste.get();
             stepChain(me, click->recycle ? waste : stock, click->recycle ? stock : waste, false);

@@ -1243,8 +1243,9 @@ bool CLIGameInstance::applyNetStockClick(CMNStockClickMsg* click, bool atOnce) {
     if (own) {
         return true;  // dealt under what was done since
     }
-    // The clicker's chain counts the click now, in the server's order.
-    if (const StockClick dealt = stockClickOf(*player); dealt.count > 0) {
+    // The clicker's chain counts the click now, in the server's order; a click that deals
+    // nothing counts nothing, as on the server.
+    if (const StockClick dealt = stockClickDealt(*player); dealt.count > 0) {
         countServerChain(*player, dealt.from, dealt.to, false);
     }
     dealFromStock(player, atOnce);
@@ -1308,7 +1309,7 @@ bool CLIGameInstance::dealEarlierTablesClick(CLICardStack* stock, CLICardStack* 
         moves.pop_back();
     }
     // The server counted the click's chain before everything sent on this table.
-    if (const StockClick dealt = stockClickOf(*localPlayer_); dealt.count > 0) {
+    if (const StockClick dealt = stockClickDealt(*localPlayer_); dealt.count > 0) {
         countServerChain(*localPlayer_, dealt.from, dealt.to, false, ownClickOrder(-1));
     }
     OwnStockClick earlier;
@@ -1362,7 +1363,8 @@ void CLIGameInstance::dealOwnClickNow(OwnStockClick& click) {
     if (stock == nullptr || waste == nullptr) {
         return;
     }
-    const StockClick dealt = stockClickOf(*localPlayer_);
+    // What the deal really moves: a click on a stock that cannot deal moves nothing.
+    const StockClick dealt = stockClickDealt(*localPlayer_);
     const int32_t pointsBefore = localPlayer_->points;
     // At once, through the model: the server's deal, sent to no one.
     dealFromStock(localPlayer_, true);
@@ -1389,9 +1391,10 @@ void CLIGameInstance::confirmOwnStockClick() {
     if (ownStockClicks_.empty()) {
         return;
     }
-    // The server has dealt the oldest click: its chain counts it, after the moves sent before.
-    if (localPlayer_ != nullptr) {
-        const OwnStockClick& click = ownStockClicks_.front();
+    // The server has dealt the oldest click: its chain counts it, after the moves sent before;
+    // a click that moved nothing here moved nothing there, and counts nothing.
+    if (const OwnStockClick& click = ownStockClicks_.front();
+        localPlayer_ != nullptr && click.cards > 0) {
         CMNPile* stock = localPlayer_->stock.get();
         CMNPile* waste = localPlayer_->waste.get();
         countServerChain(*localPlayer_, click.recycle ? waste : stock,

@@ -177,6 +177,10 @@ public:
         int32_t count = 0;
     };
     StockClick stockClickOf(const CMNPlayer& player) const;
+    // What the player's stock click really deals in play: stockClickOf's move when its target
+    // takes those cards by the pile rules (Ruvod Adad's stock takes no recycle of the
+    // discard), else nothing.
+    StockClick stockClickDealt(const CMNPlayer& player) const;
     void settlePiles(CMNPile* from, CMNPile* to);
     int32_t moveScore(const CMNPile* from, const CMNPile* to, const CMNPile* stack,
                       CMNPlayer* player, std::u16string& text) const;

@@ -76,6 +76,24 @@ CMNGameInstance::StockClick CMNGameInstance::stockClickOf(const CMNPlayer& playe
     return waste->isEmpty() ? StockClick{} : StockClick{waste, stock, waste->getNumCards()};
 }
 
+CMNGameInstance::StockClick CMNGameInstance::stockClickDealt(const CMNPlayer& player) const {
+    const StockClick click = stockClickOf(player);
+    if (click.count < 1) {
+        return {};
+    }
+    // The click's cards judged as the stack its move takes, left where they lie: a pile of no
+    // game neither holds its cards nor releases them.
+    CMNPile stack;
+    stack.type = click.from->type;
+    stack.sourcePile = click.from;
+    stack.wholePile = click.count == click.from->getNumCards();
+    stack.cards.assign(click.from->cards.end() - click.count, click.from->cards.end());
+    bool foundationFlag = false;
+    const bool taken = click.to->canAcceptStack(&stack, foundationFlag);
+    stack.cards.clear();
+    return taken ? click : StockClick{};
+}
+
 void CMNGameInstance::dealFromStock(CMNPlayer* player, bool immediate) {
     if (player == nullptr) {
         return;

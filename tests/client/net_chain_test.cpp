@@ -267,5 +267,24 @@ INSTANTIATE_TEST_SUITE_P(Roads, NetSeatChainTest,
                                          Delivery::WithTheResult),
                          [](const auto& info) { return deliveryName(info.param); });
 
+// Seat 1 clicks its stock until it is empty, then once more: its stock takes no recycle of the
+// discard, so the last click deals nothing on the server and leaves its chain pile the
+// discard. Here it counts nothing either.
+TEST_F(NetChainTest, AnotherSeatsClickOnAnEmptyStockCountsNothing) {
+    CLIPlayer* theirs = seat(1);
+    ASSERT_FALSE(theirs->stock->isEmpty());
+    const int32_t clicks = theirs->stock->getNumCards() + 1;
+    for (int32_t i = 0; i < clicks; ++i) {
+        server.dealFromStock(onServer(theirs), true);
+        CMNStockClickMsg click;
+        click.value = theirs->id;
+        serve(click);
+        runFor(1.0);
+    }
+    ASSERT_TRUE(theirs->stock->isEmpty());
+    ASSERT_EQ(onServer(theirs)->getChainPileId(), theirs->waste->id);
+    expectServersChains();
+}
+
 }  // namespace
 }  // namespace qvtest

@@ -301,5 +301,79 @@ INSTANTIATE_TEST_SUITE_P(Answers, NetGolfClickBeforeATableSentAnewTest,
                          testing::Values(After::EverythingAnswered, After::ResultWithTheEcho),
                          afterName);
 
+// Two seats, each variant with a stock, its stock down to two clicks' cards: the player clicks
+// the stock and the server sends its table anew before it reads the click, once or twice in a
+// row; on the last table the player clicks twice more (C1, C2). The server deals the earlier
+// clicks first and empties the stock; then C1 (and, after one table, C2) finds it empty: a
+// recycle of the waste in Klondike and 13 Do Daz Uzavud, nothing at all in Golf and Ruvod
+// Adad, whose stocks take nothing back. Here the later clicks go under each earlier one and are
+// dealt again as the server deals them; a click that deals nothing counts nothing in the
+// player's chain. Every message answered, the table, points and chains are the server's.
+struct TablesSentAnewCase {
+    int32_t type;
+    int32_t deal;    // cards a click deals; 0: the variant's own
+    int32_t tables;  // tables sent anew in a row, a click before each
+};
+
+std::string tablesSentAnewName(const testing::TestParamInfo<TablesSentAnewCase>& info) {
+    static const char* const kVariants[] = {"Klondike", "Freecell", "Thirteen", "Golf", "Ruvod"};
+    const TablesSentAnewCase& c = info.param;
+    return std::string(kVariants[c.type]) + (c.deal > 0 ? "Deal" + std::to_string(c.deal) : "") +
+           "_" + std::to_string(c.tables) + (c.tables == 1 ? "TableSentAnew" : "TablesSentAnew");
+}
+
+class NetClicksBeforeTablesSentAnewTest : public NetOwnClicksTest,
+                                          public testing::WithParamInterface<TablesSentAnewCase> {
+protected:
+    void SetUp() override {
+        const TablesSentAnewCase& c = GetParam();
+        startNetGame(43, c.type, 2);
+        if (HasFatalFailure()) {
+            return;
+        }
+        if (c.deal > 0) {
+            server.options.drawCount = c.deal;
+        }
+        const int32_t deal = server.options.drawCount;
+        while (mine()->stock->getNumCards() > 2 * deal) {
+            server.dealFromStock(mine(), true);
+        }
+        ASSERT_NO_FATAL_FAILURE(resendSetup());
+        ASSERT_EQ(game->options.drawCount, deal);
+        ASSERT_EQ(local->stock->getNumCards(), 2 * deal);
+    }
+};
+
+TEST_P(NetClicksBeforeTablesSentAnewTest, ClicksOnAnEmptiedStockCountWhatTheyDeal) {
+    const TablesSentAnewCase& c = GetParam();
+    for (int32_t i = 0; i < c.tables; ++i) {
+        ASSERT_NE(ownClick(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(resendSetup());
+    }
+    ASSERT_NE(ownClick(), nullptr);  // C1
+    ASSERT_NE(ownClick(), nullptr);  // C2
+    ASSERT_TRUE(local->stock->isEmpty());
+    for (int32_t i = 0; i < c.tables + 2; ++i) {
+        echoClick();
+    }
+    expectServersTable();
+    expectSameScores();
+}
+
+std::vector<TablesSentAnewCase> tablesSentAnewCases() {
+    std::vector<TablesSentAnewCase> cases;
+    for (const auto [type, deal] :
+         {std::pair{eGameKlondike, 1}, std::pair{eGameKlondike, 0}, std::pair{eGameThirteen, 0},
+          std::pair{eGameGolf, 0}, std::pair{eGameRuvodAdad, 0}}) {
+        for (int32_t tables : {1, 2}) {
+            cases.push_back({type, deal, tables});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, NetClicksBeforeTablesSentAnewTest,
+                         testing::ValuesIn(tablesSentAnewCases()), tablesSentAnewName);
+
 }  // namespace
 }  // namespace qvtest::own_clicks
