@@ -235,6 +235,14 @@ void CLIGameInstance::writeFlights(CMNGameSnapshot& snapshot, const CMNPile* mov
 }
 
 bool CLIGameInstance::readSnapshot(const CMNGameSnapshot& snapshot) {
+    // A set-up read while an immediate move in the air holds the game's end back ends that
+    // game first, as the move's landing would have: the move lands now, the result's points
+    // reach the players and the own clicks the server never answered go back, so that none of
+    // them stays awaited into the next game. Only then does the table go.
+    if (endRunning && immediateHold_) {
+        immediateHold_ = false;
+        runEndOfGame();
+    }
     // A table sent anew for the game the own clicks were sent in and the bonus balls hit in
     // keeps the clicks awaited and the hits on top.
     readingSetUpOf_ = snapshot.gameId == ownGameId_;

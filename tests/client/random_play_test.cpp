@@ -3,7 +3,8 @@
 // taken back, the menu, and frames of 5 to 300 ms; in a networked game also other seats'
 // moves and stock clicks, the dealer's feeds, immediate moves while the server holds the
 // client's messages, the server's late echoes and refusals, moves it never answers, its
-// table sent anew, and its result at any moment; with other seats also cards taken off the
+// table sent anew, and its result at any moment, now and then with the series' next game in the
+// same receive; with other seats also cards taken off the
 // shared foundations, by them and by the player, and races of the client's moves against them:
 // in Freecell its runs of cards against the free cells it fills meanwhile, and a card it takes
 // off a foundation against another seat that takes it first and lays an equal one there (the
@@ -195,6 +196,11 @@ public:
         }
     }
     CMNPlayer* local() { return game_.getPlayer(0); }
+    void pressStock() {
+        if (local()->stock) {
+            mouse_.pressStock(local()->stock.get());
+        }
+    }
 
     // One random action; false once the game is over.
     bool act() {
@@ -287,11 +293,6 @@ private:
         }
         if (!sources.empty()) {
             mouse_.sendHome(sources[size_t(chance(int(sources.size())))]);
-        }
-    }
-    void pressStock() {
-        if (local()->stock) {
-            mouse_.pressStock(local()->stock.get());
         }
     }
     void undo() {
@@ -530,7 +531,12 @@ INSTANTIATE_TEST_SUITE_P(EveryVariant, RandomSinglePlayTest,
 // messages: the moves the client sent before that are refused or never answered, its stock
 // clicks dealt and echoed afterwards. It ends the game at a random moment in a third of the runs,
 // once a seat has gone out, and after the last action of every other run: a burst of moves, what
-// it held answered (or its moves, or all of it, dropped) and the result, all in one receive.
+// it held answered (or its moves, or all of it, dropped) and the result, all in one receive. At
+// one end in four the series' next game (the same game id, a new deal) comes in that receive
+// too, after a last stock click of the player's that the server never reads and with its last
+// move of another seat immediate: the client must end the game before its table goes (the
+// result's points on every seat), then stand on the server's new table with no own click
+// awaited, click its stock and play a few actions there while the server answers.
 // With other seats it races the client (support/net_races.h): in Freecell its runs between
 // columns against the free cells the player fills after a take-back; in Klondike, Freecell and
 // 13 Do Daz Uzavud the cards the player takes off the shared foundations against another seat
@@ -606,6 +612,17 @@ protected:
             game->closeUndoPrompt(false);
         }
         SCOPED_TRACE("the wait after the last action");
+        waitUntilSettled(player);
+        ASSERT_TRUE(settled()) << "still pending after " << i << " actions: " << whatIsPending();
+        expectSettledTable();
+        if (!HasFailure()) {
+            endGame(player, run, player.chance(2) == 0 ? eEndShotClock : eEndVote);
+        }
+    }
+
+    // The server answers everything and the client lets go of the table; the wait lasts while
+    // anything still moves on.
+    void waitUntilSettled(RandomPlayer& player) {
         size_t least = pending();
         for (int idle = 0; !settled() && idle < kIdleRounds && !HasFailure();) {
             peer.pump(idle == 0 ? 0 : 1);
@@ -619,11 +636,6 @@ protected:
             } else {
                 ++idle;
             }
-        }
-        ASSERT_TRUE(settled()) << "still pending after " << i << " actions: " << whatIsPending();
-        expectSettledTable();
-        if (!HasFailure()) {
-            endGame(player, run, player.chance(2) == 0 ? eEndShotClock : eEndVote);
         }
     }
 
@@ -970,6 +982,12 @@ protected:
                 release(refusalOdds());
             }
         }
+        // Drawn once every other choice of the end is made: an end without it goes as before.
+        const bool nextGame = random_() % kNextGameOneIn == 0;
+        if (nextGame) {
+            ASSERT_NO_FATAL_FAILURE(clickNeverRead(player));
+            lastSeatsMoveImmediate();
+        }
         server.endGame(reason);
         for (const Out& o : outbox) {
             post(o);
@@ -978,6 +996,10 @@ protected:
         ASSERT_NE(server.resultMessage, nullptr);
         ASSERT_TRUE(peer.send(*server.resultMessage));
         note("sends the result");
+        if (nextGame) {
+            nextGameWithTheResult(player, run);
+            return;
+        }
         deliverAll();
         // A result that came while an immediate move flies ends the game when it lands.
         for (int f = 0; f < kEndFrames && game->getGameState() != eGameStateOver; ++f) {
@@ -1002,6 +1024,130 @@ protected:
             gCurrentTime = gCurrentTime.load() + 0.05;
             game->update();
         }
+    }
+
+    // The player presses the stock once more, and the server's game ends before it reads the
+    // click: it is never answered.
+    void clickNeverRead(RandomPlayer& player) {
+        if (game->isMenuOpen()) {
+            game->closeGameMenu();
+        }
+        if (game->undoPromptOpen) {
+            game->closeUndoPrompt(false);
+        }
+        hold();
+        const size_t clicks = game->ownStockClicks().size();
+        player.pressStock();
+        peer.pump(game->ownStockClicks().size() > clicks ? ScriptedPeer::kWaitMs : 0);
+        dropHeld(true);
+        holding = false;
+    }
+    // The last move of another seat (or the dealer) the server sends before its result comes
+    // as an immediate move: one that flies holds the end back.
+    void lastSeatsMoveImmediate() {
+        for (auto it = outbox.rbegin(); it != outbox.rend(); ++it) {
+            if (it->message->type != kMsgMove) {
+                continue;
+            }
+            auto& m = static_cast<CMNMoveMsg&>(*it->message);
+            if (m.playerId != ownId) {
+                m.immediate = true;
+                return;
+            }
+        }
+    }
+
+    // The series' next game, a new deal of the same game, comes in the result's receive: the
+    // client ends the game before its table goes (every seat with the result's points; the
+    // piles the server's, unless cards still fly), then loads the server's new table with no
+    // own click awaited, and the player plays on it while the server answers.
+    void nextGameWithTheResult(RandomPlayer& player, const RunSetup& run) {
+        SCOPED_TRACE("the series' next game with the result");
+        CMNBasicGameInstance next;
+        ASSERT_TRUE(next.setupLocalGame(run.type, 2, run.players));
+        next.setGameState(eGameStateCountDown);
+        next.setGameState(eGameStatePlay);
+        next.setGameId(server.getGameId());
+        CMNGameSetupMsg setup;
+        next.writeSnapshot(setup.snapshot, false);
+        ASSERT_TRUE(peer.send(setup));
+        note("sends the series' next game");
+        std::map<int32_t, int32_t> resultPoints;
+        for (const auto& r : server.resultMessage->playerResults) {
+            resultPoints[r->playerId] = r->points;
+        }
+        // The table's clear stops the music first (the undo prompt is closed).
+        bool cleared = false;
+        host.onMusicStopped = [&] {
+            if (cleared) {
+                return;
+            }
+            cleared = true;
+            EXPECT_EQ(game->getGameState(), eGameStateOver) << "the table went before its end";
+            for (const auto& [id, points] : resultPoints) {
+                const CMNPlayer* p = game->getPlayerById(id);
+                ASSERT_NE(p, nullptr) << "player " << id;
+                EXPECT_EQ(p->points, points) << "the result's points of player " << id;
+            }
+            if (game->flights().empty() && !game->hasWaitingFlights()) {
+                expectSameTable(*game, server);
+            }
+        };
+        deliverAll();
+        const bool loaded = game->waitForLoad(kLoadTimeoutMs);
+        host.onMusicStopped = nullptr;
+        ASSERT_TRUE(loaded);
+        EXPECT_TRUE(cleared) << "the next game's table never came";
+        game->update();
+        // The server's table is the one it sent; what the client sent before it is forgotten.
+        ASSERT_TRUE(server.readSnapshot(setup.snapshot));
+        neverAnswered_.clear();
+        dispatchQueued();
+        ASSERT_EQ(game->getGameState(), eGameStatePlay);
+        EXPECT_TRUE(game->ownStockClicks().empty());
+        EXPECT_EQ(countCards(), cardsOnTable);
+        expectSettledTable();
+        if (HasFailure()) {
+            return;
+        }
+        // The player clicks the stock first: its echo must answer this click, not one the
+        // game before left unanswered. No races on this table: the server answers, the player
+        // plays.
+        player.pressStock();
+        player.chooseDrag = nullptr;
+        player.extraAction = [this, &player] {
+            if (outbox.empty()) {
+                return false;
+            }
+            deliverSome(1 + size_t(player.chance(int(outbox.size()))));
+            return true;
+        };
+        player.afterCheck = [this] {
+            expectRecordsClosePiles(*game);
+            peer.pump(0);
+            if (settled()) {
+                expectSettledTable();
+            }
+        };
+        for (int k = 0; k < kNextGameActions && !HasFailure(); ++k) {
+            SCOPED_TRACE("the next game's action " + std::to_string(k));
+            if (!player.act()) {
+                break;
+            }
+        }
+        if (HasFailure()) {
+            return;
+        }
+        ASSERT_EQ(game->getGameState(), eGameStatePlay);
+        if (game->isMenuOpen()) {
+            game->closeGameMenu();
+        }
+        if (game->undoPromptOpen) {
+            game->closeUndoPrompt(false);
+        }
+        waitUntilSettled(player);
+        ASSERT_TRUE(settled()) << "still pending on the next game: " << whatIsPending();
+        expectSettledTable();
     }
 
     // Nothing is pending: no flight, no answer either side still owes, nothing queued. A move
@@ -1104,6 +1250,8 @@ protected:
     static constexpr int kEndFrames = 400;
     static constexpr double kEndStep = 0.02;
     static constexpr double kCountOffStart = 0.5;  // the first count-off, after the end
+    static constexpr uint32_t kNextGameOneIn = 4;  // ends that bring the series' next game
+    static constexpr int kNextGameActions = 12;    // the player's actions on its table
     std::deque<Out> outbox;
     std::vector<Held> held;
     bool holding = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,12 @@ public:
     double getDoubleClickSeconds() override { return 0.5; }
     void playSound(int32_t soundId) override { sounds.push_back(soundId); }
     void playMusic(int32_t musicId, int32_t, int32_t) override { music.push_back(musicId); }
-    void stopAllMusic() override { ++musicStops; }
+    void stopAllMusic() override {
+        ++musicStops;
+        if (onMusicStopped) {
+            onMusicStopped();
+        }
+    }
     int32_t getGrooveId(int32_t level) override { return 100 + level; }
     void setVelocityLevel(int32_t, int32_t level) override { velocityLevels.push_back(level); }
     void setMusicTempo(float) override {}
@@ -56,6 +62,8 @@ public:
     std::vector<int32_t> music;
     std::vector<int32_t> velocityLevels;
     int musicStops = 0;
+    // Runs at every stop of the music (the table's clear stops it before the table goes).
+    std::function<void()> onMusicStopped;
     int loadsStarted = 0;
     int loadsFinished = 0;
     CD3DFont* gdiFont = nullptr;
