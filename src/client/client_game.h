@@ -560,9 +560,10 @@ private:
     // it had not counted then, rather than the shown progress less the move's, which the last
     // square's cap may have cut short.
     void recountOwnProgress();
-    // The result is the server's last word: the bonus hits kept on top of its totals go, and the
-    // local player's progress is the server's last figure.
-    void dropBonusHits();
+    // The result is the server's last word: no own click awaits its echo any more, the bonus
+    // hits kept on top of the server's totals go, and the local player's progress is the
+    // server's last figure.
+    void endOwnGame();
     // A table the server sent (a set-up, or the same game's table anew) holds the server's
     // totals: the local player's progress there is the figure a take-back recounts from, and
     // the bonus hits kept through it count on top.
@@ -661,26 +662,30 @@ private:
     std::set<int32_t> ownMovesSent_;
     std::set<int32_t> confirmedOwnMoves_;
     std::set<int32_t> refusedOwnMoves_;
-    // Own stock clicks sent and not yet echoed, those sent before a new table too: an echo of
-    // a click this client never sent deals nothing. The result answers what is left.
-    int32_t ownClicksAwaiting_ = 0;
+    // The own stock clicks sent and not yet echoed of this table, with what each moved here.
     std::deque<OwnStockClick> ownStockClicks_;
-    // The game the awaited clicks were sent in and the bonus balls on top were hit in: they
-    // live through a table the server sends anew for that game, and no longer once the table is
-    // cleared for anything else (the game left, the link lost, another game's set-up).
-    int32_t ownGameId_ = -1;
-    bool readingSetUpOf_ = false;  // a clear under way reads a set-up of ownGameId_
     // Bonus balls hit in a networked game: no message carries their points and progress, so
     // they stay on top of the server's totals until the echo of an own move sent after the
-    // hit (`after`: the newest own move sent before it), through a table the server sends anew
-    // for the game too. The game's result, a leave, a lost link or another game's set-up ends
-    // them.
+    // hit (`after`: the newest own move sent before it).
     struct BonusHit {
         int32_t after = 0;
         int32_t points = 0;
         int32_t progress = 0;
     };
-    std::vector<BonusHit> bonusHits_;
+    // What the local player's own messages leave open with the server in one game, whichever
+    // table of it they were sent on: the stock clicks sent and not yet echoed (an echo of a
+    // click this client never sent deals nothing) and the bonus balls hit on top of the
+    // server's totals. It begins with the game's first click or hit, lives through a table the
+    // server sends anew for that game, and ends with the game's result (`endOwnGame`), or when
+    // the table is cleared for anything else: the game left, the link lost, another game's
+    // set-up.
+    struct OwnGame {
+        int32_t gameId = -1;
+        int32_t clicksAwaiting = 0;
+        std::vector<BonusHit> bonusHits;
+    };
+    OwnGame ownGame_;
+    bool readingSetUpOf_ = false;  // a clear under way reads a set-up of ownGame_'s game
     // The local player's progress in the server's last totals taken, and the own move they
     // answered; `known` is false until the table's first.
     struct OwnServerProgress {

@@ -70,8 +70,8 @@ bool CLIGameInstance::earlierOwnAnswerQueued(int64_t ownOrder) const {
     // Own clicks are echoed in the order they were sent: the first echo waiting answers the
     // oldest click awaiting one, which may be one sent before this table.
     const int64_t firstClick =
-        ownClicksAwaiting_ > static_cast<int32_t>(ownStockClicks_.size()) ? -1
-        : ownStockClicks_.empty()                                         ? INT64_MAX
+        ownGame_.clicksAwaiting > static_cast<int32_t>(ownStockClicks_.size()) ? -1
+        : ownStockClicks_.empty()                                              ? INT64_MAX
                                   : ownClickOrder(ownStockClicks_.front().after);
     auto earlier = [&](const std::unique_ptr<CMNNetMsg>& message) {
         if (!message) {

@@ -293,8 +293,8 @@ void CLIGameInstance::sendOwnStockClick(int32_t count, int32_t moved, bool recyc
     if (netSession_ == nullptr || !netSession_->sendStockClick(localPlayer_->id)) {
         gLog.log(1, u"CLIGameInstance::completeAnimatedMove--> the stock click was not sent");
     } else {
-        ++ownClicksAwaiting_;
-        ownGameId_ = gameId;
+        ++ownGame_.clicksAwaiting;
+        ownGame_.gameId = gameId;
     }
     queueOwnStockClick(count, moved, recycle, points);
 }
@@ -365,7 +365,7 @@ bool CLIGameInstance::takeServerTotals(CMNPlayer* player, int32_t serverSequence
         // A move sent after a hit carried the total with the hit in it: from its echo on, the
         // server's figures have the hit, or never will.
         if (answered >= 0) {
-            std::erase_if(bonusHits_,
+            std::erase_if(ownGame_.bonusHits,
                           [answered](const BonusHit& hit) { return hit.after < answered; });
         }
     }
@@ -410,7 +410,7 @@ std::pair<int64_t, int64_t> CLIGameInstance::ownUncounted(int32_t answered) cons
             points += click.points;
         }
     }
-    for (const BonusHit& hit : bonusHits_) {
+    for (const BonusHit& hit : ownGame_.bonusHits) {
         if (answered < 0 || hit.after >= answered) {
             points += hit.points;
             progress += hit.progress;
@@ -419,14 +419,15 @@ std::pair<int64_t, int64_t> CLIGameInstance::ownUncounted(int32_t answered) cons
     return {points, progress};
 }
 
-void CLIGameInstance::dropBonusHits() {
+void CLIGameInstance::endOwnGame() {
     if (localPlayer_ != nullptr) {
         const int32_t points = bonusHitsOnTop().first;
         if (points != 0) {
             localPlayer_->setPoints(localPlayer_->points - points);
         }
     }
-    bonusHits_.clear();
+    ownGame_.clicksAwaiting = 0;
+    ownGame_.bonusHits.clear();
     recountOwnProgress();
 }
 
@@ -443,7 +444,7 @@ void CLIGameInstance::takeTableTotals() {
 
 std::pair<int32_t, int32_t> CLIGameInstance::bonusHitsOnTop() const {
     std::pair<int32_t, int32_t> sum{0, 0};
-    for (const BonusHit& hit : bonusHits_) {
+    for (const BonusHit& hit : ownGame_.bonusHits) {
         sum.first += hit.points;
         sum.second += hit.progress;
     }
@@ -1186,7 +1187,7 @@ bool CLIGameInstance::applyNetStockClick(CMNStockClickMsg* click, bool atOnce) {
         return true;
     }
     const bool own = player == localPlayer_;
-    if (own && ownClicksAwaiting_ == 0) {
+    if (own && ownGame_.clicksAwaiting == 0) {
         // No click of this client's awaits its echo: the server dealt nothing of ours.
         gLog.log(1, u"CLIGameInstance::applyNetStockClick--> own click %d, never sent; dropped",
                  click->sequenceNumber);
@@ -1195,7 +1196,7 @@ bool CLIGameInstance::applyNetStockClick(CMNStockClickMsg* click, bool atOnce) {
     // The server answers in order: while clicks sent before this table was set up await their
     // echoes, an own echo is one of theirs, which answers none of the moves sent since.
     const bool earlierTable =
-        own && ownClicksAwaiting_ > static_cast<int32_t>(ownStockClicks_.size());
+        own && ownGame_.clicksAwaiting > static_cast<int32_t>(ownStockClicks_.size());
     if (own && !earlierTable && !ownStockClicks_.empty()) {
         finishUnansweredBefore(ownStockClicks_.front().after + 1);
     }
@@ -1225,7 +1226,7 @@ bool CLIGameInstance::applyNetStockClick(CMNStockClickMsg* click, bool atOnce) {
     dropNetId(stock, click->sequenceNumber);
     dropNetId(waste, click->sequenceNumber);
     if (own) {
-        --ownClicksAwaiting_;
+        --ownGame_.clicksAwaiting;
     }
     if (offTable) {
         dealOwnClickNow(ownStockClicks_.front());
@@ -1588,8 +1589,7 @@ void CLIGameInstance::runEndOfGame() {
     // the own stock clicks go back, so that the count-off starts from the server's table.
     flushAnimatedMoves(false, false, false);
     takeBackOwnStockClicks();
-    ownClicksAwaiting_ = 0;
-    dropBonusHits();
+    endOwnGame();
     if (host_ != nullptr) {
         host_->setMusicTempo(1.0f);
     }

@@ -85,10 +85,10 @@ void CLIGameInstance::onBonusBallHit(bool extraBall) {
     // The ball has counted the hit on the local player: the counter is past it already.
     if (isNetworkGame() && localPlayer_ != nullptr) {
         const int32_t step = extraBall ? CLIBonusBall::kExtraCounterStep : 1;
-        ownGameId_ = gameId;
-        bonusHits_.push_back({lastSentSequence_,
-                              bonusBallPoints(localPlayer_->bonusCount - step, extraBall),
-                              extraBall ? CLIBonusBall::kExtraProgress : 1});
+        ownGame_.gameId = gameId;
+        ownGame_.bonusHits.push_back({lastSentSequence_,
+                                      bonusBallPoints(localPlayer_->bonusCount - step, extraBall),
+                                      extraBall ? CLIBonusBall::kExtraProgress : 1});
     }
     if (extraBall) {
         return;

@@ -210,12 +210,12 @@ void CLIGameInstance::clear() {
     dragged_ = nullptr;
     // The own clicks whose echoes wait in the queue were dealt before the server sent the table
     // that comes now, which holds their cards: they await nothing more. A table cleared for
-    // anything but that game's set-up takes the game's clicks with it: an echo that comes
-    // later is no click of the next game's.
-    ownClicksAwaiting_ =
-        readingSetUpOf_ ? std::max(0, ownClicksAwaiting_ - ownClickEchoesQueued()) : 0;
-    if (!readingSetUpOf_) {
-        bonusHits_.clear();
+    // anything but that game's set-up ends what the game's own messages left open: an echo that
+    // comes later is no click of the next game's, and no hit stays on top.
+    if (readingSetUpOf_) {
+        ownGame_.clicksAwaiting = std::max(0, ownGame_.clicksAwaiting - ownClickEchoesQueued());
+    } else {
+        ownGame_ = {};
     }
     localPlayer_ = nullptr;
     // Flights hold cards of the model's piles: they go before the piles do.

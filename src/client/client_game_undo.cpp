@@ -244,8 +244,8 @@ bool CLIGameInstance::readSnapshot(const CMNGameSnapshot& snapshot) {
         runEndOfGame();
     }
     // A table sent anew for the game the own clicks were sent in and the bonus balls hit in
-    // keeps the clicks awaited and the hits on top.
-    readingSetUpOf_ = snapshot.gameId == ownGameId_;
+    // keeps what they left open.
+    readingSetUpOf_ = snapshot.gameId == ownGame_.gameId;
     const bool read = CMNGameInstance::readSnapshot(snapshot);
     readingSetUpOf_ = false;
     if (!read) {

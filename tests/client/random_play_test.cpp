@@ -1058,9 +1058,10 @@ protected:
     }
 
     // The series' next game, a new deal of the same game, comes in the result's receive: the
-    // client ends the game before its table goes (every seat with the result's points; the
-    // piles the server's, unless cards still fly), then loads the server's new table with no
-    // own click awaited, and the player plays on it while the server answers.
+    // client ends the game before its table goes (every seat with the result's points and the
+    // server's progress, no bonus hit on top; the piles the server's, unless cards still fly), then
+    // loads the server's new table with no own click awaited, and the player plays on it while the
+    // server answers.
     void nextGameWithTheResult(RandomPlayer& player, const RunSetup& run) {
         SCOPED_TRACE("the series' next game with the result");
         CMNBasicGameInstance next;
@@ -1088,6 +1089,13 @@ protected:
                 const CMNPlayer* p = game->getPlayerById(id);
                 ASSERT_NE(p, nullptr) << "player " << id;
                 EXPECT_EQ(p->points, points) << "the result's points of player " << id;
+            }
+            // The result is the server's last word: no bonus hit stays on top of it.
+            EXPECT_EQ(game->bonusHitsOnTop(), std::make_pair(0, 0));
+            for (const auto& theirs : server.players) {
+                const CMNPlayer* p = game->getPlayerById(theirs->id);
+                ASSERT_NE(p, nullptr) << "player " << theirs->id;
+                EXPECT_EQ(p->progress, theirs->progress) << "the progress of player " << p->id;
             }
             if (game->flights().empty() && !game->hasWaitingFlights()) {
                 expectSameTable(*game, server);
