@@ -297,6 +297,41 @@ TEST_P(NetGolfClickBeforeATableSentAnewTest, ThePlayAndTheDrawSinceGoOnTheEarlie
     EXPECT_EQ(discard->getCardAt(n - 1)->rank, 9);
 }
 
+// As above, but the server refuses M, which the earlier draw's echo took back and kept: the 6
+// stays on its column, and D draws the 9 of clubs onto E's 7 of hearts.
+TEST_P(NetGolfClickBeforeATableSentAnewTest, ARefusedPlaySinceLeavesTheDrawsInTheirOrder) {
+    CMNPile* discard = local->waste.get();
+    CMNPile* column = local->columns.at(0).get();
+    CMNPile* stock = local->stock.get();
+    ASSERT_GE(stock->getNumCards(), 2);
+    stageTop(discard, 0, 5, kHearts);
+    stageTop(column, 0, 6, kSpades);
+    stageTop(stock, 0, 7, kHearts);
+    stageTop(stock, 1, 9, kClubs);
+    ASSERT_NE(ownClick(), nullptr);  // E
+    ASSERT_NO_FATAL_FAILURE(resendSetup());
+    discard = local->waste.get();
+    column = local->columns.at(0).get();
+    auto m = localMove(column, column->getNumCards() - 1, discard);  // M
+    ASSERT_NE(m, nullptr);
+    game->dealFromStock(local, false);  // D
+    runFor(0.5);
+    ASSERT_NE(readSent<CMNStockClickMsg>(kMsgStockClick), nullptr);
+    if (serveEarlierEcho(GetParam())) {
+        return;
+    }
+    refuse(m->sequenceNumber, seat(1)->id);
+    runFor(1.0);
+    echoClick();
+    expectServersTable();
+    EXPECT_EQ(column->topCard()->rank, 6);
+    ASSERT_GE(discard->getNumCards(), 3);
+    const int32_t n = discard->getNumCards();
+    EXPECT_EQ(discard->getCardAt(n - 2)->rank, 7);
+    EXPECT_EQ(discard->getCardAt(n - 1)->rank, 9);
+    expectSameScores();
+}
+
 INSTANTIATE_TEST_SUITE_P(Answers, NetGolfClickBeforeATableSentAnewTest,
                          testing::Values(After::EverythingAnswered, After::ResultWithTheEcho),
                          afterName);

@@ -585,6 +585,34 @@ TEST_P(NetBonusHitTest, AHitOutlivesTheSameGamesTableSentAnew) {
     expectServersScores();
 }
 
+// A refusal of a move sent after the hit takes the move's points back and leaves the hit; the
+// echo of a later move ends it as above.
+TEST_P(NetBonusHitTest, AHitOutlivesARefusalUntilALaterEcho) {
+    CMNPile* discard = local->waste.get();
+    CMNPile* first = column(0, 0);
+    CMNPile* second = column(0, 1);
+    stageTop(discard, 5, kHearts);
+    stageTop(first, 6, kSpades);
+    stageTop(second, 6, kHearts);
+    givePoints(local, 199);
+    local->bonusCount = 0;
+    hitABall();
+    const int32_t hit = bonusBallPoints(0, false);
+    auto refused = localMove(first, first->getNumCards() - 1, discard);
+    ASSERT_NE(refused, nullptr);
+    refuse(refused->sequenceNumber, seat(1)->id);
+    runFor(1.0);
+    EXPECT_EQ(local->points, 199 + hit);
+    auto n = localMove(second, second->getNumCards() - 1, discard);
+    ASSERT_NE(n, nullptr);
+    auto echoN = echoOf(*n);
+    ASSERT_NE(echoN, nullptr);
+    serve(*echoN);
+    runFor(1.0);
+    EXPECT_EQ(local->points, echoN->moverPoints);
+    expectServersScores();
+}
+
 // Another game's set-up, or the link lost, ends the hits kept on top.
 TEST_P(NetBonusHitTest, AnotherGamesSetUpEndsTheHits) {
     server.setGameId(61);
