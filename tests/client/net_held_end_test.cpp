@@ -31,10 +31,9 @@ struct HeldEndCase {
 };
 
 std::string heldEndCaseName(const testing::TestParamInfo<HeldEndCase>& info) {
-    static const char* const kVariants[] = {"Klondike", "Freecell", "Thirteen", "Golf", "Ruvod"};
     static const char* const kRoads[] = {"SetUpWithTheResult", "SetUpAFrameLater",
                                          "NoImmediateMove", "MoveLandsFirst"};
-    return std::string(kVariants[info.param.type]) + kRoads[static_cast<int>(info.param.road)] +
+    return variantName(info.param.type) + kRoads[static_cast<int>(info.param.road)] +
            (info.param.sameGame ? "" : "OfAnotherGame");
 }
 
@@ -54,21 +53,6 @@ protected:
         NetGameTest::TearDown();
     }
 
-    CMNPlayer* mine() { return server.getPlayerById(ownId); }
-    // The player presses the stock: the cards fly, and the click is sent when they land.
-    std::unique_ptr<CMNStockClickMsg> ownClick() {
-        game->dealFromStock(local, false);
-        runFor(0.5);
-        return readSent<CMNStockClickMsg>(kMsgStockClick);
-    }
-    // The server reads the player's click, deals it on its table and echoes it.
-    void echoClick() {
-        server.dealFromStock(mine(), true);
-        CMNStockClickMsg echo;
-        echo.value = ownId;
-        serve(echo);
-        runFor(0.5);
-    }
     // Seat 1's move, played on the server's table, which flies on the player's table and
     // scores: in Klondike a card from its first column onto its second, in 13 Do Daz Uzavud
     // the thirteen pile's king onto its empty first column, in Golf a card from its first golf

@@ -29,25 +29,6 @@ std::string afterName(const testing::TestParamInfo<After>& info) {
 
 class NetOwnClicksTest : public NetGameTest {
 protected:
-    CMNPlayer* mine() { return server.getPlayerById(ownId); }
-    // The player presses the stock: the cards fly, and the click is sent when they land.
-    std::unique_ptr<CMNStockClickMsg> ownClick() {
-        game->dealFromStock(local, false);
-        runFor(0.5);
-        return readSent<CMNStockClickMsg>(kMsgStockClick);
-    }
-    // The server reads an own click: it deals it on its table; the echo to send.
-    std::unique_ptr<CMNStockClickMsg> serverDeals() {
-        server.dealFromStock(mine(), true);
-        auto echo = std::make_unique<CMNStockClickMsg>();
-        echo->value = ownId;
-        return echo;
-    }
-    void echoClick() {
-        auto echo = serverDeals();
-        serve(*echo);
-        runFor(0.5);
-    }
     // The server's game `id` starts afresh (a new deal) and its table is sent.
     void nextGameOnServer(int32_t type, int32_t id) {
         server.clear();
@@ -104,10 +85,9 @@ struct LeaveCase {
 };
 
 std::string leaveCaseName(const testing::TestParamInfo<LeaveCase>& info) {
-    static const char* const kVariants[] = {"Klondike", "Freecell", "Thirteen", "Golf", "Ruvod"};
     static const char* const kLeaves[] = {"EchoBeforeTheLeave", "EchoLost", "EchoAfterTheLeave",
                                           "LinkLost", "NextGamesSetUp"};
-    return std::string(kVariants[info.param.type]) + kLeaves[static_cast<int>(info.param.leave)];
+    return variantName(info.param.type) + kLeaves[static_cast<int>(info.param.leave)];
 }
 
 class NetClicksAcrossALeftGameTest : public NetOwnClicksTest,
@@ -258,29 +238,33 @@ protected:
             std::swap(other->suit, at->suit);
         }
     }
+    // E, the table sent anew, M and D as above; M as the client sent it.
+    void drawPlayAndDrawAgain(std::unique_ptr<CMNMoveMsg>& m) {
+        CMNPile* stock = local->stock.get();
+        ASSERT_EQ(local->waste->type, ePileDiscard);
+        ASSERT_GE(stock->getNumCards(), 2);
+        stageTop(local->waste.get(), 0, 5, kHearts);
+        stageTop(local->columns.at(0).get(), 0, 6, kSpades);
+        stageTop(stock, 0, 7, kHearts);
+        stageTop(stock, 1, 9, kClubs);
+        ASSERT_NE(ownClick(), nullptr);  // E
+        ASSERT_NO_FATAL_FAILURE(resendSetup());
+        // The table sent anew has piles of its own.
+        CMNPile* column = local->columns.at(0).get();
+        m = localMove(column, column->getNumCards() - 1, local->waste.get());  // M
+        ASSERT_NE(m, nullptr);
+        // The discard waits for M's answer; the stock's press is a click all the same.
+        game->dealFromStock(local, false);  // D
+        runFor(0.5);
+        ASSERT_NE(readSent<CMNStockClickMsg>(kMsgStockClick), nullptr);
+        ASSERT_EQ(local->waste->topCard()->rank, 7);
+    }
 };
 
 TEST_P(NetGolfClickBeforeATableSentAnewTest, ThePlayAndTheDrawSinceGoOnTheEarlierDraw) {
+    std::unique_ptr<CMNMoveMsg> m;
+    ASSERT_NO_FATAL_FAILURE(drawPlayAndDrawAgain(m));
     CMNPile* discard = local->waste.get();
-    CMNPile* column = local->columns.at(0).get();
-    CMNPile* stock = local->stock.get();
-    ASSERT_EQ(discard->type, ePileDiscard);
-    ASSERT_GE(stock->getNumCards(), 2);
-    stageTop(discard, 0, 5, kHearts);
-    stageTop(column, 0, 6, kSpades);
-    stageTop(stock, 0, 7, kHearts);
-    stageTop(stock, 1, 9, kClubs);
-    ASSERT_NE(ownClick(), nullptr);  // E
-    ASSERT_NO_FATAL_FAILURE(resendSetup());
-    discard = local->waste.get();  // the table sent anew has piles of its own
-    column = local->columns.at(0).get();
-    auto m = localMove(column, column->getNumCards() - 1, discard);  // M
-    ASSERT_NE(m, nullptr);
-    // The discard waits for M's answer; the stock's press is a click all the same.
-    game->dealFromStock(local, false);  // D
-    runFor(0.5);
-    ASSERT_NE(readSent<CMNStockClickMsg>(kMsgStockClick), nullptr);
-    ASSERT_EQ(discard->topCard()->rank, 7);
     if (serveEarlierEcho(GetParam())) {
         return;
     }
@@ -300,23 +284,10 @@ TEST_P(NetGolfClickBeforeATableSentAnewTest, ThePlayAndTheDrawSinceGoOnTheEarlie
 // As above, but the server refuses M, which the earlier draw's echo took back and kept: the 6
 // stays on its column, and D draws the 9 of clubs onto E's 7 of hearts.
 TEST_P(NetGolfClickBeforeATableSentAnewTest, ARefusedPlaySinceLeavesTheDrawsInTheirOrder) {
+    std::unique_ptr<CMNMoveMsg> m;
+    ASSERT_NO_FATAL_FAILURE(drawPlayAndDrawAgain(m));
     CMNPile* discard = local->waste.get();
     CMNPile* column = local->columns.at(0).get();
-    CMNPile* stock = local->stock.get();
-    ASSERT_GE(stock->getNumCards(), 2);
-    stageTop(discard, 0, 5, kHearts);
-    stageTop(column, 0, 6, kSpades);
-    stageTop(stock, 0, 7, kHearts);
-    stageTop(stock, 1, 9, kClubs);
-    ASSERT_NE(ownClick(), nullptr);  // E
-    ASSERT_NO_FATAL_FAILURE(resendSetup());
-    discard = local->waste.get();
-    column = local->columns.at(0).get();
-    auto m = localMove(column, column->getNumCards() - 1, discard);  // M
-    ASSERT_NE(m, nullptr);
-    game->dealFromStock(local, false);  // D
-    runFor(0.5);
-    ASSERT_NE(readSent<CMNStockClickMsg>(kMsgStockClick), nullptr);
     if (serveEarlierEcho(GetParam())) {
         return;
     }
@@ -351,10 +322,9 @@ struct TablesSentAnewCase {
 };
 
 std::string tablesSentAnewName(const testing::TestParamInfo<TablesSentAnewCase>& info) {
-    static const char* const kVariants[] = {"Klondike", "Freecell", "Thirteen", "Golf", "Ruvod"};
     const TablesSentAnewCase& c = info.param;
-    return std::string(kVariants[c.type]) + (c.deal > 0 ? "Deal" + std::to_string(c.deal) : "") +
-           "_" + std::to_string(c.tables) + (c.tables == 1 ? "TableSentAnew" : "TablesSentAnew");
+    return variantName(c.type) + (c.deal > 0 ? "Deal" + std::to_string(c.deal) : "") + "_" +
+           std::to_string(c.tables) + (c.tables == 1 ? "TableSentAnew" : "TablesSentAnew");
 }
 
 class NetClicksBeforeTablesSentAnewTest : public NetOwnClicksTest,
@@ -397,7 +367,7 @@ TEST_P(NetClicksBeforeTablesSentAnewTest, ClicksOnAnEmptiedStockCountWhatTheyDea
 
 std::vector<TablesSentAnewCase> tablesSentAnewCases() {
     std::vector<TablesSentAnewCase> cases;
-    for (const auto [type, deal] :
+    for (const auto& [type, deal] :
          {std::pair{eGameKlondike, 1}, std::pair{eGameKlondike, 0}, std::pair{eGameThirteen, 0},
           std::pair{eGameGolf, 0}, std::pair{eGameRuvodAdad, 0}}) {
         for (int32_t tables : {1, 2}) {

@@ -65,6 +65,19 @@ protected:
         stack(from)->layoutCards(false);
         stack(to)->layoutCards(false);
     }
+    // The player hits a ball of a new wave, the first of its count: the hit's points.
+    int32_t hitABall() {
+        local->bonusCount = 0;
+        game->spawnBonusBalls(1);
+        for (CLIObject3D* o : game->renderList()) {
+            if (auto* ball = dynamic_cast<CLIBonusBall*>(o); ball != nullptr && !ball->dead) {
+                ball->onLeftButtonDown({}, {}, {});
+                return bonusBallPoints(0, false);
+            }
+        }
+        ADD_FAILURE() << "no ball to hit";
+        return 0;
+    }
     // Staging swaps faces, for a test whose tables are sent whole afterwards.
     bool keepDecksWhole = false;
     // The player's points on both tables.
@@ -503,16 +516,6 @@ protected:
         }
         return m;
     }
-    void hitABall() {
-        game->spawnBonusBalls(1);
-        for (CLIObject3D* o : game->renderList()) {
-            if (auto* ball = dynamic_cast<CLIBonusBall*>(o); ball != nullptr && !ball->dead) {
-                ball->onLeftButtonDown({}, {}, {});
-                return;
-            }
-        }
-        ADD_FAILURE() << "no ball to hit";
-    }
 };
 
 TEST_P(NetBonusHitTest, AHitOutlivesTheEchoOfAMoveSentBeforeIt) {
@@ -527,9 +530,7 @@ TEST_P(NetBonusHitTest, AHitOutlivesTheEchoOfAMoveSentBeforeIt) {
     ASSERT_NE(m, nullptr);
     const int32_t sent = local->points;
     ASSERT_EQ(m->moverPoints, sent);
-    local->bonusCount = 0;
-    hitABall();
-    const int32_t hit = bonusBallPoints(0, false);
+    const int32_t hit = hitABall();
     ASSERT_EQ(local->points, sent + hit);
     auto echoM = echoOf(*m);
     ASSERT_NE(echoM, nullptr);
@@ -555,9 +556,7 @@ TEST_P(NetBonusHitTest, AHitOutlivesTheEchoOfAMoveSentBeforeIt) {
 // takes the move's points and leaves the hit.
 TEST_P(NetBonusHitTest, AHitOutlivesTheSameGamesTableSentAnew) {
     givePoints(local, 199);
-    local->bonusCount = 0;
-    hitABall();
-    const int32_t hit = bonusBallPoints(0, false);
+    const int32_t hit = hitABall();
     ASSERT_EQ(local->points, 199 + hit);
     const int32_t progress = local->progress;
     ASSERT_NO_FATAL_FAILURE(resendSetup());
@@ -595,9 +594,7 @@ TEST_P(NetBonusHitTest, AHitOutlivesARefusalUntilALaterEcho) {
     stageTop(first, 6, kSpades);
     stageTop(second, 6, kHearts);
     givePoints(local, 199);
-    local->bonusCount = 0;
-    hitABall();
-    const int32_t hit = bonusBallPoints(0, false);
+    const int32_t hit = hitABall();
     auto refused = localMove(first, first->getNumCards() - 1, discard);
     ASSERT_NE(refused, nullptr);
     refuse(refused->sequenceNumber, seat(1)->id);
@@ -617,7 +614,6 @@ TEST_P(NetBonusHitTest, AHitOutlivesARefusalUntilALaterEcho) {
 TEST_P(NetBonusHitTest, AnotherGamesSetUpEndsTheHits) {
     server.setGameId(61);
     ASSERT_NO_FATAL_FAILURE(resendSetup());
-    local->bonusCount = 0;
     hitABall();
     ASSERT_NE(game->bonusHitsOnTop().first, 0);
     server.setGameId(62);
@@ -656,18 +652,8 @@ TEST_P(NetHitAtTheResultTest, LeavesTheServersPointsAndProgress) {
     me->setPoints(199);
     me->setProgress(10);
     ASSERT_NO_FATAL_FAILURE(resendSetup());
-    local->bonusCount = 0;
-    game->spawnBonusBalls(1);
-    bool hit = false;
-    for (CLIObject3D* o : game->renderList()) {
-        if (auto* ball = dynamic_cast<CLIBonusBall*>(o); ball != nullptr && !ball->dead) {
-            ball->onLeftButtonDown({}, {}, {});
-            hit = true;
-            break;
-        }
-    }
-    ASSERT_TRUE(hit);
-    ASSERT_EQ(local->points, 199 + bonusBallPoints(0, false));
+    const int32_t hit = hitABall();
+    ASSERT_EQ(local->points, 199 + hit);
     ASSERT_EQ(local->progress, 11);
     sendServerResult(eEndShotClock);
     peer.deliver(session);
@@ -681,15 +667,12 @@ TEST_P(NetHitAtTheResultTest, LeavesTheServersPointsAndProgress) {
     EXPECT_EQ(local->progress, 10);
 }
 
-std::string variantName(const testing::TestParamInfo<int32_t>& info) {
-    static const char* const kNames[] = {"Klondike", "Freecell", "Thirteen", "Golf", "RuvodAdad"};
-    return kNames[info.param];
-}
-
 INSTANTIATE_TEST_SUITE_P(Variants, NetHitAtTheResultTest,
                          testing::Values(eGameKlondike, eGameFreecell, eGameThirteen, eGameGolf,
                                          eGameRuvodAdad),
-                         variantName);
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                             return variantName(info.param);
+                         });
 
 }  // namespace
 }  // namespace qvtest

@@ -40,6 +40,12 @@ inline std::string deliveryName(Delivery delivery) {
     return "Unknown";
 }
 
+// A variant's name for a parameterised test's name.
+inline std::string variantName(int32_t type) {
+    static const char* const kNames[] = {"Klondike", "Freecell", "Thirteen", "Golf", "Ruvod"};
+    return type >= 0 && type < 5 ? kNames[type] : "Unknown";
+}
+
 class NetGameTest : public ClientGameFixture<> {
 protected:
     static constexpr int kLoadTimeoutMs = 20000;
@@ -73,6 +79,27 @@ protected:
     }
 
     CLIPlayer* seat(int32_t index) { return static_cast<CLIPlayer*>(game->getPlayer(index)); }
+    // The local player's seat on the server's table.
+    CMNPlayer* mine() { return server.getPlayerById(ownId); }
+    // The player presses the stock: the cards fly, and the click is sent when they land.
+    std::unique_ptr<CMNStockClickMsg> ownClick() {
+        game->dealFromStock(local, false);
+        runFor(0.5);
+        return readSent<CMNStockClickMsg>(kMsgStockClick);
+    }
+    // The server reads an own click: it deals it on its table; the echo to send.
+    std::unique_ptr<CMNStockClickMsg> serverDeals() {
+        server.dealFromStock(mine(), true);
+        auto echo = std::make_unique<CMNStockClickMsg>();
+        echo->value = ownId;
+        return echo;
+    }
+    // The server reads the player's click, deals it on its table and echoes it.
+    void echoClick() {
+        auto echo = serverDeals();
+        serve(*echo);
+        runFor(0.5);
+    }
     static CLICardStack* stack(CMNPile* pile) { return dynamic_cast<CLICardStack*>(pile); }
     // Gives the pile's top card a rank and suit, face up.
     static void setTop(CMNPile* pile, int32_t rank, int32_t suit) {
