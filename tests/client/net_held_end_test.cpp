@@ -93,12 +93,7 @@ protected:
     // The server's next game `id` (a new deal of the same variant) is sent as its set-up; the
     // client reads it with what came before.
     void sendNextGame(int32_t id) {
-        server.clear();
-        ASSERT_TRUE(server.setupLocalGame(GetParam().type, 2, 2));
-        server.setGameState(eGameStateCountDown);
-        server.setGameState(eGameStatePlay);
-        server.setGameId(id);
-        ASSERT_EQ(server.getPlayer(0)->id, ownId);
+        ASSERT_NO_FATAL_FAILURE(serverDealsNextGame(GetParam().type, id));
         CMNGameSetupMsg setup;
         server.writeSnapshot(setup.snapshot, false);
         ASSERT_TRUE(peer.send(setup));
@@ -113,14 +108,6 @@ protected:
         ASSERT_EQ(local->id, ownId);
         cardsOnTable = countCards();
         expectSameTable(*game, server);
-    }
-    // The result, in one receive with what was sent before it and no frame between them.
-    void resultNow() {
-        const CMNGameResultMsg* before = game->resultMessage.get();
-        sendServerResult(eEndShotClock);
-        deliverWithoutFrames(8, [&] { return game->resultMessage.get() != before; });
-        ASSERT_NE(game->resultMessage.get(), before);
-        runFor(0.5);
     }
 
     static constexpr int32_t kGame = 51;

@@ -31,21 +31,8 @@ class NetOwnClicksTest : public NetGameTest {
 protected:
     // The server's game `id` starts afresh (a new deal) and its table is sent.
     void nextGameOnServer(int32_t type, int32_t id) {
-        server.clear();
-        ASSERT_TRUE(server.setupLocalGame(type, 2, 2));
-        server.setGameState(eGameStateCountDown);
-        server.setGameState(eGameStatePlay);
-        server.setGameId(id);
-        ASSERT_EQ(server.getPlayer(0)->id, ownId);
+        ASSERT_NO_FATAL_FAILURE(serverDealsNextGame(type, id));
         ASSERT_NO_FATAL_FAILURE(loadServerTable());
-    }
-    // The result, in one receive with what was sent before it and no frame between them.
-    void resultNow() {
-        const CMNGameResultMsg* before = game->resultMessage.get();
-        sendServerResult(eEndShotClock);
-        deliverWithoutFrames(8, [&] { return game->resultMessage.get() != before; });
-        ASSERT_NE(game->resultMessage.get(), before);
-        runFor(0.5);
     }
     // The server reads the click it missed on its old table and echoes it: with its result in
     // the same receive (the player's piles are the server's then), or on its own. True when
@@ -212,31 +199,10 @@ class NetGolfClickBeforeATableSentAnewTest : public NetOwnClicksTest,
                                              public testing::WithParamInterface<After> {
 protected:
     void SetUp() override { startNetGame(37, eGameGolf, 2); }
-    // The card of that rank and suit in the player's deck changes places with the one at
-    // `below` under the pile's top, on both tables, so that the set-up sent anew holds every
-    // card once.
+    // The card at `below` under the pile's top takes that rank and suit on both tables, and
+    // the card that had them its old ones, so that the set-up sent anew holds every card once.
     void stageTop(CMNPile* pile, int32_t below, int32_t rank, int32_t suit) {
-        for (CMNGameInstance* table : bothTables()) {
-            CMNPlayer* p = table->getPlayerById(ownId);
-            CMNCard* at = table->findPileById(pile->id)->getCardAt(pile->getNumCards() - 1 - below);
-            ASSERT_NE(at, nullptr);
-            std::vector<CMNPile*> piles = {p->stock.get(), p->waste.get()};
-            for (const auto& column : p->columns) {
-                piles.push_back(column.get());
-            }
-            CMNCard* other = nullptr;
-            for (CMNPile* q : piles) {
-                for (int32_t i = 0; i < q->getNumCards(); ++i) {
-                    CMNCard* card = q->getCardAt(i);
-                    if (card->rank == rank && card->suit == suit) {
-                        other = card;
-                    }
-                }
-            }
-            ASSERT_NE(other, nullptr);
-            std::swap(other->rank, at->rank);
-            std::swap(other->suit, at->suit);
-        }
+        stageCardSwapped(pile->id, pile->getNumCards() - 1 - below, rank, suit);
     }
     // E, the table sent anew, M and D as above; M as the client sent it.
     void drawPlayAndDrawAgain(std::unique_ptr<CMNMoveMsg>& m) {

@@ -94,6 +94,23 @@ protected:
         echo->value = ownId;
         return echo;
     }
+    // The server's game `id` starts afresh, a new deal of two seats, its table not sent yet.
+    void serverDealsNextGame(int32_t type, int32_t id) {
+        server.clear();
+        ASSERT_TRUE(server.setupLocalGame(type, 2, 2));
+        server.setGameState(eGameStateCountDown);
+        server.setGameState(eGameStatePlay);
+        server.setGameId(id);
+        ASSERT_EQ(server.getPlayer(0)->id, ownId);
+    }
+    // The result, in one receive with what was sent before it and no frame between them.
+    void resultNow() {
+        const CMNGameResultMsg* before = game->resultMessage.get();
+        sendServerResult(eEndShotClock);
+        deliverWithoutFrames(8, [&] { return game->resultMessage.get() != before; });
+        ASSERT_NE(game->resultMessage.get(), before);
+        runFor(0.5);
+    }
     // The server reads the player's click, deals it on its table and echoes it.
     void echoClick() {
         auto echo = serverDeals();
