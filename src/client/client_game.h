@@ -502,6 +502,8 @@ public:
     // count on top of the server's (no own move sent after them has been echoed yet).
     std::pair<int32_t, int32_t> bonusHitsOnTop() const;
     bool isImmediateHeld() const { return immediateHold_; }
+    // The highest sequence number of an own move sent.
+    int32_t lastSentSequence() const { return lastSentSequence_; }
 
 private:
     // What makeMove keeps of a local networked move for its message.
@@ -604,6 +606,9 @@ private:
     // one whose echo waits here, or one that earlier figures counted.
     bool coveredByAnswer(int32_t sequence, int32_t answered) const;
     int32_t ownClickEchoesQueued() const;
+    // The newest own move of this table whose echo waits in the network queue or in a walk of
+    // it under way; -1 when none does.
+    int32_t newestOwnEchoQueued() const;
     // The session handed over a message this game could not apply yet: it waits in the queue.
     bool keepForLater(CMNNetMsg* message);
     // The other player (or the dealer) a queued move or click is of; kNoPlayer for the local

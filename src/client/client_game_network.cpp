@@ -483,6 +483,29 @@ bool CLIGameInstance::echoQueued(int32_t sequence) const {
            });
 }
 
+int32_t CLIGameInstance::newestOwnEchoQueued() const {
+    const int32_t own = localPlayer_ != nullptr ? localPlayer_->id : kNoPlayer;
+    int32_t newest = -1;
+    auto look = [&](const std::vector<std::unique_ptr<CMNNetMsg>>& list) {
+        for (const auto& message : list) {
+            if (!message || message->type != kMsgMove) {
+                continue;
+            }
+            // An echo of a move sent with an earlier table is dropped when it comes: the
+            // figures it carries are never taken.
+            const auto& m = static_cast<const CMNMoveMsg&>(*message);
+            if (m.playerId == own && ownMovesSent_.count(m.value) != 0) {
+                newest = std::max(newest, m.value);
+            }
+        }
+    };
+    look(netQueue_);
+    for (const auto* list : netWalks_) {
+        look(*list);
+    }
+    return newest;
+}
+
 int32_t CLIGameInstance::ownClickEchoesQueued() const {
     const int32_t own = localPlayer_ != nullptr ? localPlayer_->id : kNoPlayer;
     auto clicks = [&](const std::vector<std::unique_ptr<CMNNetMsg>>& list) {

@@ -209,11 +209,16 @@ void CLIGameInstance::clear() {
     }
     dragged_ = nullptr;
     // The own clicks whose echoes wait in the queue were dealt before the server sent the table
-    // that comes now, which holds their cards: they await nothing more. A table cleared for
-    // anything but that game's set-up ends what the game's own messages left open: an echo that
-    // comes later is no click of the next game's, and no hit stays on top.
+    // that comes now, which holds their cards: they await nothing more. Likewise a hit that the
+    // echo of an own move sent after it covers, waiting in the queue: the table's totals are
+    // those of that echo or later ones, so the hit is in them, or never will be. A table cleared
+    // for anything but that game's set-up ends what the game's own messages left open: an echo
+    // that comes later is no click of the next game's, and no hit stays on top.
     if (readingSetUpOf_) {
         ownGame_.clicksAwaiting = std::max(0, ownGame_.clicksAwaiting - ownClickEchoesQueued());
+        const int32_t echoed = newestOwnEchoQueued();
+        std::erase_if(ownGame_.bonusHits,
+                      [echoed](const BonusHit& hit) { return hit.after < echoed; });
     } else {
         ownGame_ = {};
     }

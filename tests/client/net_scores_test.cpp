@@ -5,6 +5,7 @@
 // rules (a Golf draw scores 500).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -36,6 +37,16 @@ std::string roadName(const testing::TestParamInfo<Road>& info) {
             return "BeforeAnImmediateMove";
     }
     return "Unknown";
+}
+
+// A bonus ball hit counts on the client alone: no message carries it. It stays on top of the
+// server's totals until the echo of an own move sent after it, whose total the client sent
+// with the hit in it: from then on a server that takes the totals sent has it, and one that
+// counts by its own table never will.
+enum class ServerKind { CountsItsOwn, TakesTheSentTotal };
+
+std::string serverKindName(ServerKind kind) {
+    return kind == ServerKind::CountsItsOwn ? "CountsItsOwn" : "TakesTheSentTotal";
 }
 
 class NetScoresTest : public NetGameTest {
@@ -77,6 +88,17 @@ protected:
         }
         ADD_FAILURE() << "no ball to hit";
         return 0;
+    }
+    // The server's echo of the own move: its totals by its own table, or the ones sent.
+    std::unique_ptr<CMNMoveMsg> echoBy(ServerKind kind, const CMNMoveMsg& sent) {
+        auto m = acceptOnServer(sent);
+        if (m != nullptr && kind == ServerKind::TakesTheSentTotal) {
+            m->moverPoints = sent.moverPoints;
+            m->moverProgress = sent.moverProgress;
+            onServer(local)->setPoints(sent.moverPoints);
+            onServer(local)->setProgress(sent.moverProgress);
+        }
+        return m;
     }
     // Staging swaps faces, for a test whose tables are sent whole afterwards.
     bool keepDecksWhole = false;
@@ -490,32 +512,12 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) ? "BeforeAnImmediateMove" : "OnItsOwn");
     });
 
-// A bonus ball hit counts on the client alone: no message carries it. It stays on top of the
-// server's totals until the echo of an own move sent after it, whose total the client sent
-// with the hit in it: from then on a server that takes the totals sent has it, and one that
-// counts by its own table never will.
-enum class ServerKind { CountsItsOwn, TakesTheSentTotal };
-
-std::string serverKindName(const testing::TestParamInfo<ServerKind>& info) {
-    return info.param == ServerKind::CountsItsOwn ? "CountsItsOwn" : "TakesTheSentTotal";
-}
-
 // Golf: the player plays a golf column's 6 of spades onto the discard's 5 of hearts (M), hits a
 // ball while M awaits its echo, and then plays a 7 of hearts onto the 6 (N).
 class NetBonusHitTest : public NetScoresTest, public testing::WithParamInterface<ServerKind> {
 protected:
     void SetUp() override { startNetGame(13, eGameGolf, 2); }
-    // The server's echo of the own move: its totals by its own table, or the ones sent.
-    std::unique_ptr<CMNMoveMsg> echoOf(const CMNMoveMsg& sent) {
-        auto m = acceptOnServer(sent);
-        if (m != nullptr && GetParam() == ServerKind::TakesTheSentTotal) {
-            m->moverPoints = sent.moverPoints;
-            m->moverProgress = sent.moverProgress;
-            onServer(local)->setPoints(sent.moverPoints);
-            onServer(local)->setProgress(sent.moverProgress);
-        }
-        return m;
-    }
+    std::unique_ptr<CMNMoveMsg> echoOf(const CMNMoveMsg& sent) { return echoBy(GetParam(), sent); }
 };
 
 TEST_P(NetBonusHitTest, AHitOutlivesTheEchoOfAMoveSentBeforeIt) {
@@ -631,7 +633,109 @@ TEST_P(NetBonusHitTest, AnotherGamesSetUpEndsTheHits) {
 
 INSTANTIATE_TEST_SUITE_P(Servers, NetBonusHitTest,
                          testing::Values(ServerKind::CountsItsOwn, ServerKind::TakesTheSentTotal),
-                         serverKindName);
+                         [](const testing::TestParamInfo<ServerKind>& info) {
+                             return serverKindName(info.param);
+                         });
+
+// How the server's next word comes after its feed and M's echo: the same game's table in the
+// same receive, or 0.2 s later while the echo still waits in the queue; the table after frames
+// that applied the echo (a control); the result in place of the table (a control).
+enum class AfterTheEcho { TableInTheSameReceive, TableAMomentLater, TableAfterFrames, Result };
+
+std::string afterTheEchoName(AfterTheEcho after) {
+    switch (after) {
+        case AfterTheEcho::TableInTheSameReceive:
+            return "TableInTheSameReceive";
+        case AfterTheEcho::TableAMomentLater:
+            return "TableAMomentLater";
+        case AfterTheEcho::TableAfterFrames:
+            return "TableAfterFrames";
+        case AfterTheEcho::Result:
+            return "Result";
+    }
+    return "Unknown";
+}
+
+// Ruvod Adad, 1000 points: the player hits a ball, then lays an 8 of spades on middle pile 0
+// (M), whose total carries the hit. The server feeds that pile a 9 the 8 still fits on, plays
+// M and echoes it, then sends the same game's table anew. The client reads the feed and the
+// echo with no frame between: the echo waits in the queue behind the feed. The table holds the
+// totals of M's echo or later ones, which cover the hit (or never will have it): the player
+// shows the server's points and progress with no hit on top, and the next move's total is the
+// server's and that move's.
+class NetHitCoveredByAQueuedEchoTest
+    : public NetProgressAfterATableTest,
+      public testing::WithParamInterface<std::tuple<ServerKind, AfterTheEcho>> {};
+
+TEST_P(NetHitCoveredByAQueuedEchoTest, LeavesNoHitOnTopOfTheServersTotals) {
+    const auto [kind, after] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(feedMiddlePiles(1));
+    givePoints(local, 1000);
+    const int32_t hit = hitABall();
+    ASSERT_EQ(local->points, 1000 + hit);
+    std::vector<std::unique_ptr<CMNMoveMsg>> sent;
+    ASSERT_NO_FATAL_FAILURE(playOntoMiddlePiles(1, sent));
+    const CMNMoveMsg& m = *sent[0];
+    ASSERT_GT(m.movePoints, 0);
+    ASSERT_EQ(m.moverPoints, 1000 + hit + m.movePoints);
+    stageTop(game->frogPile.get(), 9, kHearts);
+    auto feed = dealerFeeds(0);
+    ASSERT_NE(feed, nullptr);
+    auto echoM = echoBy(kind, m);
+    ASSERT_NE(echoM, nullptr) << "the server's model refused M after the feed";
+    ASSERT_TRUE(peer.send(*feed));
+    ASSERT_TRUE(peer.send(*echoM));
+    CMNPlayer* me = onServer(local);
+    if (after == AfterTheEcho::Result) {
+        sendServerResult(eEndShotClock);
+        peer.deliver(session);
+        runFor(3.0);
+        ASSERT_EQ(game->getGameState(), eGameStateOver);
+        EXPECT_EQ(game->bonusHitsOnTop(), std::make_pair(0, 0));
+        EXPECT_EQ(local->points, me->points);
+        EXPECT_EQ(local->progress, me->progress);
+        return;
+    }
+    if (after != AfterTheEcho::TableInTheSameReceive) {
+        peer.deliver(session);
+        runFor(after == AfterTheEcho::TableAMomentLater ? 0.2 : 3.0);
+        const bool echoWaits =
+            std::any_of(game->netQueue().begin(), game->netQueue().end(), [&](const auto& q) {
+                return q->type == kMsgMove &&
+                       static_cast<const CMNMoveMsg&>(*q).value == m.sequenceNumber;
+            });
+        ASSERT_EQ(echoWaits, after == AfterTheEcho::TableAMomentLater);
+    }
+    ASSERT_NO_FATAL_FAILURE(resendSetup());
+    EXPECT_EQ(game->bonusHitsOnTop(), std::make_pair(0, 0));
+    EXPECT_EQ(local->points, me->points) << "the hit counted on top of the table's totals";
+    EXPECT_EQ(local->progress, me->progress);
+    // The next move carries the server's total and its own points alone.
+    CMNPile* middle = game->middlePiles.at(0).get();
+    CMNPile* from = column(0, 1);
+    stageTop(from, 9, kHearts);
+    auto n = localMove(from, from->getNumCards() - 1, middle);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->moverPoints, me->points + n->movePoints);
+    runFor(1.0);
+    auto echoN = echoBy(kind, *n);
+    ASSERT_NE(echoN, nullptr);
+    serve(*echoN);
+    runFor(1.0);
+    EXPECT_EQ(local->points, me->points);
+    EXPECT_EQ(game->bonusHitsOnTop(), std::make_pair(0, 0));
+    expectServersScores();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, NetHitCoveredByAQueuedEchoTest,
+    testing::Combine(testing::Values(ServerKind::CountsItsOwn, ServerKind::TakesTheSentTotal),
+                     testing::Values(AfterTheEcho::TableInTheSameReceive,
+                                     AfterTheEcho::TableAMomentLater,
+                                     AfterTheEcho::TableAfterFrames, AfterTheEcho::Result)),
+    [](const testing::TestParamInfo<std::tuple<ServerKind, AfterTheEcho>>& info) {
+        return serverKindName(std::get<0>(info.param)) + afterTheEchoName(std::get<1>(info.param));
+    });
 
 }  // namespace
 }  // namespace qvtest
