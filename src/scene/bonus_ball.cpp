@@ -202,7 +202,9 @@ void CLIBonusBall::onLeftButtonDown(qv::Vec3, qv::Vec3, qv::Vec3) {
     game->showPointsPopup(points, label, position);
     game->tutorialBonusBallHit();
     game->onBonusBallHit(extraBall);
-    if (player != nullptr && player->hasGoneOut()) {
+    // A hit that takes the player out ends a game of this table's own; a networked game is the
+    // server's to end, by its result.
+    if (player != nullptr && player->hasGoneOut() && !game->isNetworkGame()) {
         game->endGame(1);
     }
 }

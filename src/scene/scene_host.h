@@ -36,6 +36,8 @@ public:
     virtual void onBonusBallHit(bool extraBall) = 0;
     virtual void onBonusBallExpired(bool extraBall) = 0;
     virtual void endGame(int32_t reason) = 0;
+    // A networked game ends with the server's result alone.
+    virtual bool isNetworkGame() = 0;
     // Passed on to the tutorial only while a lesson runs.
     virtual void tutorialBonusBallHit() = 0;
     virtual void tutorialBonusBallExpired() = 0;

@@ -346,6 +346,24 @@ TEST_F(ClientGameTest, BonusWaveGivesOneExtraBallWhenEveryBallIsHit) {
     EXPECT_EQ(game->wavesExpired, 1);
 }
 
+// A hit that takes the frog to the last square takes the player out: a game of the table's own
+// ends there.
+TEST_F(ClientGameTest, AHitOnTheLastSquareEndsAGameOfTheTablesOwn) {
+    start(2, eGameRuvodAdad);
+    game->setGameState(eGameStatePlay);
+    player(0)->setProgress(CMNPlayer::kMaxProgress - 1, 1);
+    game->spawnBonusBalls(1);
+    for (CLIObject3D* o : game->renderList()) {
+        if (auto* ball = dynamic_cast<CLIBonusBall*>(o); ball != nullptr && !ball->dead) {
+            ball->onLeftButtonDown({}, {}, {});
+            break;
+        }
+    }
+    EXPECT_EQ(player(0)->progress, CMNPlayer::kMaxProgress);
+    EXPECT_EQ(game->getGameState(), eGameStateOver);
+    EXPECT_EQ(game->endReason, eEndWentOut);
+}
+
 // A ball is made once: it takes one suit (one to three draws) and six start draws, and no more,
 // so the game's next draw is the one after them.
 TEST_F(ClientGameTest, EachBonusBallIsCreatedOnce) {

@@ -345,6 +345,23 @@ protected:
     }
 };
 
+// A networked game is the server's to end: a hit that takes the frog to the last square leaves
+// the game in play until the server's result comes.
+TEST_F(RuvodAdadScoresTest, AHitOnTheLastSquareLeavesTheEndToTheServer) {
+    onServer(local)->setProgress(CMNPlayer::kMaxProgress - 1);
+    ASSERT_NO_FATAL_FAILURE(resendSetup());
+    hitABall();
+    EXPECT_EQ(local->progress, CMNPlayer::kMaxProgress);
+    runFor(0.5);
+    EXPECT_EQ(game->getGameState(), eGameStatePlay);
+    sendServerResult(eEndWentOut);
+    peer.deliver(session);
+    runFor(0.5);
+    EXPECT_EQ(game->getGameState(), eGameStateOver);
+    EXPECT_EQ(game->bonusHitsOnTop(), std::make_pair(0, 0));
+    EXPECT_EQ(local->progress, CMNPlayer::kMaxProgress - 1);
+}
+
 class NetRuvodAdadScoresTest : public RuvodAdadScoresTest,
                                public testing::WithParamInterface<Road> {};
 

@@ -40,6 +40,7 @@ public:
     void onBonusBallHit(bool extraBall) override { hits.push_back(extraBall); }
     void onBonusBallExpired(bool extraBall) override { expiries.push_back(extraBall); }
     void endGame(int32_t reason) override { gameEnds.push_back(reason); }
+    bool isNetworkGame() override { return networked; }
     void tutorialBonusBallHit() override { ++tutorialHits; }
     void tutorialBonusBallExpired() override { ++tutorialExpiries; }
 
@@ -59,6 +60,7 @@ public:
     std::vector<bool> hits;
     std::vector<bool> expiries;
     std::vector<int32_t> gameEnds;
+    bool networked = false;
     int tutorialHits = 0;
     int tutorialExpiries = 0;
 
