@@ -1,6 +1,7 @@
 // Seeded random interleavings of what a player and the table can do between and within
-// frames: presses, drags (legal or not), double clicks, stock presses, undo, hints kept or
-// taken back, the menu, and frames of 5 to 300 ms; in a networked game also other seats'
+// frames: presses, drags (legal or not), double clicks, stock presses, presses on bonus balls,
+// undo, hints kept or taken back, the menu, and frames of 5 to 300 ms; in a networked game also
+// waves of bonus balls in every variant, other seats'
 // moves and stock clicks, the dealer's feeds, immediate moves while the server holds the
 // client's messages, the server's late echoes and refusals, moves it never answers, its
 // table sent anew, and its result at any moment, now and then with the series' next game in the
@@ -14,8 +15,10 @@
 // twice, no card both on the table and in the pool, and each card held by the pile that lists
 // it; in a networked game, whenever nothing is pending and once the end of every run has
 // settled, the client's piles equal the server's, every seat's points, progress and chain are
-// the server's (the player's with the bonus balls it hit on top, until the echo of an own move
-// sent after them), and no pile is locked that no unanswered move names.
+// the server's (the player's with the bonus balls it hit on top, each until the server's echo of
+// an own move sent after it), and no pile is locked that no unanswered move names. Half the
+// runs' servers count the player's totals by their own table, the others take the totals its
+// moves carry (the balls it hit among them).
 //
 // CI runs a hundred short single-player runs and 24 networked ones (every variant with 1 to
 // 4 players, and 4-player Ruvod Adad, the busiest table, every sixth run);
@@ -44,6 +47,7 @@
 #include "client/card.h"
 #include "client/card_stack.h"
 #include "client/client_player.h"
+#include "scene/bonus_ball.h"
 #include "support/client_game_fixture.h"
 #include "support/mouse_player.h"
 #include "support/net_game_fixture.h"
@@ -168,6 +172,8 @@ public:
     std::function<void()> onFrame;      // before each frame (the server's side)
     std::function<bool()> extraAction;  // a networked run's own actions; false: none taken
     std::function<void()> afterCheck;   // further checks after every action
+    // A bonus ball hit: the points it gave and the squares it counts.
+    std::function<void(int32_t points, int32_t progress)> onBallHit;
     // A networked run's choice among the legal moves between free piles; none: no preference;
     // a pick without a source: no drag now.
     std::function<std::optional<Pick>(const std::vector<Pick>&)> chooseDrag;
@@ -194,6 +200,7 @@ public:
         if (game_.getGameState() == eGameStatePlay && game_.isBoardLoaded()) {
             expectTableSound(game_, game_.cardPool(), cards_);
         }
+        lookForHits();
     }
     CMNPlayer* local() { return game_.getPlayer(0); }
     void pressStock() {
@@ -208,6 +215,17 @@ public:
             return false;
         }
         resolveHint();
+        // A ball in the air is pressed one time in two.
+        if (CLIBonusBall* ball = liveBall(); ball != nullptr && chance(2) == 0) {
+            const qv::Vec3 at = ball->position;
+            mouse_.press(at);
+            mouse_.release(at);
+            check();
+            if (afterCheck) {
+                afterCheck();
+            }
+            return true;
+        }
         const int kind = chance(12);
         if (kind >= 10) {
             if (!extraAction || !extraAction()) {
@@ -257,6 +275,36 @@ public:
     }
 
 private:
+    CLIBonusBall* liveBall() {
+        for (CLIObject3D* o : game_.renderList()) {
+            if (auto* ball = dynamic_cast<CLIBonusBall*>(o); ball != nullptr && !ball->dead) {
+                return ball;
+            }
+        }
+        return nullptr;
+    }
+    // A ball in the air at the last look and dead now was hit, if the bonus counter rose with it
+    // (a ball that expires leaves it): by a press on it, or by one meant for a card beneath it.
+    // One input event hits one ball at most.
+    void lookForHits() {
+        std::map<const CLIBonusBall*, bool> now;
+        for (CLIObject3D* o : game_.renderList()) {
+            if (const auto* ball = dynamic_cast<const CLIBonusBall*>(o)) {
+                now[ball] = !ball->dead;
+            }
+        }
+        const int32_t counter = local() != nullptr ? local()->bonusCount : 0;
+        for (const auto& [ball, live] : now) {
+            auto was = balls_.find(ball);
+            if (!live && was != balls_.end() && was->second && counter > counterSeen_ &&
+                onBallHit) {
+                onBallHit(bonusBallPoints(counterSeen_, ball->extraBall),
+                          ball->extraBall ? CLIBonusBall::kExtraProgress : 1);
+            }
+        }
+        balls_ = std::move(now);
+        counterSeen_ = counter;
+    }
     void legalDrag() {
         if (preferredDrag()) {
             return;
@@ -343,6 +391,10 @@ private:
     std::mt19937 random_;
     int32_t cards_;
     MousePlayer mouse_;
+    // The balls at the last look, each with whether it was in the air, and the local player's
+    // bonus counter then.
+    std::map<const CLIBonusBall*, bool> balls_;
+    int32_t counterSeen_ = 0;
 };
 
 // The seeds of the runs: the variant's share of `QV_RANDOM_PLAY_RUNS` single-player runs, or
@@ -560,7 +612,16 @@ protected:
         player_ = &player;
         run_ = run;
         player.onFrame = [this] { peer.pump(0); };
-        player.extraAction = [this] { return serverActs(); };
+        player.extraAction = [this] { return aWaveComesUp() || serverActs(); };
+        takesSentTotals_ = takesSentTotals(run.seed);
+        note(takesSentTotals_ ? "takes the player's totals from its moves"
+                              : "counts the player's totals by its own table");
+        openHits_.clear();
+        player.onBallHit = [this](int32_t points, int32_t progress) {
+            openHits_.push_back({game->lastSentSequence(), points, progress});
+            note("the player hits a ball for " + std::to_string(points) + " after its move " +
+                 std::to_string(game->lastSentSequence()));
+        };
         const bool others = run.players > 1;
         runRaces_ = others && run.type == eGameFreecell;
         takeOffs_ = others && !server.foundations.empty();
@@ -710,6 +771,10 @@ protected:
             return;
         }
         note("plays the client's move " + std::to_string(m.sequenceNumber));
+        if (takesSentTotals_ && p->id == ownId) {
+            p->setPoints(m.moverPoints);
+            p->setProgress(m.moverProgress);
+        }
         auto echoMsg = copyMove(m);
         echoMsg->value = m.sequenceNumber;
         echoMsg->movePoints = points;
@@ -764,6 +829,14 @@ protected:
         ASSERT_TRUE(peer.send(*o.message));
         note("sends " + said(*o.message));
         answeredUpTo_ = std::max(answeredUpTo_, o.answers);
+        // The echo of an own move sent after a hit carries totals that count it, or, from a
+        // server that counts its own table, never will: the hit is on top no longer.
+        if (o.message->type == kMsgMove) {
+            const auto& m = static_cast<const CMNMoveMsg&>(*o.message);
+            if (m.playerId == ownId) {
+                std::erase_if(openHits_, [&m](const Hit& hit) { return hit.after < m.value; });
+            }
+        }
     }
     // The client reads and dispatches everything sent so far, as many frames' worth as it takes.
     void deliverAll() {
@@ -996,6 +1069,7 @@ protected:
         ASSERT_NE(server.resultMessage, nullptr);
         ASSERT_TRUE(peer.send(*server.resultMessage));
         note("sends the result");
+        openHits_.clear();  // the result is the server's last word
         if (nextGame) {
             nextGameWithTheResult(player, run);
             return;
@@ -1188,6 +1262,30 @@ protected:
                std::to_string(game->ownStockClicks().size()) + " own clicks, " +
                std::to_string(outbox.size()) + " unsent, " + std::to_string(held.size()) + " held";
     }
+    // Every seat's points, progress and chain are the server's; the player's with the hits still
+    // open on top.
+    void expectSameScores() {
+        std::pair<int32_t, int32_t> onTop{0, 0};
+        for (const Hit& hit : openHits_) {
+            onTop.first += hit.points;
+            onTop.second += hit.progress;
+        }
+        qvtest::expectSameScores(*game, server, ownId, onTop);
+    }
+    // Now and then a wave of bonus balls comes up, in every variant (networked play brings them
+    // only with Golf's chains, and seldom): the player's hits count the same in every variant.
+    bool aWaveComesUp() {
+        if (player_->chance(kWaveOneIn) != 0) {
+            return false;
+        }
+        game->spawnBonusBalls(kBallsPerWave);
+        note("a wave of balls comes up");
+        return true;
+    }
+    // Half the runs' servers take the player's totals from its moves (the bonus balls it hit
+    // among them), the others count them by their own table.
+    static bool takesSentTotals(uint32_t seed) { return ((seed * 2654435761u) >> 31) != 0; }
+
     // Settled: the tables agree, every seat's points, progress and chain with them, and no pile
     // is locked that no unanswered move names.
     void expectSettledTable() {
@@ -1272,6 +1370,17 @@ protected:
     int64_t clientOrder_ = 0;
     int64_t answeredUpTo_ = 0;  // the latest client message whose answer the client has read
     std::map<int32_t, int64_t> neverAnswered_;  // the client's moves dropped, by sequence
+    // A bonus ball the player hit, open until the server echoes an own move sent after it:
+    // `after` is the newest own move the client had sent then.
+    struct Hit {
+        int32_t after = 0;
+        int32_t points = 0;
+        int32_t progress = 0;
+    };
+    std::vector<Hit> openHits_;
+    bool takesSentTotals_ = false;         // the server takes the totals the player's moves carry
+    static constexpr int kWaveOneIn = 16;  // of the player's extra actions
+    static constexpr int32_t kBallsPerWave = 5;
     std::deque<std::string> story_;
     std::mt19937 random_;
 };
