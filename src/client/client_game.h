@@ -600,6 +600,25 @@ private:
     // The local player's chain: the server's, its counted steps that wait for earlier answers,
     // then the own moves and clicks on the table it has not answered yet, in sending order.
     void recountOwnChain();
+    // Calls `look` with every message that waits in the network queue or in a walk of it under
+    // way.
+    template <class Look>
+    void forEachQueued(Look&& look) const {
+        for (const auto& m : netQueue_) {
+            if (m) {
+                look(*m);
+            }
+        }
+        for (const auto* list : netWalks_) {
+            for (const auto& m : *list) {
+                if (m) {
+                    look(*m);
+                }
+            }
+        }
+    }
+    // The own move the message echoes; none for any other message.
+    std::optional<int32_t> ownEchoOf(const CMNNetMsg& message) const;
     // The echo of the own move waits in the network queue or in a walk of it under way.
     bool echoQueued(int32_t sequence) const;
     // The server's figures in its answer to `answered` count the own move already: an earlier

@@ -468,57 +468,41 @@ bool CLIGameInstance::coveredByAnswer(int32_t sequence, int32_t answered) const 
            (answered >= 0 && sequence < answered && echoQueued(sequence));
 }
 
+std::optional<int32_t> CLIGameInstance::ownEchoOf(const CMNNetMsg& message) const {
+    if (message.type != kMsgMove || localPlayer_ == nullptr) {
+        return std::nullopt;
+    }
+    const auto& m = static_cast<const CMNMoveMsg&>(message);
+    return m.playerId == localPlayer_->id ? std::optional<int32_t>(m.value) : std::nullopt;
+}
+
 bool CLIGameInstance::echoQueued(int32_t sequence) const {
-    const int32_t own = localPlayer_ != nullptr ? localPlayer_->id : kNoPlayer;
-    auto echoes = [&](const std::unique_ptr<CMNNetMsg>& message) {
-        if (!message || message->type != kMsgMove) {
-            return false;
-        }
-        const auto& m = static_cast<const CMNMoveMsg&>(*message);
-        return m.playerId == own && m.value == sequence;
-    };
-    return std::any_of(netQueue_.begin(), netQueue_.end(), echoes) ||
-           std::any_of(netWalks_.begin(), netWalks_.end(), [&](const auto* list) {
-               return std::any_of(list->begin(), list->end(), echoes);
-           });
+    bool queued = false;
+    forEachQueued([&](const CMNNetMsg& m) { queued = queued || ownEchoOf(m) == sequence; });
+    return queued;
 }
 
 int32_t CLIGameInstance::newestOwnEchoQueued() const {
-    const int32_t own = localPlayer_ != nullptr ? localPlayer_->id : kNoPlayer;
     int32_t newest = -1;
-    auto look = [&](const std::vector<std::unique_ptr<CMNNetMsg>>& list) {
-        for (const auto& message : list) {
-            if (!message || message->type != kMsgMove) {
-                continue;
-            }
-            // An echo of a move sent with an earlier table is dropped when it comes: the
-            // figures it carries are never taken.
-            const auto& m = static_cast<const CMNMoveMsg&>(*message);
-            if (m.playerId == own && ownMovesSent_.count(m.value) != 0) {
-                newest = std::max(newest, m.value);
-            }
+    forEachQueued([&](const CMNNetMsg& m) {
+        // An echo of a move sent with an earlier table is dropped when it comes: the figures it
+        // carries are never taken.
+        if (const std::optional<int32_t> echoed = ownEchoOf(m);
+            echoed && ownMovesSent_.count(*echoed) != 0) {
+            newest = std::max(newest, *echoed);
         }
-    };
-    look(netQueue_);
-    for (const auto* list : netWalks_) {
-        look(*list);
-    }
+    });
     return newest;
 }
 
 int32_t CLIGameInstance::ownClickEchoesQueued() const {
     const int32_t own = localPlayer_ != nullptr ? localPlayer_->id : kNoPlayer;
-    auto clicks = [&](const std::vector<std::unique_ptr<CMNNetMsg>>& list) {
-        return static_cast<int32_t>(
-            std::count_if(list.begin(), list.end(), [&](const std::unique_ptr<CMNNetMsg>& m) {
-                return m && m->type == kMsgStockClick &&
-                       static_cast<const CMNStockClickMsg&>(*m).value == own;
-            }));
-    };
-    int32_t n = clicks(netQueue_);
-    for (const auto* list : netWalks_) {
-        n += clicks(*list);
-    }
+    int32_t n = 0;
+    forEachQueued([&](const CMNNetMsg& m) {
+        if (m.type == kMsgStockClick && static_cast<const CMNStockClickMsg&>(m).value == own) {
+            ++n;
+        }
+    });
     return n;
 }
 
