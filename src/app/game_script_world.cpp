@@ -19,6 +19,7 @@
 #include "platform/text.h"
 #include "resources/resource_manager.h"
 #include "scene/bonus_ball.h"
+#include "scene/frog.h"
 #include "ui/check_box.h"
 #include "ui/control.h"
 #include "ui/slider.h"
@@ -107,6 +108,34 @@ int32_t seriesWins(CLIGameInstance* game, const CMNPlayer* player) {
     const auto found = std::find(series.playerIds.begin(), series.playerIds.end(), player->id);
     const auto seat = static_cast<size_t>(found - series.playerIds.begin());
     return found != series.playerIds.end() && seat < series.wins.size() ? series.wins[seat] : -1;
+}
+
+// In Ruvod Adad, the player's square and where its frog stands (or flies to): ", square 3,
+// frog on 3 at level 0"; empty for a player without a frog.
+std::string frogText(const CMNPlayer* player) {
+    const CLIFrog* frog = static_cast<const CLIPlayer*>(player)->getFrog();
+    if (frog == nullptr) {
+        return {};
+    }
+    std::string text = ", square ";
+    text += std::to_string(player->progress);
+    if (frog->state == kFrogStanding) {
+        text += ", frog on " + std::to_string(frog->trackPosition) + " at level " +
+                std::to_string(frog->stackIndex);
+    } else {
+        text += ", frog in the air to " + std::to_string(frog->currentCommand.trackPosition);
+    }
+    if (!frog->commandQueue.empty()) {
+        text += ", " + std::to_string(frog->commandQueue.size()) + " more queued";
+    }
+    return text;
+}
+
+// The player is on the square and its frog stands there with nothing queued.
+bool frogStandsOn(const CMNPlayer* player, int32_t square) {
+    const CLIFrog* frog = static_cast<const CLIPlayer*>(player)->getFrog();
+    return frog != nullptr && player->progress == square && frog->state == kFrogStanding &&
+           frog->commandQueue.empty() && frog->trackPosition == square;
 }
 
 // Texts here start from a string and append: g++ 12 warns (-Wrestrict) of an overlap that cannot
@@ -473,7 +502,8 @@ bool GameScriptWorld::evaluate(const qv::ScriptPredicate& predicate, std::string
             detail = "no log line holds [" + args[0] + "]";
             return logHas(args[0]);
         case Kind::Score:
-        case Kind::Wins: {
+        case Kind::Wins:
+        case Kind::Frog: {
             int32_t index = 0;
             int32_t wanted = 0;
             parseInt(args[0], index);
@@ -485,6 +515,12 @@ bool GameScriptWorld::evaluate(const qv::ScriptPredicate& predicate, std::string
             if (player == nullptr) {
                 detail = "no player " + args[0] + " at the table";
                 return false;
+            }
+            if (predicate.kind == Kind::Frog) {
+                const std::string frog = frogText(player);
+                detail = frog.empty() ? "player " + args[0] + " has no frog"
+                                      : "player " + args[0] + frog;
+                return frogStandsOn(player, wanted);
             }
             if (predicate.kind == Kind::Score) {
                 detail = "player " + args[0] + " has " + std::to_string(player->points) + " points";
@@ -530,7 +566,7 @@ void GameScriptWorld::dumpGame() {
         const int32_t won = seriesWins(game, player);
         logLine("player " + std::to_string(index) + " [" + narrow(player->name) +
                 "]: " + std::to_string(player->points) + " points" +
-                (won >= 0 ? ", " + std::to_string(won) + " wins" : ""));
+                (won >= 0 ? ", " + std::to_string(won) + " wins" : "") + frogText(player));
     }
     std::set<CMNPile*> seen;
     for (int32_t player = 0; player < std::max(game->getPlayerCount(), 1); ++player) {

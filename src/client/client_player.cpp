@@ -87,6 +87,12 @@ void CLIPlayer::createFrog(qv::gfx::Device* device) {
     made->create(device);
     const qv::Vec3 spot = g->getFrogSpot(0);
     made->setPosition(spot.x, spot.y, spot.z);
+    // A table laid out again for a game in progress (an undo, a hint taken back, a table sent
+    // anew) stands the frog on its player's square, above the frogs laid out there before it;
+    // a new game's frogs all start on square 0.
+    if (progress > 0) {
+        made->standAt(static_cast<int16_t>(progress), g->getLaidOutFrogLevel(progress, this));
+    }
     frog = static_cast<CLIFrog*>(g->adoptObject(std::move(made)));
 }
 

@@ -97,6 +97,20 @@ void CLIFrog::placeAt(int16_t position) {
     commandQueue.clear();
 }
 
+void CLIFrog::standAt(int16_t position, int32_t level) {
+    setState(kFrogStanding, 0);
+    if (game != nullptr) {
+        flightTarget = game->getFrogTrackPoint(position, level);
+        this->position = flightTarget;
+        // As a hop's landing leaves it: turned towards the next position.
+        rotation.yaw = frogYawTowards(flightTarget, game->getFrogSpot(position + 1));
+        startYaw = endYaw = rotation.yaw;
+    }
+    trackPosition = position;
+    stackIndex = level;
+    commandQueue.clear();
+}
+
 void CLIFrog::setState(int32_t newState, float /*parameter*/) {
     if (newState == kFrogHopping || newState == kFrogStanding) {
         if (model != nullptr) {

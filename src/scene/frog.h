@@ -55,6 +55,9 @@ public:
     void queueHop(int16_t position);
     void queueBounce(int16_t level);
     void placeAt(int16_t position);
+    // Stands the frog at once on the track position at the given level of the pile there,
+    // facing along the track, with nothing queued: a table laid out for a game in progress.
+    void standAt(int16_t position, int32_t level);
     // The parameter is not used.
     void setState(int32_t newState, float parameter = 0);
     void pause() { paused = true; }

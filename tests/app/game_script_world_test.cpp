@@ -242,6 +242,38 @@ TEST_F(ScriptWorldTableTest, ScoresAndSeriesWinsAreAnswered) {
     EXPECT_EQ(detail, "player 0 is in no series");
 }
 
+TEST_F(ScriptWorldTableTest, AFrogHoldsOnlyStandingOnItsPlayersSquareWithNothingQueued) {
+    using Kind = qv::ScriptPredicate::Kind;
+    std::string detail;
+    EXPECT_FALSE(world.evaluate(predicate(Kind::Frog, {"0", "0"}), detail));
+    EXPECT_EQ(detail, "player 0 has no frog") << "Klondike has none";
+
+    game->clear();
+    game->newGame(2, eGameRuvodAdad, 1, 0, false);
+    ASSERT_TRUE(game->waitForLoad(kLoadTimeoutMs));
+    game->update();
+    CMNPlayer* player = game->getPlayer(1);
+    player->setProgress(5, 1);
+    // Without its animated model the frog keeps its hop queued.
+    player->setProgress(6, 0);
+    struct Case {
+        const char* square;
+        bool holds;
+        const char* detail;
+    };
+    for (const Case& c : {
+             Case{"0", true, "player 0, square 0, frog on 0 at level 0"},
+             Case{"1", false, "player 0, square 0, frog on 0 at level 0"},
+         }) {
+        EXPECT_EQ(world.evaluate(predicate(Kind::Frog, {"0", c.square}), detail), c.holds);
+        EXPECT_EQ(detail, c.detail);
+    }
+    for (const char* square : {"5", "6"}) {
+        EXPECT_FALSE(world.evaluate(predicate(Kind::Frog, {"1", square}), detail)) << square;
+        EXPECT_EQ(detail, "player 1, square 6, frog on 5 at level 0, 1 more queued");
+    }
+}
+
 TEST(ScriptWorld, ControlsAreFoundByTheirTextModalFirstAndOnlyWhenShownAndEnabled) {
     // Controls are named by language keys.
     openResourceFile(QV_DATA_FOLDER);

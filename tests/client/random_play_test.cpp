@@ -68,6 +68,14 @@ constexpr int32_t kVariants = 5;
 constexpr int32_t kMaxPlayers = 4;
 constexpr uint32_t kBusiestEvery = 6;  // networked: every sixth run is 4-player Ruvod Adad
 
+// A table just laid out in Ruvod Adad has every frog on its player's square (the runs give the
+// frogs no models, so none of them moves after).
+void expectFrogsLaidOut(CLIGameInstance& game) {
+    if (game.options.type == eGameRuvodAdad) {
+        expectFrogsOnTheirSquares(game);
+    }
+}
+
 int envInt(const char* name, int fallback) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0' ? std::atoi(value) : fallback;
@@ -353,6 +361,7 @@ private:
         if (accepted) {
             game_.undoMove();
             ASSERT_TRUE(game_.waitForLoad(kLoadTimeoutMs));
+            expectFrogsLaidOut(game_);
         }
         game_.closeUndoPrompt(accepted);
     }
@@ -374,6 +383,7 @@ private:
         if (hints->hintFound && chance(2) == 0) {
             game_.takeBackHintMove();
             ASSERT_TRUE(game_.waitForLoad(kLoadTimeoutMs));
+            expectFrogsLaidOut(game_);
         } else {
             game_.keepHintMove();
         }
@@ -1021,6 +1031,7 @@ protected:
         note("sends its table");
         deliverAll();
         ASSERT_TRUE(game->waitForLoad(kLoadTimeoutMs));
+        expectFrogsLaidOut(*game);
         game->update();
         dispatchQueued();
         ASSERT_EQ(game->getGameState(), eGameStatePlay);
@@ -1179,6 +1190,7 @@ protected:
         const bool loaded = game->waitForLoad(kLoadTimeoutMs);
         host.onMusicStopped = nullptr;
         ASSERT_TRUE(loaded);
+        expectFrogsLaidOut(*game);
         EXPECT_TRUE(cleared) << "the next game's table never came";
         game->update();
         // The server's table is the one it sent; what the client sent before it is forgotten.

@@ -224,8 +224,8 @@ bool parsePredicate(std::string_view text, ScriptPredicate& predicate, std::stri
         }
         return true;
     }
-    if (kind == "score" || kind == "wins") {
-        predicate.kind = kind == "score" ? Kind::Score : Kind::Wins;
+    if (kind == "score" || kind == "wins" || kind == "frog") {
+        predicate.kind = kind == "score" ? Kind::Score : kind == "wins" ? Kind::Wins : Kind::Frog;
         if (!take(2, 2)) {
             return false;
         }

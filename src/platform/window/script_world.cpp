@@ -68,6 +68,8 @@ const char* scriptPredicateName(ScriptPredicate::Kind kind) {
             return "score";
         case ScriptPredicate::Kind::Wins:
             return "wins";
+        case ScriptPredicate::Kind::Frog:
+            return "frog";
     }
     return "?";
 }

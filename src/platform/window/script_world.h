@@ -39,6 +39,7 @@ struct ScriptPredicate {
         Log,       // log <text words...>
         Score,     // score <player> <points>
         Wins,      // wins <player> <games won in the series>
+        Frog,      // frog <player> <square>: on that square, the frog standing there
     };
     Kind kind = Kind::Idle;
     std::vector<std::string> args;

@@ -14,7 +14,9 @@
 
 #include "client/card_stack.h"
 #include "client/client_game.h"
+#include "client/client_player.h"
 #include "model/player.h"
+#include "scene/frog.h"
 
 namespace qvtest {
 
@@ -175,6 +177,28 @@ inline void expectSameScores(CMNGameInstance& client, CMNGameInstance& server, i
         EXPECT_EQ(mine->getChainPileId(), p->getChainPileId())
             << "the chain pile of player " << p->id;
         EXPECT_EQ(mine->chainCount, p->chainCount) << "the chain count of player " << p->id;
+    }
+}
+
+// In Ruvod Adad, the frogs of a table just laid out: each still on its player's square with
+// nothing queued, turned along the track; the frogs of one square stacked from level 0 up in
+// seat order, all at level 0 on the start point.
+inline void expectFrogsOnTheirSquares(CLIGameInstance& game) {
+    std::vector<int32_t> onSquare(CMNPlayer::kMaxProgress + 1, 0);
+    for (int32_t seat = 0; seat < game.getPlayerCount(); ++seat) {
+        auto* player = static_cast<CLIPlayer*>(game.getPlayer(seat));
+        const CLIFrog* frog = player->getFrog();
+        ASSERT_NE(frog, nullptr) << "seat " << seat;
+        const int32_t square = player->progress;
+        const int32_t level = square > 0 ? onSquare[size_t(square)]++ : 0;
+        EXPECT_EQ(frog->state, kFrogStanding) << "seat " << seat;
+        EXPECT_TRUE(frog->commandQueue.empty()) << "seat " << seat;
+        EXPECT_EQ(frog->trackPosition, square) << "seat " << seat;
+        EXPECT_EQ(frog->stackIndex, level) << "seat " << seat << " on square " << square;
+        const qv::Vec3 point = game.getFrogTrackPoint(square, level);
+        EXPECT_EQ(frog->position, point) << "seat " << seat << " on square " << square;
+        EXPECT_FLOAT_EQ(frog->rotation.yaw, frogYawTowards(point, game.getFrogSpot(square + 1)))
+            << "seat " << seat;
     }
 }
 

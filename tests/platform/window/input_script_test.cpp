@@ -214,8 +214,9 @@ TEST(InputScript, ReadsTargetsGatesAndChecks) {
         "drag control opts.volume to slider opts.volume 0.25\n"
         "click left slider opts.volume 1\n"
         "wait-until score 1 -40 5\n"
-        "expect wins 0 2\n");
-    ASSERT_EQ(events.size(), 25u);
+        "expect wins 0 2\n"
+        "wait-until frog 1 12 5\n");
+    ASSERT_EQ(events.size(), 26u);
     for (const ScriptEvent& e : events) {
         EXPECT_EQ(e.afterPrevious, true) << e.line;
     }
@@ -260,6 +261,9 @@ TEST(InputScript, ReadsTargetsGatesAndChecks) {
     EXPECT_EQ(events[23].predicate.kind, ScriptPredicate::Kind::Score);
     EXPECT_EQ(events[23].predicate.args, (std::vector<std::string>{"1", "-40"}));
     EXPECT_EQ(events[24].predicate.kind, ScriptPredicate::Kind::Wins);
+    EXPECT_EQ(events[25].predicate.kind, ScriptPredicate::Kind::Frog);
+    EXPECT_EQ(events[25].predicate.args, (std::vector<std::string>{"1", "12"}));
+    EXPECT_EQ(describePredicate(events[25].predicate), "frog 1 12");
 }
 
 TEST(InputScript, MalformedTargetsAndPredicatesAreRefusedWithTheirLine) {
@@ -301,6 +305,8 @@ TEST(InputScript, MalformedTargetsAndPredicatesAreRefusedWithTheirLine) {
              Case{"expect score 0\n", 1},
              Case{"expect score -1 20\n", 1},
              Case{"expect wins 0 two\n", 1},
+             Case{"expect frog 0\n", 1},
+             Case{"expect frog -1 3\n", 1},
              Case{"screenshot\n", 1},
              Case{"dump everything\n", 1},
              Case{"explode\n", 1},
