@@ -150,9 +150,6 @@ public:
                            CMNPlayer* asker) override;
     qv::Vec3 getFrogSpot(int32_t position) override;
     void lowerFrogsAbove(int32_t position, int32_t level) override;
-    // The level of a frog laid out on the position: on top of the other players' frogs that
-    // stand there already, as after its hops; 0 on the start square, as in a new game.
-    int32_t getLaidOutFrogLevel(int32_t position, const CMNPlayer* asker) const;
 
     // What cards and piles ask (CardTableHost).
     std::u16string getCardBackTexture() override;

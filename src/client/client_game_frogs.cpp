@@ -93,23 +93,6 @@ void CLIGameInstance::lowerFrogsAbove(int32_t position, int32_t level) {
     }
 }
 
-int32_t CLIGameInstance::getLaidOutFrogLevel(int32_t position, const CMNPlayer* asker) const {
-    // Every frog on the start square stands on the start point; a level there would only raise
-    // the ones that bounce down after a leaver.
-    if (position <= 0 || position > kFinish) {
-        return 0;
-    }
-    int32_t level = 0;
-    for (const auto& p : players) {
-        const CLIFrog* frog = static_cast<const CLIPlayer*>(p.get())->getFrog();
-        if (p.get() != asker && frog != nullptr && frog->state == kFrogStanding &&
-            frog->trackPosition == position) {
-            level = std::max(level, frog->stackIndex + 1);
-        }
-    }
-    return level;
-}
-
 CLIAvatar* CLIGameInstance::findAvatarToFollow(CLIAvatar* chaser) {
     for (const auto& p : players) {
         CLIAvatar* avatar = static_cast<CLIPlayer*>(p.get())->getAvatar();

@@ -88,10 +88,14 @@ void CLIPlayer::createFrog(qv::gfx::Device* device) {
     const qv::Vec3 spot = g->getFrogSpot(0);
     made->setPosition(spot.x, spot.y, spot.z);
     // A table laid out again for a game in progress (an undo, a hint taken back, a table sent
-    // anew) stands the frog on its player's square, above the frogs laid out there before it;
-    // a new game's frogs all start on square 0.
+    // anew) stands the frog on its player's square at the level a hop there would land on,
+    // above the frogs laid out there before it; a new game's frogs all start on square 0, where
+    // every frog stands at level 0.
     if (progress > 0) {
-        made->standAt(static_cast<int16_t>(progress), g->getLaidOutFrogLevel(progress, this));
+        qv::Vec3 point;
+        int32_t level = 0;
+        g->getFrogStackIndex(progress, point, level, this);
+        made->standAt(static_cast<int16_t>(progress), level);
     }
     frog = static_cast<CLIFrog*>(g->adoptObject(std::move(made)));
 }
