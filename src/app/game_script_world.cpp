@@ -131,11 +131,11 @@ std::string frogText(const CMNPlayer* player) {
     return text;
 }
 
-// The player is on the square and its frog stands there with nothing queued.
+// The player is on the square and its frog stands there at rest: nothing queued, no drop owed.
 bool frogStandsOn(const CMNPlayer* player, int32_t square) {
     const CLIFrog* frog = static_cast<const CLIPlayer*>(player)->getFrog();
-    return frog != nullptr && player->progress == square && frog->state == kFrogStanding &&
-           frog->commandQueue.empty() && frog->trackPosition == square;
+    return frog != nullptr && player->progress == square && frog->atRest() &&
+           frog->trackPosition == square;
 }
 
 // Texts here start from a string and append: g++ 12 warns (-Wrestrict) of an overlap that cannot

@@ -1,6 +1,7 @@
 // Client game, the Ruvod Adad frog track: where a track position lies, how many frogs stand
 // there, the level a hopping frog lands on and the drop of the frogs above a leaving one.
 #include <algorithm>
+#include <vector>
 
 #include "client/client_game.h"
 #include "client/client_player.h"
@@ -45,24 +46,24 @@ void CLIGameInstance::getFrogStackIndex(int32_t position, qv::Vec3& point, int32
         return;
     }
     const int32_t q = std::max(position, 0);
+    // Every other frog counts where it stands or will stand once its hop or drop is over; the
+    // newcomer takes the lowest level none of them holds, so the pile stays one frog a level.
+    std::vector<bool> taken(players.size() + 1, false);
     for (const auto& p : players) {
         if (p.get() == asker) {
             continue;
         }
-        CLIFrog* frog = static_cast<CLIPlayer*>(p.get())->getFrog();
-        if (frog == nullptr) {
+        const CLIFrog* frog = static_cast<CLIPlayer*>(p.get())->getFrog();
+        if (frog == nullptr || frog->restingSquare() != q) {
             continue;
         }
-        int32_t candidate = -1;
-        if (frog->state == kFrogStanding && frog->trackPosition == q) {
-            candidate = frog->stackIndex;
-        } else if ((frog->state == kFrogHopping || frog->state == kFrogBouncing) &&
-                   p->progress == q) {
-            candidate = frog->currentCommand.stackIndex;
+        const int32_t held = frog->restingLevel();
+        if (held >= 0 && static_cast<size_t>(held) < taken.size()) {
+            taken[static_cast<size_t>(held)] = true;
         }
-        if (candidate >= 0 && candidate >= level) {
-            level = candidate + 1;
-        }
+    }
+    while (taken[static_cast<size_t>(level)]) {
+        ++level;
     }
     gLog.log(1, u"numThere=%d", level);
     point = getFrogTrackPoint(q, 0);
@@ -84,11 +85,12 @@ qv::Vec3 CLIGameInstance::getFrogSpot(int32_t position) {
 }
 
 void CLIGameInstance::lowerFrogsAbove(int32_t position, int32_t level) {
+    // Standing, dropping or still in the air towards the position: each takes the level below
+    // at once, so a frog that arrives meanwhile counts the pile as it will be.
     for (const auto& p : players) {
         CLIFrog* frog = static_cast<CLIPlayer*>(p.get())->getFrog();
-        if (p->progress == position && frog != nullptr && frog->state == kFrogStanding &&
-            frog->stackIndex > level) {
-            frog->queueBounce(static_cast<int16_t>(frog->stackIndex - 1));
+        if (frog != nullptr && frog->restingSquare() == position && frog->restingLevel() > level) {
+            frog->dropOneLevel();
         }
     }
 }

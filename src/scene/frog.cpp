@@ -85,16 +85,22 @@ void CLIFrog::queueBounce(int16_t level) {
 }
 
 void CLIFrog::placeAt(int16_t position) {
+    const int32_t square = restingSquare();
+    int32_t level = restingLevel();
     setState(kFrogStanding, 0);
     if (game != nullptr) {
-        flightTarget = game->getFrogSpot(position);
+        if (square != position) {
+            game->lowerFrogsAbove(square, level);
+            qv::Vec3 landing;
+            game->getFrogStackIndex(position, landing, level, owner);
+        }
+        flightTarget = restPoint(position, level);
         this->position = flightTarget;
-        // The level agrees with the raise the spot was given, so the pile stacks on.
-        const int32_t count = game->countFrogsAt(position);
-        stackIndex = position != 0 && count > 1 ? count - 1 : 0;
     }
+    stackIndex = std::max(level, 0);
     trackPosition = position;
     commandQueue.clear();
+    settlePending_ = false;
 }
 
 void CLIFrog::standAt(int16_t position, int32_t level) {
@@ -109,6 +115,27 @@ void CLIFrog::standAt(int16_t position, int32_t level) {
     trackPosition = position;
     stackIndex = level;
     commandQueue.clear();
+    settlePending_ = false;
+}
+
+int32_t CLIFrog::restingSquare() const {
+    return state == kFrogStanding ? trackPosition : currentCommand.trackPosition;
+}
+
+int32_t CLIFrog::restingLevel() const {
+    return state == kFrogStanding ? stackIndex : currentCommand.stackIndex;
+}
+
+void CLIFrog::dropOneLevel() {
+    int32_t& level = state == kFrogStanding ? stackIndex : currentCommand.stackIndex;
+    if (level > 0) {
+        --level;
+        settlePending_ = true;
+    }
+}
+
+qv::Vec3 CLIFrog::restPoint(int32_t square, int32_t level) const {
+    return game->getFrogTrackPoint(square, square > 0 ? level : 0);
 }
 
 void CLIFrog::setState(int32_t newState, float /*parameter*/) {
@@ -142,9 +169,25 @@ void CLIFrog::update(float dt) {
     if (state == kFrogHopping || state == kFrogBouncing) {
         fly(dt);
     }
-    if (state == kFrogStanding && !commandQueue.empty()) {
-        takeCommand();
+    if (state == kFrogStanding) {
+        if (!commandQueue.empty()) {
+            takeCommand();
+        } else if (settlePending_) {
+            settle();
+        }
     }
+}
+
+void CLIFrog::settle() {
+    settlePending_ = false;
+    if (game == nullptr || restPoint(trackPosition, stackIndex) == position) {
+        return;
+    }
+    currentCommand = FrogCommand{};
+    currentCommand.type = kFrogBounce;
+    currentCommand.stackIndex = stackIndex;
+    flightStart = position;
+    startBounce();
 }
 
 void CLIFrog::fly(float dt) {
@@ -188,12 +231,24 @@ void CLIFrog::takeCommand() {
 }
 
 void CLIFrog::startHop() {
-    setState(kFrogHopping, 0);
     const int32_t n = currentCommand.trackPosition;
+    // The frogs above drop as it leaves, before its landing is counted, so a hop back onto its
+    // own square (at the finish) keeps its level rather than climbing over those that drop.
+    const bool leaves = n != trackPosition;
+    if (game != nullptr && leaves) {
+        game->lowerFrogsAbove(trackPosition, stackIndex);
+    }
+    settlePending_ = false;
+    setState(kFrogHopping, 0);
     currentCommand.stackIndex = -1;
     qv::Vec3 next = position;
     if (game != nullptr) {
-        game->getFrogStackIndex(n, flightTarget, currentCommand.stackIndex, owner);
+        if (leaves) {
+            game->getFrogStackIndex(n, flightTarget, currentCommand.stackIndex, owner);
+        } else {
+            currentCommand.stackIndex = stackIndex;
+            flightTarget = restPoint(n, stackIndex);
+        }
         next = game->getFrogSpot(n + 1);
     }
     acceleration = {0.2f, 0.1f, 0.2f};
@@ -225,15 +280,12 @@ void CLIFrog::startHop() {
             axis(velocity, i) = (to - from - axis(acceleration, i) * 0.5f * t * t) * (1.0f / t);
         }
     }
-    if (game != nullptr) {
-        game->lowerFrogsAbove(trackPosition, stackIndex);
-    }
 }
 
 void CLIFrog::startBounce() {
     acceleration = {0, kGravity, 0};
     if (game != nullptr) {
-        flightTarget = game->getFrogTrackPoint(trackPosition, currentCommand.stackIndex);
+        flightTarget = restPoint(trackPosition, currentCommand.stackIndex);
     }
     currentCommand.trackPosition = trackPosition;
     velocity =

@@ -54,6 +54,9 @@ public:
 
     void queueHop(int16_t position);
     void queueBounce(int16_t level);
+    // Stands the frog at once on the track position: on the level it already holds when it
+    // stands there or flies there, else on the lowest level free there, letting the frogs
+    // above the place it held drop.
     void placeAt(int16_t position);
     // Stands the frog at once on the track position at the given level of the pile there,
     // facing along the track, with nothing queued: a table laid out for a game in progress.
@@ -61,6 +64,17 @@ public:
     // The parameter is not used.
     void setState(int32_t newState, float parameter = 0);
     void pause() { paused = true; }
+    // Where the frog stands, or stands once its hop or drop is over: the track position and
+    // its level in the pile of frogs there.
+    int32_t restingSquare() const;
+    int32_t restingLevel() const;
+    // A frog below it has left: it takes the level under the one it held at once, and drops
+    // to it once it has landed, unless a hop takes it away first.
+    void dropOneLevel();
+    // Standing with nothing queued and no drop owed.
+    bool atRest() const {
+        return state == kFrogStanding && commandQueue.empty() && !settlePending_;
+    }
     // The frog goes on where it stopped; nothing in its flight depends on wall time.
     void shiftTime(double seconds);
     void releaseModel();
@@ -84,8 +98,15 @@ private:
     void takeCommand();
     void startHop();
     void startBounce();
+    // Drops to the point of its level when it is not there.
+    void settle();
+    // The point of a level of a track position; on the start square every level stands on the
+    // start point.
+    qv::Vec3 restPoint(int32_t position, int32_t level) const;
 
     ResourceManager* resources_;
     qv::scene::SkinnedMeshModel* model = nullptr;
     CMNPlayer* owner;
+    // Its level was lowered: once it stands with nothing queued it drops to that level.
+    bool settlePending_ = false;
 };

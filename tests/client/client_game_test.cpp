@@ -290,16 +290,19 @@ TEST_F(ClientGameTest, FrogTrackLevelsAndSpots) {
     // A frog in the air to 20 at level 0 counts there already.
     player(3)->progress = 20;
     frog(3)->state = kFrogHopping;
+    frog(3)->currentCommand.trackPosition = 20;
     frog(3)->currentCommand.stackIndex = 0;
     game->getFrogStackIndex(20, point, level, player(0));
     EXPECT_EQ(level, 1);
-    // The frog at level 1 of three leaves: only the one above drops.
+    // The frog at level 1 of three leaves: only the one above takes the level below.
     player(1)->progress = 13;
     game->lowerFrogsAbove(12, 1);
-    EXPECT_TRUE(frog(0)->commandQueue.empty());
-    ASSERT_EQ(frog(2)->commandQueue.size(), 1u);
-    EXPECT_EQ(frog(2)->commandQueue.front().type, kFrogBounce);
-    EXPECT_EQ(frog(2)->commandQueue.front().stackIndex, 1);
+    EXPECT_EQ(frog(0)->stackIndex, 0);
+    EXPECT_EQ(frog(2)->stackIndex, 1);
+    // The level it left is the lowest free one there now.
+    frog(1)->trackPosition = 13;
+    game->getFrogStackIndex(12, point, level, player(3));
+    EXPECT_EQ(level, 2);
     // Spots: two on 7 raise by 15, one does not.
     player(0)->progress = 7;
     EXPECT_EQ(game->getFrogSpot(7), track[7]);

@@ -12,16 +12,13 @@
 #include "client/client_game.h"
 #include "client/client_player.h"
 #include "foundation/app_clock.h"
-#include "resources/resource_manager.h"
 #include "scene/frog.h"
-#include "scene/skinned_mesh_model.h"
 #include "support/client_game_fixture.h"
+#include "support/frog_table_fixture.h"
 #include "support/net_game_fixture.h"
 #include "support/table_checks.h"
 
 namespace {
-
-constexpr int kFrogLoadTimeoutMs = 20000;
 
 // Where the two seats stand when the table goes, and where the game had them since.
 struct FrogSquares {
@@ -39,16 +36,6 @@ const FrogSquares kFrogSquares[] = {
     {"OneSquare", 20, 20},
     {"FirstOnTheStart", 0, 30},
 };
-
-// Frogs hop only with their animated models.
-void useFrogModels() {
-    gResourceManager.setModelFactory(qv::scene::makeSkinnedModelFactory(gResourceManager));
-}
-
-void dropFrogModels() {
-    gResourceManager.setModelFactory(nullptr);
-    gResourceManager.dropModels();
-}
 
 CLIPlayer* frogSeat(CLIGameInstance& game, int32_t index) {
     return static_cast<CLIPlayer*>(game.getPlayer(index));
@@ -85,39 +72,10 @@ void expectOneSquareHop(CLIGameInstance& game, Frame frame) {
     EXPECT_GE(game.getMusicLevel(), music);
 }
 
-// A single-player game of two seats, easy, in play; the computer seat never plays (the test
-// runs no solver batch).
-class FrogLayoutTest : public qvtest::ClientGameFixture<> {
+// A game of two seats.
+class FrogLayoutTest : public qvtest::FrogTableTest {
 protected:
-    void SetUp() override {
-        SetUpGame(21);
-        useFrogModels();
-        game->newGame(2, eGameRuvodAdad, eDifficultyEasy, 0, false);
-        settle();
-        game->setGameState(eGameStateCountDown);
-        advance(CMNGameInstance::kCountDownSeconds + 0.5);
-        ASSERT_EQ(game->getGameState(), eGameStatePlay);
-    }
-    void TearDown() override {
-        game.reset();
-        solver.stopGame();
-        dropFrogModels();
-        RecordingTableTest::TearDown();
-    }
-    void settle() {
-        ASSERT_TRUE(game->waitForLoad(kFrogLoadTimeoutMs));
-        game->update();
-    }
-    void advance(double seconds, double step = 0.05) {
-        for (double t = 0; t < seconds; t += step) {
-            frame(step);
-        }
-    }
-    void frame(double step = 0.05) {
-        gCurrentTime = gCurrentTime.load() + step;
-        game->update();
-    }
-    CLIPlayer* seat(int32_t index) { return frogSeat(*game, index); }
+    void SetUp() override { startInPlay(21, 2); }
     // The seats hop to their squares, one after the other, as in play.
     void hopTo(int32_t first, int32_t second) {
         seat(0)->setProgress(first, 0);
@@ -191,13 +149,13 @@ class NetFrogLayoutTest : public qvtest::NetGameTest,
 protected:
     void TearDown() override {
         qvtest::NetGameTest::TearDown();
-        dropFrogModels();
+        qvtest::dropFrogModels();
     }
 };
 
 TEST_P(NetFrogLayoutTest, EveryFrogStandsOnItsSquareAndHopsOnFromThere) {
     const auto& [table, squares] = GetParam();
-    useFrogModels();
+    qvtest::useFrogModels();
     startNetGame(31, eGameRuvodAdad, 2);
     server.getPlayer(0)->progress = squares.first;
     server.getPlayer(1)->progress = squares.second;

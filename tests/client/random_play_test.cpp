@@ -16,7 +16,9 @@
 // it; in a networked game, whenever nothing is pending and once the end of every run has
 // settled, the client's piles equal the server's, every seat's points, progress and chain are
 // the server's (the player's with the bonus balls it hit on top, each until the server's echo of
-// an own move sent after it), and no pile is locked that no unanswered move names. Half the
+// an own move sent after it), and no pile is locked that no unanswered move names; in Ruvod
+// Adad, whose frogs have their models and hop and drop, whenever every frog has landed, each
+// square's frogs stand one to a level on their points. Half the
 // runs' servers count the player's totals by their own table, the others take the totals its
 // moves carry (the balls it hit among them).
 //
@@ -49,6 +51,7 @@
 #include "client/client_player.h"
 #include "scene/bonus_ball.h"
 #include "support/client_game_fixture.h"
+#include "support/frog_table_fixture.h"
 #include "support/mouse_player.h"
 #include "support/net_game_fixture.h"
 #include "support/net_races.h"
@@ -68,8 +71,8 @@ constexpr int32_t kVariants = 5;
 constexpr int32_t kMaxPlayers = 4;
 constexpr uint32_t kBusiestEvery = 6;  // networked: every sixth run is 4-player Ruvod Adad
 
-// A table just laid out in Ruvod Adad has every frog on its player's square (the runs give the
-// frogs no models, so none of them moves after).
+// A table just laid out in Ruvod Adad has every frog on its player's square (checked before a
+// frame lets any of them move).
 void expectFrogsLaidOut(CLIGameInstance& game) {
     if (game.options.type == eGameRuvodAdad) {
         expectFrogsOnTheirSquares(game);
@@ -207,6 +210,11 @@ public:
     void check() {
         if (game_.getGameState() == eGameStatePlay && game_.isBoardLoaded()) {
             expectTableSound(game_, game_.cardPool(), cards_);
+            // Ruvod Adad's frogs (with their models) once every one has landed: each square's
+            // frogs one to a level, each on its level's point.
+            if (game_.options.type == eGameRuvodAdad && frogsAtRest(game_)) {
+                expectFrogPilesAtRest(game_);
+            }
         }
         lookForHits();
     }
@@ -489,6 +497,9 @@ protected:
         }
     }
     void playSeeds(const std::vector<uint32_t>& seeds, bool solverThread = false) {
+        if (GetParam() == eGameRuvodAdad) {
+            useFrogModels();  // the frogs hop and drop as in the program
+        }
         SetUpGame(uint32_t(GetParam()));
         game->initDeviceObjects();
         game->restoreDeviceObjects();
@@ -546,6 +557,11 @@ protected:
     private:
         CMNComputerMoveSource& solver_;
     };
+    void TearDown() override {
+        ClientGameFixture<HintHost>::TearDown();
+        dropFrogModels();
+    }
+
     static constexpr int kPlanFrames = 200;
     static constexpr int kPlanWaitMs = 50;
     PlansTaken plans_{solver};
@@ -609,6 +625,9 @@ class RandomNetPlayTest : public NetGameTest,
                           public testing::WithParamInterface<uint32_t> {
 protected:
     void play(const RunSetup& run, int actions) {
+        if (run.type == eGameRuvodAdad) {
+            useFrogModels();  // the frogs hop and drop as in the program
+        }
         startNetGame(run.seed, run.type, run.players);
         if (HasFatalFailure()) {
             return;
@@ -1358,6 +1377,7 @@ protected:
             std::fprintf(stderr, "The server's last steps:\n%s", lines.c_str());
         }
         NetGameTest::TearDown();
+        dropFrogModels();
     }
 
     static constexpr int kImmediateKind = 6;  // the server's actions from here may be immediate

@@ -60,11 +60,27 @@ TEST_F(FrogTest, HopTimeFollowsTheDistance) {
 }
 
 TEST_F(FrogTest, HopAsksForItsLandingAndLowersThoseAboveTheOldPlace) {
-    host.track = {{3, {{0, 0, 0}, 3, 0}}, {4, {{0, 0, 40}, 1, 1}}, {5, {{40, 0, 40}, 0, 0}}};
+    host.track = {{3, {{0, 0, 0}, 3, 2}}, {4, {{0, 0, 40}, 1, 1}}, {5, {{40, 0, 40}, 0, 0}}};
     auto frog = makeFrog();
+    host.lowered.clear();
+    host.stackAskers.clear();
+    // Placed on another square: it lets those above its old place drop and takes the level
+    // the client game gives it there.
     frog->placeAt(3);
     EXPECT_EQ(frog->stackIndex, 2);
     EXPECT_EQ(frog->position, (Vec3{0, 30, 0}));
+    ASSERT_EQ(host.lowered.size(), 1u);
+    EXPECT_EQ(host.lowered[0].position, 0);
+    EXPECT_EQ(host.lowered[0].level, 0);
+    ASSERT_EQ(host.stackAskers.size(), 1u);
+    EXPECT_EQ(host.stackAskers[0], kOwner);
+    // Placed again on its own square: it keeps its level and asks nothing.
+    frog->placeAt(3);
+    EXPECT_EQ(frog->stackIndex, 2);
+    EXPECT_EQ(host.lowered.size(), 1u);
+    EXPECT_EQ(host.stackAskers.size(), 1u);
+    host.lowered.clear();
+    host.stackAskers.clear();
     frog->queueHop(4);
     frog->update(0);
     ASSERT_EQ(host.lowered.size(), 1u);
@@ -110,7 +126,7 @@ TEST_F(FrogTest, SecondHopStartsInTheLandingUpdate) {
 }
 
 TEST_F(FrogTest, BounceDropsOneLevelWithoutTurningOrAnimating) {
-    host.track = {{5, {{10, 0, 10}, 3, 0}}};
+    host.track = {{5, {{10, 0, 10}, 3, 2}}};
     auto frog = makeFrog();
     frog->placeAt(5);
     ASSERT_EQ(frog->stackIndex, 2);

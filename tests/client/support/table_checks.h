@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -199,6 +200,47 @@ inline void expectFrogsOnTheirSquares(CLIGameInstance& game) {
         EXPECT_EQ(frog->position, point) << "seat " << seat << " on square " << square;
         EXPECT_FLOAT_EQ(frog->rotation.yaw, frogYawTowards(point, game.getFrogSpot(square + 1)))
             << "seat " << seat;
+    }
+}
+
+// In Ruvod Adad, every frog at rest: standing with nothing queued and no drop owed.
+inline bool frogsAtRest(CLIGameInstance& game) {
+    for (int32_t seat = 0; seat < game.getPlayerCount(); ++seat) {
+        const CLIFrog* frog = static_cast<CLIPlayer*>(game.getPlayer(seat))->getFrog();
+        if (frog != nullptr && !frog->atRest()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// In Ruvod Adad with every frog at rest: each frog on its player's square, the frogs of a
+// square one to a level from 0 up (k frogs at levels 0 to k - 1), each on its level's point;
+// on the start square every frog on the start point.
+inline void expectFrogPilesAtRest(CLIGameInstance& game, const std::string& when = {}) {
+    std::vector<std::vector<int32_t>> levels(CMNPlayer::kMaxProgress + 1);
+    for (int32_t seat = 0; seat < game.getPlayerCount(); ++seat) {
+        auto* player = static_cast<CLIPlayer*>(game.getPlayer(seat));
+        const CLIFrog* frog = player->getFrog();
+        ASSERT_NE(frog, nullptr) << "seat " << seat << when;
+        ASSERT_TRUE(frog->atRest()) << "seat " << seat << when;
+        const int32_t square = frog->trackPosition;
+        EXPECT_EQ(square, player->progress) << "seat " << seat << when;
+        ASSERT_GE(square, 0) << "seat " << seat << when;
+        ASSERT_LE(square, CMNPlayer::kMaxProgress) << "seat " << seat << when;
+        const int32_t level = square > 0 ? frog->stackIndex : 0;
+        EXPECT_EQ(frog->position, game.getFrogTrackPoint(square, level))
+            << "seat " << seat << " on square " << square << " at level " << frog->stackIndex
+            << when;
+        levels[size_t(square)].push_back(frog->stackIndex);
+    }
+    for (int32_t square = 1; square <= CMNPlayer::kMaxProgress; ++square) {
+        std::vector<int32_t>& held = levels[size_t(square)];
+        std::sort(held.begin(), held.end());
+        for (size_t i = 0; i < held.size(); ++i) {
+            EXPECT_EQ(held[i], int32_t(i))
+                << "square " << square << " holds " << held.size() << " frogs" << when;
+        }
     }
 }
 
