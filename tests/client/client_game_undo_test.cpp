@@ -53,7 +53,6 @@ public:
         calls.push_back("ray");
         FakeClientHost::getPickRay(origin, direction, cursor);
     }
-    int32_t getCurrentMusic() override { return music.empty() ? -1 : music.back(); }
 
     void note(const std::string& what, bool on) { calls.push_back(what + (on ? " 1" : " 0")); }
     // The last value pushed for a button.
