@@ -245,10 +245,17 @@ public:
     CLIHintPointer* createHintPointer(const std::u16string& text, const qv::Vec3& position,
                                       const qv::Vec3& target);
 
-    // Music level 1 to 4.
+    // Music level 1 to 4. Ruvod Adad's level follows the leading progress: levels 2, 3 and 4
+    // begin at these squares.
+    static constexpr int32_t kProgressMusicSteps[3] = {11, 24, 37};
     void setMusicLevel(int32_t level);
     void raiseMusicLevel(int32_t progress);
     int32_t getMusicLevel() const { return musicLevel_; }
+    // The level the table as it stands has reached by the rules a move raises it by: Ruvod
+    // Adad by the leading progress; 13 Do Daz Uzavud by the smallest thirteen pile; Golf by the
+    // largest discard; otherwise by the foundation cards, shared out evenly among the players
+    // (the fewest the leader can have laid, since a table read holds no player's own count).
+    int32_t getTableMusicLevel() const;
     int32_t getMaxFoundationCards() const;
 
     // The heads-up display (client_game_hud.cpp) and the end of a game (client_game_end.cpp).
