@@ -799,6 +799,9 @@ private:
     void restartNetworkGame();
     std::vector<std::unique_ptr<CMNGameSnapshot>> undoRing_;
     CMNGameSnapshot preHint_;
+    int32_t preHintMusicLevel_ = 1;  // the music level when the hint was asked
+    // The clear leaves the music and its level alone: a hint taken back.
+    bool keepMusicThroughClear_ = false;
     CMNLobbyGame lobbyGame_;
     CLINetSession* netSession_ = nullptr;
 

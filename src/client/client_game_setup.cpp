@@ -192,7 +192,8 @@ void CLIGameInstance::restartGame(bool replay) {
 
 void CLIGameInstance::clear() {
     previousShotClock_ = 0;
-    if (!undoPromptOpen) {
+    // A table read back for an undo or a taken-back hint plays on at its level.
+    if (!undoPromptOpen && !keepMusicThroughClear_) {
         if (host_ != nullptr) {
             host_->stopAllMusic();
         }
