@@ -796,12 +796,18 @@ private:
     // No other flight is in progress or waiting.
     bool flightAlone(const CLIAnimatedMove& flight) const;
     void liftPauseAfterLoad();
+    // A networked table read in play, but for the same game's sent anew, starts the groove of
+    // its level once it is laid out with the menu closed: the game screen stops the music as
+    // it opens, after the read.
+    void startGrooveAfterLoad();
     void restartNetworkGame();
     std::vector<std::unique_ptr<CMNGameSnapshot>> undoRing_;
     CMNGameSnapshot preHint_;
     int32_t preHintMusicLevel_ = 1;  // the music level when the hint was asked
-    // The clear leaves the music and its level alone: a hint taken back.
+    // The clear leaves the music and its level alone: a hint taken back, or the same game's
+    // table read anew while it is played.
     bool keepMusicThroughClear_ = false;
+    bool grooveAfterLoad_ = false;
     CMNLobbyGame lobbyGame_;
     CLINetSession* netSession_ = nullptr;
 

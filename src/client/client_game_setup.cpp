@@ -192,12 +192,14 @@ void CLIGameInstance::restartGame(bool replay) {
 
 void CLIGameInstance::clear() {
     previousShotClock_ = 0;
-    // A table read back for an undo or a taken-back hint plays on at its level.
+    // A table read back for an undo or a taken-back hint, or the same game's table sent anew,
+    // plays on at its level.
     if (!undoPromptOpen && !keepMusicThroughClear_) {
         if (host_ != nullptr) {
             host_->stopAllMusic();
         }
         setMusicLevel(1);
+        grooveAfterLoad_ = false;
     }
     if (particles_ != nullptr) {
         particles_->removeAllEmitters();
