@@ -245,10 +245,17 @@ public:
     CLIHintPointer* createHintPointer(const std::u16string& text, const qv::Vec3& position,
                                       const qv::Vec3& target);
 
-    // Music level 1 to 4.
+    // Music level 1 to 4. Ruvod Adad's level follows the leading progress: levels 2, 3 and 4
+    // begin at these squares.
+    static constexpr int32_t kProgressMusicSteps[3] = {11, 24, 37};
     void setMusicLevel(int32_t level);
     void raiseMusicLevel(int32_t progress);
     int32_t getMusicLevel() const { return musicLevel_; }
+    // The level the table as it stands has reached by the rules a move raises it by: Ruvod
+    // Adad by the leading progress; 13 Do Daz Uzavud by the smallest thirteen pile; Golf by the
+    // largest discard; otherwise by the foundation cards, shared out evenly among the players
+    // (the fewest the leader can have laid, since a table read holds no player's own count).
+    int32_t getTableMusicLevel() const;
     int32_t getMaxFoundationCards() const;
 
     // The heads-up display (client_game_hud.cpp) and the end of a game (client_game_end.cpp).
@@ -789,9 +796,18 @@ private:
     // No other flight is in progress or waiting.
     bool flightAlone(const CLIAnimatedMove& flight) const;
     void liftPauseAfterLoad();
+    // A networked table read in play, but for the same game's sent anew, starts the groove of
+    // its level once it is laid out with the menu closed: the game screen stops the music as
+    // it opens, after the read.
+    void startGrooveAfterLoad();
     void restartNetworkGame();
     std::vector<std::unique_ptr<CMNGameSnapshot>> undoRing_;
     CMNGameSnapshot preHint_;
+    int32_t preHintMusicLevel_ = 1;  // the music level when the hint was asked
+    // The clear leaves the music and its level alone: a hint taken back, or the same game's
+    // table read anew while it is played.
+    bool keepMusicThroughClear_ = false;
+    bool grooveAfterLoad_ = false;
     CMNLobbyGame lobbyGame_;
     CLINetSession* netSession_ = nullptr;
 

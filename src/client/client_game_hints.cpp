@@ -25,6 +25,7 @@ void CLIGameInstance::requestHint() {
         }
     }
     ++preHint_.hintsUsed;
+    preHintMusicLevel_ = musicLevel_;
     pauseGame();
     hintModeOn = true;
     refreshButtons();
@@ -66,8 +67,18 @@ void CLIGameInstance::keepHintMove() {
 }
 
 bool CLIGameInstance::takeBackHintMove() {
+    // As through an accepted undo, the groove plays on across the reload, at the level the game
+    // had before the hint (the hinted move may have raised it).
+    keepMusicThroughClear_ = true;
     const bool restored = readSnapshot(preHint_);
+    keepMusicThroughClear_ = false;
     if (restored) {
+        if (preHintMusicLevel_ != musicLevel_) {
+            setMusicLevel(preHintMusicLevel_);
+            if (host_ != nullptr) {
+                host_->playMusic(host_->getGrooveId(musicLevel_), -1, 0);
+            }
+        }
         delayComputers_ = true;
         requestLoad();
         if (localPlayer_ != nullptr) {

@@ -54,18 +54,43 @@ private:
     int32_t count_;
 };
 
-// The next music level from the level and a count, by the three thresholds of the variant.
-int32_t nextLevel(int32_t level, bool up2, bool up3, bool up4) {
-    if (level == 1 && up2) {
+// Which of the music levels 2, 3 and 4 a count has reached by the variant's thresholds: the
+// cards left on a thirteen pile, the cards on a Golf discard, otherwise a player's foundation
+// cards.
+struct MusicSteps {
+    bool up2 = false;
+    bool up3 = false;
+    bool up4 = false;
+};
+
+MusicSteps musicSteps(int32_t gameType, int32_t n) {
+    switch (gameType) {
+        case eGameThirteen:
+            return {n < 8, n < 6, n <= 2};
+        case eGameGolf:
+            return {n > 13, n > 28, n >= 44};
+        default:
+            return {n > 15, n > 30, n >= 46};
+    }
+}
+
+// The next music level from the level: one step at most.
+int32_t nextLevel(int32_t level, const MusicSteps& steps) {
+    if (level == 1 && steps.up2) {
         return 2;
     }
-    if (level == 2 && up3) {
+    if (level == 2 && steps.up3) {
         return 3;
     }
-    if (level == 3 && up4) {
+    if (level == 3 && steps.up4) {
         return 4;
     }
     return level;
+}
+
+// The level a count stands at: one above level 1 for each step it has reached.
+int32_t reachedLevel(const MusicSteps& steps) {
+    return 1 + int32_t{steps.up2} + int32_t{steps.up3} + int32_t{steps.up4};
 }
 
 }  // namespace
@@ -349,23 +374,69 @@ void CLIGameInstance::moveMusic(CMNPlayer* player, CMNPile* source, CMNPile* tar
             }
         }
         playSound(kThirteenPlaySound);
-        next = nextLevel(musicLevel_, n < 8, n < 6, n <= 2);
+        next = nextLevel(musicLevel_, musicSteps(options.type, n));
     } else if (options.type == eGameGolf) {
         const int32_t n = target->getNumCards();
-        next = nextLevel(musicLevel_, n > 13, n > 28, n >= 44);
+        next = nextLevel(musicLevel_, musicSteps(options.type, n));
     } else {
         if (isType(source, ePileFoundation) || isType(target, ePileFoundation)) {
             ++foundationPlays;
         }
         const int32_t cards = player != nullptr ? player->foundationCards : 0;
         if (cards > maxBefore) {
-            next = nextLevel(musicLevel_, cards > 15, cards > 30, cards >= 46);
+            next = nextLevel(musicLevel_, musicSteps(options.type, cards));
         }
     }
     if (next != musicLevel_) {
         setMusicLevel(next);
         if (host_ != nullptr) {
             host_->playMusic(host_->getGrooveId(next), -1, 2);
+        }
+    }
+}
+
+int32_t CLIGameInstance::getTableMusicLevel() const {
+    if (players.empty()) {
+        return 1;
+    }
+    switch (options.type) {
+        case eGameRuvodAdad: {
+            int32_t lead = 0;
+            for (const auto& p : players) {
+                lead = std::max(lead, p->progress);
+            }
+            int32_t level = 1;
+            for (int32_t step : kProgressMusicSteps) {
+                level += lead >= step ? 1 : 0;
+            }
+            return level;
+        }
+        case eGameThirteen: {
+            std::optional<int32_t> fewest;
+            for (const auto& p : players) {
+                if (p->thirteenPile) {
+                    const int32_t n = p->thirteenPile->getNumCards();
+                    fewest = std::min(fewest.value_or(n), n);
+                }
+            }
+            return fewest ? reachedLevel(musicSteps(options.type, *fewest)) : 1;
+        }
+        case eGameGolf: {
+            int32_t most = 0;
+            for (const auto& p : players) {
+                if (p->waste) {
+                    most = std::max(most, p->waste->getNumCards());
+                }
+            }
+            return reachedLevel(musicSteps(options.type, most));
+        }
+        default: {
+            int32_t laid = 0;
+            for (const auto& f : foundations) {
+                laid += f->getNumCards();
+            }
+            const auto seats = static_cast<int32_t>(players.size());
+            return reachedLevel(musicSteps(options.type, (laid + seats - 1) / seats));
         }
     }
 }

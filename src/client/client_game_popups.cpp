@@ -137,11 +137,11 @@ void CLIGameInstance::setMusicLevel(int32_t level) {
 
 void CLIGameInstance::raiseMusicLevel(int32_t progress) {
     int32_t next = musicLevel_;
-    if (musicLevel_ == 1 && progress >= 11) {
+    if (musicLevel_ == 1 && progress >= kProgressMusicSteps[0]) {
         next = 2;
-    } else if (musicLevel_ == 2 && progress >= 24) {
+    } else if (musicLevel_ == 2 && progress >= kProgressMusicSteps[1]) {
         next = 3;
-    } else if (musicLevel_ == 3 && progress >= 37) {
+    } else if (musicLevel_ == 3 && progress >= kProgressMusicSteps[2]) {
         next = 4;
     }
     if (next == musicLevel_) {

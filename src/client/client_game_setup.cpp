@@ -192,11 +192,14 @@ void CLIGameInstance::restartGame(bool replay) {
 
 void CLIGameInstance::clear() {
     previousShotClock_ = 0;
-    if (!undoPromptOpen) {
+    // A table read back for an undo or a taken-back hint, or the same game's table sent anew,
+    // plays on at its level.
+    if (!undoPromptOpen && !keepMusicThroughClear_) {
         if (host_ != nullptr) {
             host_->stopAllMusic();
         }
         setMusicLevel(1);
+        grooveAfterLoad_ = false;
     }
     if (particles_ != nullptr) {
         particles_->removeAllEmitters();

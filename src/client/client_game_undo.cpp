@@ -246,20 +246,43 @@ bool CLIGameInstance::readSnapshot(const CMNGameSnapshot& snapshot) {
     // A table sent anew for the game the own clicks were sent in and the bonus balls hit in
     // keeps what they left open.
     readingSetUpOf_ = snapshot.gameId == ownGame_.gameId;
+    // The server sends the table of the game played here anew: its groove plays on at its
+    // level. Any other table read in play (a game joined while it runs, or this one again
+    // after leaving it) takes the level its progress gives.
+    const bool networked = !isSinglePlayer();
+    const bool sameGameInPlay = networked && gameState == eGameStatePlay &&
+                                snapshot.gameState == eGameStatePlay && snapshot.gameId == gameId;
+    const bool keepMusic = keepMusicThroughClear_;
+    keepMusicThroughClear_ = keepMusic || sameGameInPlay;
     const bool read = CMNGameInstance::readSnapshot(snapshot);
+    keepMusicThroughClear_ = keepMusic;
     readingSetUpOf_ = false;
     if (!read) {
         return false;
     }
     hintsUsed = snapshot.hintsUsed;
     undosUsed = snapshot.undosUsed;
-    if (isSinglePlayer()) {
-        timersAnchored = false;
-    } else {
+    if (networked) {
         takeTableTotals();
+        if (!sameGameInPlay && gameState == eGameStatePlay) {
+            setMusicLevel(getTableMusicLevel());
+            grooveAfterLoad_ = true;
+        }
+    } else {
+        timersAnchored = false;
     }
     refreshButtons();
     return true;
+}
+
+void CLIGameInstance::startGrooveAfterLoad() {
+    if (!grooveAfterLoad_ || menuOpen) {
+        return;
+    }
+    grooveAfterLoad_ = false;
+    if (gameState == eGameStatePlay && host_ != nullptr) {
+        host_->playMusic(host_->getGrooveId(musicLevel_), -1, 0);
+    }
 }
 
 void CLIGameInstance::resumeTimersAfterLoad() {

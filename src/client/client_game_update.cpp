@@ -38,6 +38,7 @@ void CLIGameInstance::update() {
         finishLoadOnWindowThread();
     }
     sendLoadedIfDue();
+    startGrooveAfterLoad();
     if (menuOpen && isSinglePlayer()) {
         return;
     }

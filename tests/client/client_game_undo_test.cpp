@@ -53,7 +53,6 @@ public:
         calls.push_back("ray");
         FakeClientHost::getPickRay(origin, direction, cursor);
     }
-    int32_t getCurrentMusic() override { return music.empty() ? -1 : music.back(); }
 
     void note(const std::string& what, bool on) { calls.push_back(what + (on ? " 1" : " 0")); }
     // The last value pushed for a button.
@@ -106,9 +105,10 @@ protected:
         });
         makeGame();
     }
-    // A one-player Klondike game in play.
-    void startPlaying(int32_t difficulty = eDifficultyEasy, int32_t players = 1) {
-        game->newGame(players, eGameKlondike, difficulty, 0, false);
+    // A game in play, one-player Klondike unless asked otherwise.
+    void startPlaying(int32_t difficulty = eDifficultyEasy, int32_t players = 1,
+                      int32_t type = eGameKlondike) {
+        game->newGame(players, type, difficulty, 0, false);
         settle();
         game->setGameState(eGameStateCountDown);
         advance(CMNGameInstance::kCountDownSeconds + 0.5);
@@ -369,6 +369,94 @@ TEST_F(UndoHintTest, AFoundHintIsChargedOnceReportedAfterASecondAndCanBeTakenBac
     EXPECT_TRUE(game->foundations[0]->isEmpty());
     EXPECT_EQ(local()->points, points - CLIGameInstance::kUndoHintCost) << "the charge stays";
     EXPECT_EQ(game->hintsUsed, 1) << "the hint stays counted";
+}
+
+// The music across a hinted move taken back, and the controls beside it: a hinted move kept
+// and an undo. Each road ends with the groove of the game's level playing; none stops it.
+TEST_F(UndoHintTest, TheGroovePlaysOnAtTheGamesLevelThroughAHintTakenBack) {
+    enum class Road { TakeBack, Keep, Undo };
+    struct Case {
+        const char* name;
+        int32_t type;
+        Road road;
+        int32_t level;  // the game's level at the end of the road
+    };
+    const Case cases[] = {
+        {"Klondike, hint taken back", eGameKlondike, Road::TakeBack, 1},
+        {"Ruvod Adad, hint taken back", eGameRuvodAdad, Road::TakeBack, 1},
+        {"Klondike, hint kept", eGameKlondike, Road::Keep, 1},
+        {"Ruvod Adad, hint kept", eGameRuvodAdad, Road::Keep, 2},
+        {"Ruvod Adad, undo", eGameRuvodAdad, Road::Undo, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->clear();
+        startPlaying(eDifficultyEasy, 1, c.type);
+        ASSERT_EQ(host.playing, 101) << "the groove starts with play";
+        // The local player's scoring move: in Klondike an ace onto a foundation; in Ruvod Adad
+        // a six onto a middle pile's five from the square before level 2 begins, so that the
+        // move's hop raises the level.
+        CMNPile* from = local()->getColumn(0);
+        CMNPile* to = nullptr;
+        if (c.type == eGameRuvodAdad) {
+            to = game->middlePiles.at(0).get();
+            qvtest::giveCardValue(*game, to->topCard(), 5, 1);
+            qvtest::giveCardValue(*game, from->topCard(), 6, 2);
+            to->topCard()->setFaceUp(true);
+            from->topCard()->setFaceUp(true);
+            plan = {
+                AIMove{aiMakePileByte(ePileFrogColumn, 0), aiMakePileByte(ePileFrogMiddle, 0), 1}};
+            local()->setProgress(CLIGameInstance::kProgressMusicSteps[0] - 1, true);
+        } else {
+            to = game->foundations.at(0).get();
+            game->swapCardValues(1, 1, ePileColumn, 0, from->getNumCards() - 1, 0);
+            plan = {AIMove{aiMakePileByte(ePileColumn, 0), aiMakePileByte(ePileFoundation, 0), 1}};
+        }
+        const int32_t stops = host.musicStops;
+        const int32_t targetId = to->getId();
+        const int32_t targetCards = to->getNumCards();
+        if (c.road == Road::Undo) {
+            std::u16string text;
+            int32_t points = 0, progress = 0;
+            CLICardStack* k = game->adoptStack(from->takeCards(from->getNumCards() - 1));
+            ASSERT_TRUE(game->makeMove(local(), from, to, k, -1.0, points, progress, text, false,
+                                       true, false));
+        } else {
+            game->requestHint();
+            game->setHintWaiting();
+            runSolver();
+            for (int i = 0; i < 60 && game->hintState != CLIGameInstance::eHintIdle; ++i) {
+                advance(0.05, 0.05);
+            }
+            ASSERT_EQ(host.calls.back(), "hintFinished 1");
+        }
+        ASSERT_EQ(to->getNumCards(), targetCards + 1);
+        const int32_t raised = c.type == eGameRuvodAdad ? 2 : 1;
+        ASSERT_EQ(game->getMusicLevel(), raised);
+        ASSERT_EQ(host.playing, 100 + raised);
+
+        switch (c.road) {
+            case Road::TakeBack:
+                ASSERT_TRUE(game->takeBackHintMove());
+                break;
+            case Road::Keep:
+                game->keepHintMove();
+                break;
+            case Road::Undo:
+                game->openUndoPrompt();
+                ASSERT_TRUE(game->undoMove());
+                game->closeUndoPrompt(true);
+                break;
+        }
+        settle();
+        // A table read back has piles of its own, under the same ids.
+        EXPECT_EQ(game->findPileById(targetId)->getNumCards(),
+                  targetCards + (c.road == Road::Keep ? 1 : 0));
+        advance(2.0);
+        EXPECT_EQ(game->getMusicLevel(), c.level);
+        EXPECT_EQ(host.playing, 100 + c.level) << "the groove of the game's level plays";
+        EXPECT_EQ(host.musicStops, stops) << "the music never stopped";
+    }
 }
 
 TEST_F(UndoHintTest, AHintLandsTheFlightsFirst) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/client_host.h"
+#include "resources/audio_manager.h"
 
 namespace qvtest {
 
@@ -24,13 +25,27 @@ public:
     int32_t getBackBufferHeight() override { return height; }
     double getDoubleClickSeconds() override { return 0.5; }
     void playSound(int32_t soundId) override { sounds.push_back(soundId); }
-    void playMusic(int32_t musicId, int32_t, int32_t) override { music.push_back(musicId); }
+    // As the program's audio: stingers and overlays sound over the music; any other piece
+    // becomes the one playing and, but for the menu's, the current music, which a stop keeps.
+    void playMusic(int32_t musicId, int32_t, int32_t) override {
+        music.push_back(musicId);
+        if (AudioManager::isStinger(musicId) || musicId == AudioManager::kCarryOverId ||
+            musicId == AudioManager::kMouseOverId) {
+            return;
+        }
+        playing = musicId;
+        if (musicId != AudioManager::kMenuMusicId) {
+            currentMusic = musicId;
+        }
+    }
     void stopAllMusic() override {
         ++musicStops;
+        playing = -1;
         if (onMusicStopped) {
             onMusicStopped();
         }
     }
+    int32_t getCurrentMusic() override { return currentMusic; }
     int32_t getGrooveId(int32_t level) override { return 100 + level; }
     void setVelocityLevel(int32_t, int32_t level) override { velocityLevels.push_back(level); }
     void setMusicTempo(float) override {}
@@ -62,6 +77,8 @@ public:
     std::vector<int32_t> music;
     std::vector<int32_t> velocityLevels;
     int musicStops = 0;
+    int32_t playing = -1;  // the music started since the last stop; -1: silence
+    int32_t currentMusic = -1;
     // Runs at every stop of the music (the table's clear stops it before the table goes).
     std::function<void()> onMusicStopped;
     int loadsStarted = 0;
