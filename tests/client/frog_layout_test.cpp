@@ -99,6 +99,7 @@ TEST_P(FrogLayoutRoadTest, EveryFrogStandsOnItsSquareAndHopsOnFromThere) {
     } else {
         game->requestHint();
     }
+    const int32_t levelKept = game->getMusicLevel();
     // The game goes on before the table is taken back.
     seat(0)->setProgress(squares.first + 3, 0);
     seat(1)->setProgress(squares.second + 2, 0);
@@ -113,8 +114,17 @@ TEST_P(FrogLayoutRoadTest, EveryFrogStandsOnItsSquareAndHopsOnFromThere) {
     ASSERT_EQ(seat(0)->progress, squares.first);
     ASSERT_EQ(seat(1)->progress, squares.second);
     qvtest::expectFrogsOnTheirSquares(*game);
-    EXPECT_EQ(game->getMusicLevel(), 1) << "placing raises no music level";
-    EXPECT_TRUE(host.music.empty());
+    if (road == LayoutRoad::Undo) {
+        // Read back without the prompt open, as a new table: the level starts again.
+        EXPECT_EQ(game->getMusicLevel(), 1) << "placing raises no music level";
+        EXPECT_TRUE(host.music.empty());
+    } else {
+        // The groove plays on at the level the game had when the hint was asked.
+        EXPECT_EQ(game->getMusicLevel(), levelKept) << "placing raises no music level";
+        for (int32_t played : host.music) {
+            EXPECT_EQ(played, host.getGrooveId(levelKept));
+        }
+    }
     expectOneSquareHop(*game, [this] { frame(); });
 }
 
