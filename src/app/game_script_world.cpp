@@ -110,8 +110,9 @@ int32_t seriesWins(CLIGameInstance* game, const CMNPlayer* player) {
     return found != series.playerIds.end() && seat < series.wins.size() ? series.wins[seat] : -1;
 }
 
-// In Ruvod Adad, the player's square and where its frog stands (or flies to): ", square 3,
-// frog on 3 at level 0"; empty for a player without a frog.
+// In Ruvod Adad, the player's square and where its frog stands (or flies to), and a drop it
+// still owes to the level it holds there: ", square 3, frog on 3 at level 0"; empty for a
+// player without a frog.
 std::string frogText(const CMNPlayer* player) {
     const CLIFrog* frog = static_cast<const CLIPlayer*>(player)->getFrog();
     if (frog == nullptr) {
@@ -122,6 +123,9 @@ std::string frogText(const CMNPlayer* player) {
     if (frog->state == kFrogStanding) {
         text += ", frog on " + std::to_string(frog->trackPosition) + " at level " +
                 std::to_string(frog->stackIndex);
+        if (frog->commandQueue.empty() && !frog->atRest()) {
+            text += ", about to drop to it";
+        }
     } else {
         text += ", frog in the air to " + std::to_string(frog->currentCommand.trackPosition);
     }
