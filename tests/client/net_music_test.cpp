@@ -23,15 +23,6 @@ constexpr int32_t groove(int32_t level) {
 
 class NetMusicTest : public NetGameTest {
 public:
-    // The server sends its table; the client loads it and takes it over in one frame.
-    void sendTable() {
-        CMNGameSetupMsg setup;
-        server.writeSnapshot(setup.snapshot, false);
-        ASSERT_TRUE(peer.send(setup));
-        peer.deliver(session);
-        ASSERT_TRUE(game->waitForLoad(kLoadTimeoutMs));
-        game->update();
-    }
     // Lays the ace to `count` of `suit` on the server's foundation, each card taken off `from`
     // and given its value by the card that had it, so that the decks stay whole.
     void layOnServerFoundation(CMNPile* foundation, int32_t count, int32_t suit, CMNPile* from) {
@@ -39,7 +30,7 @@ public:
             std::unique_ptr<CMNPile> taken = from->takeCards(from->getNumCards() - 1);
             ASSERT_NE(taken, nullptr);
             CMNCard* card = taken->bottomCard();
-            giveServerCardValue(card, rank, suit);
+            giveCardValue(server, card, rank, suit);
             card->setFaceUp(true);
             foundation->moveAllFrom(*taken);
             server.deletePile(std::move(taken));
@@ -54,23 +45,6 @@ public:
         }
         to->moveAllFrom(*taken);
         server.deletePile(std::move(taken));
-    }
-
-private:
-    void giveServerCardValue(CMNCard* card, int32_t rank, int32_t suit) {
-        for (CMNPile* pile : tablePiles(server)) {
-            for (CMNCard* held : pile->cards) {
-                if (held->rank == rank && held->suit == suit) {
-                    held->rank = card->rank;
-                    held->suit = card->suit;
-                    card->rank = rank;
-                    card->suit = suit;
-                    return;
-                }
-            }
-        }
-        card->rank = rank;
-        card->suit = suit;
     }
 };
 
@@ -185,7 +159,7 @@ TEST_F(NetMusicTest, ANewGamesGrooveStartsWithPlayAndTheEndPlaysItsMusic) {
     ASSERT_TRUE(server.setupLocalGame(eGameRuvodAdad, 2, 2));
     server.setGameState(eGameStateCountDown);
     server.setGameId(server.getGameId() + 1);
-    ASSERT_NO_FATAL_FAILURE(sendTable());
+    ASSERT_NO_FATAL_FAILURE(sendServerTable());
     ASSERT_EQ(game->getGameState(), eGameStateCountDown);
     EXPECT_EQ(game->getMusicLevel(), 1);
     EXPECT_EQ(host.playing, -1);

@@ -234,14 +234,19 @@ protected:
         loadServerTable();
         expectSameTable(*game, server);
     }
-    // The peer sends its model's table as a set-up and the client loads it and plays.
-    void loadServerTable() {
+    // The peer sends its model's table as a set-up; the client loads it and takes it over in
+    // one frame.
+    void sendServerTable() {
         CMNGameSetupMsg setup;
         server.writeSnapshot(setup.snapshot, false);
         ASSERT_TRUE(peer.send(setup));
         peer.deliver(session);
         ASSERT_TRUE(game->waitForLoad(kLoadTimeoutMs));
         game->update();
+    }
+    // The peer sends its model's table as a set-up and the client loads it and plays.
+    void loadServerTable() {
+        ASSERT_NO_FATAL_FAILURE(sendServerTable());
         ASSERT_EQ(game->getGameState(), eGameStatePlay);
         local = static_cast<CLIPlayer*>(game->getPlayer(0));
         ASSERT_EQ(local->id, ownId);

@@ -125,7 +125,7 @@ inline void expectRecordsClosePiles(CLIGameInstance& game) {
 // Gives a card a value for a staged position, and the table card that held the value the
 // card's own, so that each value stays on the table as often as the decks hold it: the check
 // that undo and hint records pass on their way back wants every card of the decks once.
-inline void giveCardValue(CLIGameInstance& game, CMNCard* card, int32_t rank, int32_t suit) {
+inline void giveCardValue(CMNGameInstance& game, CMNCard* card, int32_t rank, int32_t suit) {
     for (CMNPile* pile : tablePiles(game)) {
         for (CMNCard* held : pile->cards) {
             if (held != card && held->rank == rank && held->suit == suit) {
