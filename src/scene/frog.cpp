@@ -324,8 +324,12 @@ void CLIFrog::deleteDeviceObjects() {
 }
 
 void CLIFrog::restoreDeviceObjects() {
-    velocity.y = 0;
-    acceleration.y = 0;
+    // A frog in the air (a window resize restores the table mid-flight) keeps its flight and
+    // lands where it was going; its landing waits for the height it flies to.
+    if (state == kFrogStanding) {
+        velocity.y = 0;
+        acceleration.y = 0;
+    }
 }
 
 void CLIFrog::create(qv::gfx::Device* /*target*/) {

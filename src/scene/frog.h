@@ -49,6 +49,7 @@ public:
     void initDeviceObjects() override;
     void deleteDeviceObjects() override;
     void invalidateDeviceObjects() override {}
+    // Stops a standing frog's vertical motion; a flight goes on.
     void restoreDeviceObjects() override;
     void create(qv::gfx::Device* target) override;
 

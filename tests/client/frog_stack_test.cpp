@@ -1,10 +1,11 @@
 // Ruvod Adad's piles of frogs when frogs leave and arrive close together: whatever the order of
 // hops, drops and placings, once every frog has landed the frogs of each square stand one to a
 // level, at levels 0 to k - 1, each on its level's point. The frogs have their animated models
-// and hop and drop frame by frame.
+// and hop and drop frame by frame. A resize of the window, which drops and restores the table's
+// device objects, lets a frog in the air land where it was going.
 //
-// CI runs a few seeded runs of four seats hopping and placed at once; QV_FROG_STACK_RUNS and
-// QV_FROG_STACK_FIRST_SEED run more, from a seed of their own.
+// CI runs a few seeded runs of four seats hopping and placed at once, with and without resizes;
+// QV_FROG_STACK_RUNS and QV_FROG_STACK_FIRST_SEED run more, from a seed of their own.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -62,6 +63,11 @@ protected:
         }
     }
     int32_t levelOf(int32_t index) { return frog(index)->stackIndex; }
+    // What the game screen does to the table when the window changes size.
+    void resize() {
+        game->invalidateDeviceObjects();
+        game->restoreDeviceObjects();
+    }
 };
 
 // Seats 0 and 1 stand on the square; seat 2 hops there from three squares back and is in the
@@ -182,47 +188,125 @@ TEST_F(FrogStackTest, AHopOntoItsOwnLastSquareKeepsThePile) {
     EXPECT_EQ(levelOf(2), 2);
 }
 
+// The table restored while a frog climbs onto another: it goes on climbing and lands on top.
+TEST_F(FrogStackTest, ARestoreLetsAClimbingFrogLand) {
+    place(1, kShared - 2);
+    pile({0});
+    hop(1, kShared);
+    frame();
+    frame();
+    ASSERT_EQ(frog(1)->state, kFrogHopping);
+    const float landing = game->getFrogTrackPoint(kShared, 1).y;
+    ASSERT_LT(frog(1)->position.y, landing) << "still climbing";
+    ASSERT_GT(frog(1)->position.y, game->getFrogTrackPoint(kShared - 2, 0).y) << "off the ground";
+    resize();
+    toRest("after the restore");
+    EXPECT_EQ(levelOf(0), 0);
+    EXPECT_EQ(levelOf(1), 1);
+}
+
+// The bottom frog leaves; the table is restored while the two above drop a level: they land on
+// the levels below.
+TEST_F(FrogStackTest, ARestoreLetsDroppingFrogsLand) {
+    pile({0, 1, 2});
+    hop(0, kShared + 1);
+    for (int i = 0; i < 3 && !(frog(1)->state == kFrogBouncing && frog(2)->state == kFrogBouncing);
+         ++i) {
+        frame();
+    }
+    ASSERT_EQ(frog(1)->state, kFrogBouncing);
+    ASSERT_EQ(frog(2)->state, kFrogBouncing);
+    frame(0.03);
+    ASSERT_EQ(frog(2)->state, kFrogBouncing) << "still dropping";
+    resize();
+    toRest("after the restore");
+    EXPECT_EQ(levelOf(1), 0);
+    EXPECT_EQ(levelOf(2), 1);
+}
+
+// Restored while a frog climbs onto another with two more hops queued behind: it lands, and the
+// queued hops follow from there.
+TEST_F(FrogStackTest, ARestoreLetsTheHopsQueuedBehindAFlightFollow) {
+    place(1, kShared + 1);
+    place(0, kShared);
+    toRest();
+    hop(0, kShared + 1);
+    hop(0, kShared + 2);
+    hop(0, kShared + 3);
+    frame();
+    frame();
+    ASSERT_EQ(frog(0)->state, kFrogHopping);
+    ASSERT_EQ(frog(0)->currentCommand.trackPosition, kShared + 1);
+    ASSERT_EQ(frog(0)->commandQueue.size(), 2u);
+    resize();
+    frame(0.01);
+    resize();
+    toRest("after the restores");
+    EXPECT_EQ(frog(0)->trackPosition, kShared + 3);
+    EXPECT_EQ(levelOf(0), 0);
+    EXPECT_EQ(levelOf(1), 0);
+}
+
 // Seeded runs: four seats hop one or two squares or are placed at once (often onto another
 // seat's square), with zero to three frames between; whenever every frog has landed, every
-// square's pile is whole.
-class FrogStackRunTest : public FrogStackTest, public ::testing::WithParamInterface<uint32_t> {};
-
-TEST_P(FrogStackRunTest, EverySquareStaysOneFrogALevel) {
-    std::mt19937 rng(GetParam());
-    constexpr int kActions = 300;
-    int restChecks = 0;
-    for (int action = 0; action < kActions && !HasFailure(); ++action) {
-        const int32_t index = int32_t(rng() % 4);
-        const int32_t from = seat(index)->progress;
-        const uint32_t kind = rng() % 20;
-        std::string what;
-        if (kind < 9) {
-            hop(index, from + 1);
-            what = "hop one";
-        } else if (kind < 14) {
-            hop(index, from + 2);
-            what = "hop two";
-        } else if (kind < 18) {
-            place(index, seat(int32_t(rng() % 4))->progress);
-            what = "placed on a seat's square";
-        } else {
-            place(index, int32_t(rng() % (CMNPlayer::kMaxProgress + 1)));
-            what = "placed anywhere";
-        }
-        const std::string when = " (seed " + std::to_string(GetParam()) + ", action " +
-                                 std::to_string(action) + ": seat " + std::to_string(index) + " " +
-                                 what + " from " + std::to_string(from) + ")";
-        const uint32_t frames = rng() % 4;
-        for (uint32_t f = 0; f < frames && !HasFailure(); ++f) {
-            frame();
-            if (qvtest::frogsAtRest(*game)) {
-                qvtest::expectFrogPilesAtRest(*game, when);
-                ++restChecks;
+// square's pile is whole. The resize runs also restore the table now and then before a frame,
+// whatever the frogs are doing.
+class FrogStackRunTest : public FrogStackTest, public ::testing::WithParamInterface<uint32_t> {
+protected:
+    void play(uint32_t seed, bool withResizes) {
+        std::mt19937 rng(seed);
+        std::mt19937 resizes(seed ^ 0x5eedu);
+        constexpr int kActions = 300;
+        int restChecks = 0;
+        int restores = 0;
+        for (int action = 0; action < kActions && !HasFailure(); ++action) {
+            const int32_t index = int32_t(rng() % 4);
+            const int32_t from = seat(index)->progress;
+            const uint32_t kind = rng() % 20;
+            std::string what;
+            if (kind < 9) {
+                hop(index, from + 1);
+                what = "hop one";
+            } else if (kind < 14) {
+                hop(index, from + 2);
+                what = "hop two";
+            } else if (kind < 18) {
+                place(index, seat(int32_t(rng() % 4))->progress);
+                what = "placed on a seat's square";
+            } else {
+                place(index, int32_t(rng() % (CMNPlayer::kMaxProgress + 1)));
+                what = "placed anywhere";
+            }
+            const std::string when = " (seed " + std::to_string(seed) + ", action " +
+                                     std::to_string(action) + ": seat " + std::to_string(index) +
+                                     " " + what + " from " + std::to_string(from) + ")";
+            const uint32_t frames = rng() % 4;
+            for (uint32_t f = 0; f < frames && !HasFailure(); ++f) {
+                if (withResizes && resizes() % 3 == 0) {
+                    resize();
+                    ++restores;
+                }
+                frame();
+                if (qvtest::frogsAtRest(*game)) {
+                    qvtest::expectFrogPilesAtRest(*game, when);
+                    ++restChecks;
+                }
             }
         }
+        toRest(" at the end (seed " + std::to_string(seed) + ")");
+        EXPECT_GT(restChecks, kActions / 20) << "the frogs came to rest too seldom to check";
+        if (withResizes) {
+            EXPECT_GT(restores, kActions / 10);
+        }
     }
-    toRest(" at the end (seed " + std::to_string(GetParam()) + ")");
-    EXPECT_GT(restChecks, kActions / 20) << "the frogs came to rest too seldom to check";
+};
+
+TEST_P(FrogStackRunTest, EverySquareStaysOneFrogALevel) {
+    play(GetParam(), false);
+}
+
+TEST_P(FrogStackRunTest, EverySquareStaysOneFrogALevelThroughResizes) {
+    play(GetParam(), true);
 }
 
 std::vector<uint32_t> runSeeds() {
