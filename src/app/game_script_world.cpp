@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <set>
+#include <vector>
 
 #include "app/screen_manager.h"
 #include "client/card.h"
@@ -140,6 +141,47 @@ bool frogStandsOn(const CMNPlayer* player, int32_t square) {
     const CLIFrog* frog = static_cast<const CLIPlayer*>(player)->getFrog();
     return frog != nullptr && player->progress == square && frog->atRest() &&
            frog->trackPosition == square;
+}
+
+// Every player's frog stands at rest on its player's square, on its level's point, and the
+// frogs of each square hold the levels 0 to k - 1; otherwise detail names the first that does
+// not.
+bool frogsAtRest(CLIGameInstance* game, std::string& detail) {
+    if (game == nullptr || !game->isBoardLoaded() || game->options.type != eGameRuvodAdad) {
+        detail = "no Ruvod Adad table is laid out";
+        return false;
+    }
+    std::vector<std::vector<int32_t>> levels(CMNPlayer::kMaxProgress + 1);
+    for (int32_t seat = 0; seat < game->getPlayerCount(); ++seat) {
+        const CMNPlayer* player = game->getPlayer(seat);
+        const CLIFrog* frog = static_cast<const CLIPlayer*>(player)->getFrog();
+        const std::string who = "player " + std::to_string(seat);
+        if (frog == nullptr) {
+            detail = who + " has no frog";
+            return false;
+        }
+        const int32_t square = frog->trackPosition;
+        const int32_t level = square > 0 ? frog->stackIndex : 0;
+        if (!frogStandsOn(player, player->progress) || square < 0 ||
+            square > CMNPlayer::kMaxProgress ||
+            !(frog->position == game->getFrogTrackPoint(square, level))) {
+            detail = who + frogText(player) + (frog->atRest() ? ", off its level's point" : "");
+            return false;
+        }
+        levels[static_cast<size_t>(square)].push_back(frog->stackIndex);
+    }
+    for (int32_t square = 1; square <= CMNPlayer::kMaxProgress; ++square) {
+        std::vector<int32_t>& held = levels[static_cast<size_t>(square)];
+        std::sort(held.begin(), held.end());
+        for (size_t i = 0; i < held.size(); ++i) {
+            if (held[i] != static_cast<int32_t>(i)) {
+                detail = "the " + std::to_string(held.size()) + " frogs on square " +
+                         std::to_string(square) + " do not stand one to a level";
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // Texts here start from a string and append: g++ 12 warns (-Wrestrict) of an overlap that cannot
@@ -458,6 +500,8 @@ bool GameScriptWorld::evaluate(const qv::ScriptPredicate& predicate, std::string
         }
         case Kind::Idle:
             return idle(detail);
+        case Kind::Frogs:
+            return frogsAtRest(game, detail);
         case Kind::Tutorial: {
             int32_t state = -1;
             int32_t step = -1;

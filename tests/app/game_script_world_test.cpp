@@ -10,9 +10,11 @@
 #include "app/pick_ray.h"
 #include "client/card.h"
 #include "client/card_stack.h"
+#include "client/client_player.h"
 #include "foundation/resources.h"
 #include "model/game_types.h"
 #include "model/pile.h"
+#include "scene/frog.h"
 #include "support/client_game_fixture.h"
 #include "support/fake_screen_manager.h"
 #include "ui/check_box.h"
@@ -272,6 +274,37 @@ TEST_F(ScriptWorldTableTest, AFrogHoldsOnlyStandingOnItsPlayersSquareWithNothing
         EXPECT_FALSE(world.evaluate(predicate(Kind::Frog, {"1", square}), detail)) << square;
         EXPECT_EQ(detail, "player 1, square 6, frog on 5 at level 0, 1 more queued");
     }
+}
+
+// Every frog at rest on its player's square, one to a level on its level's point.
+TEST_F(ScriptWorldTableTest, AllFrogsHoldOnlyWhenEveryOneStandsAtRestOnItsLevel) {
+    using Kind = qv::ScriptPredicate::Kind;
+    std::string detail;
+    EXPECT_FALSE(world.evaluate(predicate(Kind::Frogs, {}), detail));
+    EXPECT_EQ(detail, "no Ruvod Adad table is laid out");
+
+    game->clear();
+    game->newGame(3, eGameRuvodAdad, 1, 0, false);
+    ASSERT_TRUE(game->waitForLoad(kLoadTimeoutMs));
+    game->update();
+    EXPECT_TRUE(world.evaluate(predicate(Kind::Frogs, {}), detail)) << detail;
+    game->getPlayer(1)->setProgress(5, 1);
+    game->getPlayer(2)->setProgress(5, 1);
+    EXPECT_TRUE(world.evaluate(predicate(Kind::Frogs, {}), detail)) << detail;
+
+    CLIFrog* frog = static_cast<CLIPlayer*>(game->getPlayer(2))->getFrog();
+    frog->position.y += 3;
+    EXPECT_FALSE(world.evaluate(predicate(Kind::Frogs, {}), detail));
+    EXPECT_EQ(detail, "player 2, square 5, frog on 5 at level 1, off its level's point");
+    frog->position.y -= 3;
+    frog->stackIndex = 2;
+    frog->position = game->getFrogTrackPoint(5, 2);
+    EXPECT_FALSE(world.evaluate(predicate(Kind::Frogs, {}), detail));
+    EXPECT_EQ(detail, "the 2 frogs on square 5 do not stand one to a level");
+    // Without its animated model the frog keeps its hop queued.
+    game->getPlayer(0)->setProgress(1, 0);
+    EXPECT_FALSE(world.evaluate(predicate(Kind::Frogs, {}), detail));
+    EXPECT_EQ(detail, "player 0, square 1, frog on 0 at level 0, 1 more queued");
 }
 
 TEST(ScriptWorld, ControlsAreFoundByTheirTextModalFirstAndOnlyWhenShownAndEnabled) {

@@ -186,8 +186,8 @@ bool parsePredicate(std::string_view text, ScriptPredicate& predicate, std::stri
         predicate.kind = kind == "modal" ? Kind::Modal : kind == "shows" ? Kind::Shows : Kind::Game;
         return take(1, 1);
     }
-    if (kind == "idle") {
-        predicate.kind = Kind::Idle;
+    if (kind == "idle" || kind == "frogs") {
+        predicate.kind = kind == "idle" ? Kind::Idle : Kind::Frogs;
         return take(0, 0);
     }
     if (kind == "tutorial") {
@@ -385,6 +385,15 @@ bool parseAction(std::string_view rest, ScriptEvent& event, std::string& reason)
     }
     if (name == "close") {
         event.action = ScriptAction::Close;
+        return noMore();
+    }
+    if (name == "resize") {
+        event.action = ScriptAction::Resize;
+        if (!parseNumber(nextWord(rest), event.x) || !parseNumber(nextWord(rest), event.y) ||
+            event.x <= 0 || event.y <= 0) {
+            reason = "resize needs a width and a height in pixels (more than 0)";
+            return false;
+        }
         return noMore();
     }
     if (name == "quit") {

@@ -17,6 +17,7 @@
 // Events: move <x> <y> | move <target> | press <button> | release <button> | click <button>
 // [<target>] | dclick <target> | drag <target> to <target> | wheel <steps> | keydown <key>
 // | keyup <key> | key <key> | text <the rest of the line> | close | quit [code]
+// | resize <width> <height> (the client area, asked of the window system as a user's drag does)
 // | wait-until <predicate> <seconds> | expect <predicate> | screenshot <path> | dump game|ui
 // with buttons left, right, middle; wheel steps positive away from the user; keys a letter,
 // a digit or a name (see sdlKeyFromName); targets and predicates as in script_world.h, found
@@ -53,6 +54,7 @@ enum class ScriptAction : uint8_t {
     Expect,
     Screenshot,  // the path in text
     Dump,        // the game (dumpGame) or the controls
+    Resize,      // the client area to x by y pixels
 };
 
 enum class ScriptButton : uint8_t { Left, Right, Middle };

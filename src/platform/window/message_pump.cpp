@@ -400,6 +400,10 @@ void MessagePump::pushScriptEvent(const ScriptEvent& script) {
             }
             return;
         }
+        case ScriptAction::Resize:
+            // Asked of the window system: its answer comes back as the window's own size events.
+            window_.resizeClient(script.x, script.y);
+            return;
         case ScriptAction::Close:
             event.type = SDL_WINDOWEVENT;
             event.window.windowID = window_.id();

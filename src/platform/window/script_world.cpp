@@ -70,6 +70,8 @@ const char* scriptPredicateName(ScriptPredicate::Kind kind) {
             return "wins";
         case ScriptPredicate::Kind::Frog:
             return "frog";
+        case ScriptPredicate::Kind::Frogs:
+            return "frogs";
     }
     return "?";
 }

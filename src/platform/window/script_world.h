@@ -40,6 +40,7 @@ struct ScriptPredicate {
         Score,     // score <player> <points>
         Wins,      // wins <player> <games won in the series>
         Frog,      // frog <player> <square>: on that square, the frog standing there
+        Frogs,     // frogs: every frog at rest on its player's square, one frog a level
     };
     Kind kind = Kind::Idle;
     std::vector<std::string> args;

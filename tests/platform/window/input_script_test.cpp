@@ -29,11 +29,12 @@ TEST(InputScript, ReadsEveryEventKind) {
         "frame 10 text h\xC3\xA9llo  world\n"
         "frame 11 close\n"
         "frame 12 quit 3\n"
-        "frame 13 quit\n";
+        "frame 13 quit\n"
+        "frame 14 resize 1000 740\n";
     std::vector<ScriptEvent> events;
     qv::ScriptError error;
     ASSERT_TRUE(qv::parseInputScript(text, events, error)) << error.line << " " << error.reason;
-    ASSERT_EQ(events.size(), 12u);
+    ASSERT_EQ(events.size(), 13u);
     EXPECT_EQ(events[0].action, ScriptAction::Move);
     EXPECT_EQ(events[0].x, 10);
     EXPECT_EQ(events[0].y, 20);
@@ -53,6 +54,9 @@ TEST(InputScript, ReadsEveryEventKind) {
     EXPECT_EQ(events[9].action, ScriptAction::Close);
     EXPECT_EQ(events[10].steps, 3);
     EXPECT_EQ(events[11].steps, 0);
+    EXPECT_EQ(events[12].action, ScriptAction::Resize);
+    EXPECT_EQ(events[12].x, 1000);
+    EXPECT_EQ(events[12].y, 740);
 }
 
 TEST(InputScript, AMalformedLineRefusesTheWholeFileAndIsNamed) {
@@ -79,6 +83,9 @@ TEST(InputScript, AMalformedLineRefusesTheWholeFileAndIsNamed) {
              Case{"file\n", 1},
              Case{"file /tmp/x\n", 1},
              Case{"after x close\n", 1},
+             Case{"frame 1 resize 800\n", 1},
+             Case{"frame 1 resize 0 600\n", 1},
+             Case{"frame 1 resize 800 600 1\n", 1},
          }) {
         std::vector<ScriptEvent> events(1);
         qv::ScriptError error;
@@ -215,8 +222,9 @@ TEST(InputScript, ReadsTargetsGatesAndChecks) {
         "click left slider opts.volume 1\n"
         "wait-until score 1 -40 5\n"
         "expect wins 0 2\n"
-        "wait-until frog 1 12 5\n");
-    ASSERT_EQ(events.size(), 26u);
+        "wait-until frog 1 12 5\n"
+        "wait-until frogs 20\n");
+    ASSERT_EQ(events.size(), 27u);
     for (const ScriptEvent& e : events) {
         EXPECT_EQ(e.afterPrevious, true) << e.line;
     }
@@ -264,6 +272,8 @@ TEST(InputScript, ReadsTargetsGatesAndChecks) {
     EXPECT_EQ(events[25].predicate.kind, ScriptPredicate::Kind::Frog);
     EXPECT_EQ(events[25].predicate.args, (std::vector<std::string>{"1", "12"}));
     EXPECT_EQ(describePredicate(events[25].predicate), "frog 1 12");
+    EXPECT_EQ(events[26].predicate.kind, ScriptPredicate::Kind::Frogs);
+    EXPECT_TRUE(events[26].predicate.args.empty());
 }
 
 TEST(InputScript, MalformedTargetsAndPredicatesAreRefusedWithTheirLine) {
@@ -307,6 +317,7 @@ TEST(InputScript, MalformedTargetsAndPredicatesAreRefusedWithTheirLine) {
              Case{"expect wins 0 two\n", 1},
              Case{"expect frog 0\n", 1},
              Case{"expect frog -1 3\n", 1},
+             Case{"expect frogs 0\n", 1},
              Case{"screenshot\n", 1},
              Case{"dump everything\n", 1},
              Case{"explode\n", 1},

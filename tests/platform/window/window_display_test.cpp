@@ -237,6 +237,27 @@ TEST_F(WindowTest, ScriptDrivesTheWindowThroughTheRealEventPath) {
     EXPECT_EQ(got, expected);
 }
 
+// A scripted resize asks the window system for the size; its answer comes back as the window's
+// own size message, as a user's drag of the edge does.
+TEST_F(WindowTest, AScriptedResizeComesBackAsASizeMessage) {
+    qvtest::TempHome home;
+    const std::string script = home.file("resize.txt");
+    qvtest::writeFile(script, "frame 0 resize 400 300\n");
+    ASSERT_TRUE(pump->loadScript(script));
+    pump->feedScript(0, 0.0);
+    bool sized = false;
+    for (int i = 0; i < 200 && !sized; ++i) {
+        SDL_Delay(5);
+        pumpAll();
+        for (const WindowMessage& m : received) {
+            sized = sized || (m.type == Type::Size && m.width == 400 && m.height == 300);
+        }
+    }
+    EXPECT_TRUE(sized) << "no size message of 400 by 300";
+    EXPECT_EQ(window->clientRect().width(), 400);
+    EXPECT_EQ(window->clientRect().height(), 300);
+}
+
 TEST_F(WindowTest, AMalformedScriptIsRefusedWithItsLineNumber) {
     qvtest::TempHome home;
     const std::string script = home.file("bad.txt");
